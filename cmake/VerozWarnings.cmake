@@ -19,3 +19,33 @@ function(veroz_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VEROZ_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# veroz_component(target LIBS libs...): a static library of every .cpp file in the
+# current folder, included as "folder/file.h" from the top of the tree, with the
+# tests of its tests/ folder (one executable per *_test.cpp).
+function(veroz_component target)
+  cmake_parse_arguments(C "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${C_LIBS})
+  veroz_warnings(${target})
+  if(VEROZ_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    veroz_component_tests(${target} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  endif()
+endfunction()
+
+# Every tests/*_test.cpp is one test executable; the other .cpp files of the
+# folder are support code shared by them.
+function(veroz_component_tests target dir)
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  file(GLOB support CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(REMOVE_ITEM support ${tests})
+  foreach(t ${tests})
+    get_filename_component(name ${t} NAME_WE)
+    veroz_test(${target}_${name} SOURCES ${t} ${support} LIBS ${target} GTest::gmock)
+  endforeach()
+endfunction()
