@@ -24,7 +24,9 @@ export const TELLING = [
 const LEADING = 2;
 
 // Weights of longitude, latitude argument and parallax in choosing the rows.
-const WEIGHT = { lng: 1, lat: 1, par: 1 };
+// The longitude matters most; an error in the latitude argument moves the
+// Moon by only about sin i (0.09) of itself, in latitude.
+const WEIGHT = { lng: 1, lat: 0.1, par: 1 };
 
 const key = (r) => `${r.i0}:${r.i1}:${r.i2}:${r.i3}`;
 
