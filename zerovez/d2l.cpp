@@ -1,9 +1,9 @@
 // Rounding of a real to centiseconds, half away from zero.
-#include "zerovez/kosmalib.h"
+#include "zerovez/zerovez.h"
 
 #include <cmath>
 
-extern "C" __attribute__((visibility("default"))) INT4 D2L(REAL8 x)
+ZV_EXPORT INT4 D2L(REAL8 x)
 {
     if (x >= 0)
         return static_cast<INT4>(std::trunc(x + 0.5));
