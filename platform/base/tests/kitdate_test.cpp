@@ -157,3 +157,27 @@ TEST(IntlDefault, PlainLocaleKeepsTheFallback)
     EXPECT_EQ(IntlDefault("sShortDate", "d.MM.yy"), "d.MM.yy");
     EXPECT_EQ(IntlDefault("sOther", "z"), "z");
 }
+
+TEST(IntlDefault, LocalePicturesGiveSeparatorsAndOrder)
+{
+    struct Case {
+        const char* datePicture;
+        const char* timePicture;
+        const char* sDate;
+        const char* sShortDate;
+        const char* sTime;
+    } cases[] = {
+        {"%d.%m.%Y", "%T", ".", "dd.MM.yyyy", ":"},         // German
+        {"%m/%d/%Y", "%r", "/", "MM/dd/yyyy", ":"},         // American
+        {"%d/%m/%y", "%H:%M:%S", "/", "dd/MM/yyyy", ":"},   // British
+        {"%Y-%m-%d", "%H.%M.%S", "-", "MM-dd-yyyy", "."},   // year first: month before day
+        {"%e. %B %Y", "%H:%M", ".", "dd.MM.yyyy", ":"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IntlDefaultFor("sDate", c.datePicture, c.timePicture, "?"), c.sDate) << c.datePicture;
+        EXPECT_EQ(IntlDefaultFor("sShortDate", c.datePicture, c.timePicture, "?"), c.sShortDate)
+            << c.datePicture;
+        EXPECT_EQ(IntlDefaultFor("sTime", c.datePicture, c.timePicture, "?"), c.sTime) << c.timePicture;
+    }
+    EXPECT_EQ(IntlDefaultFor("sShortDate", "", "", "d.MM.yy"), "d.MM.yy");
+}
