@@ -290,6 +290,32 @@ TEST(HoroscopeSiderealTime, GregorianDatesKeepTheValuesOfTheDayNumberMethod)
                     << lon;
 }
 
+TEST(HoroscopeSiderealTime, RunsOnSteadilyAcrossNoonMidnightAndTheDateLine)
+{
+    // A sidereal day is 1.0027 solar ones; the step back before noon and hours
+    // outside 0..24 carried into the next or previous day keep the time steady.
+    auto lst = [](PackedDate d, double hour, bool greg) {
+        return static_cast<double>(SiderealTime(d, hour, 8.5, greg));
+    };
+    auto apart = [](double later, double earlier) {
+        double d = later - earlier;
+        return d < -12 ? d + 24 : d;
+    };
+    const double sidereal = 0.0657098232 / 24 + 1;
+    const double tolerance = 2e-4;  // hours; the simplified rate
+    for (bool greg : {true, false}) {
+        const PackedDate d = MakePackedDate(1900, 2, 28);
+        // 28 February 1900 is followed by 1 March in the Gregorian calendar and by
+        // 29 February in the Julian one.
+        const PackedDate next = greg ? MakePackedDate(1900, 3, 1) : MakePackedDate(1900, 2, 29);
+        EXPECT_NEAR(apart(lst(d, 12.0, greg), lst(d, 11.99, greg)), 0.01 * sidereal, tolerance);
+        EXPECT_NEAR(apart(lst(d, 6.0, greg), lst(d, 5.0, greg)), sidereal, tolerance);
+        EXPECT_NEAR(apart(lst(next, 0.5, greg), lst(d, 24.5, greg)), 0.0, tolerance);
+        EXPECT_NEAR(apart(lst(d, -1.0, greg), lst(MakePackedDate(1900, 2, 27), 23.0, greg)), 0.0,
+                    tolerance);
+    }
+}
+
 TEST(HoroscopeSiderealTime, JulianDateGivesTheTimeOfItsGregorianEquivalent)
 {
     struct Row {
