@@ -17,6 +17,7 @@ const outer = require('./lib/outer');
 const ROOT = path.resolve(__dirname, '..', '..');
 const EPHE_DIR = path.join(ROOT, 'zerovez', 'ephe');
 const OUTER_FILES = [17, 27];
+const CHIRON_FILES = [20, 27];
 
 function writeOuter() {
   fs.mkdirSync(EPHE_DIR, { recursive: true });
@@ -28,11 +29,17 @@ function writeOuter() {
 
 const steps = {
   outer: writeOuter,
+  chiron: () => require('./lib/chironfiles').writeChiron(EPHE_DIR, CHIRON_FILES, console.log),
+  reference: () => {
+    const file = path.join(ROOT, 'zerovez', 'tests', 'reference_positions.inc');
+    const rows = require('./lib/reftable').writeReference(file);
+    console.log('wrote', path.relative(ROOT, file), 'with', rows, 'moments');
+  },
   verify: () => require('./lib/verify').verifyOuter(EPHE_DIR, OUTER_FILES),
 };
 
 const which = process.argv.slice(2);
-for (const name of which.length ? which : ['outer', 'verify']) {
+for (const name of which.length ? which : ['outer', 'chiron', 'reference', 'verify']) {
   if (!steps[name]) throw new Error('unknown step ' + name);
   steps[name]();
 }
