@@ -14,7 +14,6 @@ const std::array<centisec, 12> AspectAngle = {
 
 namespace {
 
-constexpr centisec FullCircle = 129600000;
 constexpr centisec HalfCircle = 64800000;
 constexpr int OrbPlanets = 11;  // the orb tables hold planets 0..10
 
@@ -45,7 +44,8 @@ int AspectBetween(std::uint8_t orbKind, int p1, int p2, const PlanetArray& lonA,
         if (!Settings.AspectSwitches[r])
             continue;
         const centisec dev = std::abs(d) - AspectAngle[r];
-        const Real6 meanOrb = (static_cast<double>(orbs[p1][r]) + static_cast<double>(orbs[p2][r])) / 2.0;
+        const Real6 meanOrb =
+            (static_cast<double>(orbs[p1][r]) + static_cast<double>(orbs[p2][r])) / 2.0;
         if (std::abs(dev) <= DegToCentisec(meanOrb))
             return r;
     }

@@ -8,16 +8,9 @@
 namespace model {
 namespace {
 
-constexpr centisec FullCircle = 129600000;
 constexpr centisec SignWidth = 10800000;
 constexpr long double Pi = 3.141592653589793L;
 constexpr long double TwoPi = 6.283185307179586L;
-
-centisec ToCircle(centisec v)
-{
-    v %= FullCircle;
-    return v < 0 ? v + FullCircle : v;
-}
 
 Real6 ToReal6(long double x)
 {
@@ -28,7 +21,7 @@ Real6 ToReal6(long double x)
 
 int SignOfLongitude(centisec lon)
 {
-    return ToCircle(lon) / SignWidth;
+    return ReduceToCircle(lon) / SignWidth;
 }
 
 int SignOf(int planet, const Horoscope& h)
@@ -48,8 +41,8 @@ int ElementOf(int planet, const Horoscope& h)
 
 int HouseOf(int planet, const Horoscope& h)
 {
-    const centisec l = ToCircle(h.Lon.at(planet));
-    auto cusp = [&h](int i) { return ToCircle(h.Cusp[i]); };
+    const centisec l = ReduceToCircle(h.Lon.at(planet));
+    auto cusp = [&h](int i) { return ReduceToCircle(h.Cusp[i]); };
     int k = 1;
     for (int i = 2; i <= 12; ++i)
         if (cusp(i) < cusp(k))
@@ -69,7 +62,7 @@ Real6 CentisecToDeg(std::int32_t v)
 
 std::int32_t DegToCentisec(Real6 x)
 {
-    const long double v = RoundHalfEven(static_cast<long double>(static_cast<double>(x)) * 360000.0L);
+    const long double v = RoundHalfEven(static_cast<double>(x) * 360000.0L);
     if (v >= std::numeric_limits<std::int32_t>::max())
         return std::numeric_limits<std::int32_t>::max();
     if (v <= std::numeric_limits<std::int32_t>::min())

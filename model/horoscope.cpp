@@ -10,7 +10,6 @@
 namespace model {
 namespace {
 
-constexpr centisec FullCircle = 129600000;
 constexpr int HeaderFields = 6;
 
 // The comma-separated fields of a reply; an empty reply has none.
@@ -29,12 +28,6 @@ std::vector<std::string> SplitFields(std::string_view reply)
     }
 }
 
-centisec ReduceToCircle(centisec v)
-{
-    v %= FullCircle;
-    return v < 0 ? v + FullCircle : v;
-}
-
 // Stored as the 6-byte real of the data set.
 long double R6(long double x)
 {
@@ -47,6 +40,12 @@ long double FloorR6(long double x)
 }
 
 }  // namespace
+
+centisec ReduceToCircle(centisec v)
+{
+    v %= FullCircle;
+    return v < 0 ? v + FullCircle : v;
+}
 
 std::string ParsePlanetReply(std::int16_t rc, std::string_view reply, PlanetList& list)
 {
@@ -73,7 +72,7 @@ double UniversalHour(const PackedTime& time, std::uint8_t timeKind, double merid
     else if (timeKind == TimeWar)
         minutes -= 120;
     if (timeKind != TimeGmt)
-        minutes -= static_cast<std::int32_t>(RoundHalfEven(static_cast<long double>(meridian) * 4.0L));
+        minutes -= static_cast<std::int32_t>(RoundHalfEven(meridian * 4.0L));
     return minutes / 60.0;
 }
 

@@ -42,6 +42,11 @@ constexpr int HoroscopePlanets = 12;
 // The obliquity the house cusps use, 23.45 degrees.
 constexpr centisec HoroscopeObliquity = 8442000;
 
+constexpr centisec FullCircle = 129600000;  // 360 degrees
+
+// v brought into [0, 129600000).
+centisec ReduceToCircle(centisec v);
+
 // The longitudes and speeds of a planet-list reply.
 struct PlanetList {
     PlanetArray Lon{};    // in [0, 129600000)

@@ -42,8 +42,9 @@ std::string EphemerisDirectory()
 {
     const char* source = std::getenv("VEROZ_SOURCE_DIR");
     const std::filesystem::path root =
-        source != nullptr ? std::filesystem::path(source)
-                          : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+        source != nullptr
+            ? std::filesystem::path(source)
+            : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
     const std::filesystem::path dir = root / "zerovez" / "ephe";
     if (!std::filesystem::exists(dir / "LRZ5_24"))
         return {};

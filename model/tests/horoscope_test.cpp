@@ -257,7 +257,8 @@ double SiderealTimeByDayNumbers(PackedDate date, double hour, double longitude)
         y -= 1;
         m += 12;
     }
-    long double n = r6((date.Day + 0.5L) + std::trunc(365.25L * y) + std::trunc(30.6001L * (m + 1)) +
+    long double n = r6((date.Day + 0.5L) + std::trunc(365.25L * y) +
+                       std::trunc(30.6001L * (m + 1)) +
                        std::trunc(y / 400) - std::trunc(y / 100) - 712286.0L);
     n = r6(floorR(n));
     long double t = r6(n * 0.0657098232L + 18.7045576916L);
