@@ -90,7 +90,7 @@ TEST(HoroscopeEphemeris, BirthsMatchIndependentPositionsAndCusps)
     // sidereal time's error (a simplified mean sidereal time against the apparent
     // one).
     const double planetTolerance = 0.01;  // degrees
-    const double moonTolerance = MoonSeriesFull ? 0.03 : 0.2;
+    const double moonTolerance = MoonSeriesFull ? 0.01 : 0.2;
     const double speedTolerance = 0.01;  // degrees per day
     const double moonSpeedTolerance = MoonSeriesFull ? 0.05 : 0.1;
     const double mercurySpeedTolerance = 0.15;
