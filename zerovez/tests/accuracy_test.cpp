@@ -1,0 +1,124 @@
+// Apparent geocentric longitudes of bodies 0 to 10 through CALC and CALCSERV
+// (flag 0xF8, ephemeris time) against the reference table made from VSOP87D,
+// ELP/MPP02 and astronomy-engine's Pluto, with the committed ephemeris files.
+#include "zerovez/kosmalib.h"
+#include "zerovez/tests/reference_positions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Largest error tolerated, arc seconds, per body: 1800 to 2100, and the
+// moments from 1650 to 1800 and 2100 to 2350. The mean node of the lunar
+// theory drifts against the modern one by about 5.7" a century.
+struct Tolerance {
+    double inside;
+    double outside;
+};
+constexpr Tolerance tolerance[reference::body_count] = {
+    {2.6, 6.0},   // Sun
+    {6.2, 12.5},  // Moon
+    {4.0, 7.5},   // Mercury
+    {4.6, 7.0},   // Venus
+    {7.6, 10.5},  // Mars
+    {0.6, 1.5},   // Jupiter
+    {0.5, 0.6},   // Saturn
+    {0.5, 0.5},   // Uranus
+    {0.5, 0.5},   // Neptune
+    {0.5, 0.5},   // Pluto
+    {10.5, 25.0}, // mean node
+};
+
+struct Worst {
+    double err = 0.0;
+    double jd = 0.0;
+};
+
+class Accuracy : public ::testing::Test {
+protected:
+    // The source tree from the environment, else from this file's own path.
+    void SetUp() override
+    {
+        std::string source;
+        if (const char* env = std::getenv("VEROZ_SOURCE_DIR"); env != nullptr && *env != '\0') {
+            source = env;
+        } else {
+            source = __FILE__;
+            const size_t at = source.rfind("/zerovez/tests/");
+            ASSERT_NE(at, std::string::npos) << "VEROZ_SOURCE_DIR is not set";
+            source.resize(at);
+        }
+        reference::use_source_ephemeris(source.c_str());
+    }
+
+    static bool inside(double jd) { return jd >= reference::jd_1800 && jd <= reference::jd_2100; }
+
+    static void record(Worst (&worst)[2][reference::body_count], int body, double jd, double err)
+    {
+        Worst& w = worst[inside(jd) ? 0 : 1][body];
+        if (std::fabs(err) > std::fabs(w.err))
+            w = {err, jd};
+    }
+
+    static void expect_within(const Worst (&worst)[2][reference::body_count])
+    {
+        for (int b = 0; b < reference::body_count; ++b) {
+            EXPECT_LE(std::fabs(worst[0][b].err), tolerance[b].inside)
+                << reference::body_names[b] << " at JD " << worst[0][b].jd;
+            EXPECT_LE(std::fabs(worst[1][b].err), tolerance[b].outside)
+                << reference::body_names[b] << " at JD " << worst[1][b].jd;
+        }
+    }
+};
+
+TEST_F(Accuracy, CalcStaysWithinToleranceOfReference)
+{
+    Worst worst[2][reference::body_count];
+    for (const reference::Row& row : reference::rows) {
+        for (int b = 0; b < reference::body_count; ++b) {
+            double lon = 0, rad = 0, lat = 0, speed = 0;
+            ASSERT_EQ(CALC(static_cast<INT2>(b), row.jd - JdAdOffset, reference::service_flag,
+                           &lon, &rad, &lat, &speed),
+                      0)
+                << reference::body_names[b] << " at JD " << row.jd;
+            record(worst, b, row.jd, reference::arcsec_gap(lon, row.lon[static_cast<size_t>(b)]));
+        }
+    }
+    expect_within(worst);
+}
+
+TEST_F(Accuracy, CalcservStaysWithinToleranceOfReference)
+{
+    Worst worst[2][reference::body_count];
+    for (const reference::Row& row : reference::rows) {
+        std::array<double, reference::body_count> lon{};
+        ASSERT_TRUE(reference::service_longitudes(row.jd, lon)) << "JD " << row.jd;
+        for (int b = 0; b < reference::body_count; ++b)
+            record(worst, b, row.jd,
+                   reference::arcsec_gap(lon[static_cast<size_t>(b)], row.lon[static_cast<size_t>(b)]));
+    }
+    expect_within(worst);
+}
+
+// The reply's longitudes are CALC's, rounded to the centisecond.
+TEST_F(Accuracy, CalcservLongitudesAreCalcRounded)
+{
+    for (const reference::Row& row : reference::rows) {
+        std::array<double, reference::body_count> service{};
+        ASSERT_TRUE(reference::service_longitudes(row.jd, service));
+        for (int b = 0; b < reference::body_count; ++b) {
+            double lon = 0, rad = 0, lat = 0, speed = 0;
+            ASSERT_EQ(CALC(static_cast<INT2>(b), row.jd - JdAdOffset, reference::service_flag,
+                           &lon, &rad, &lat, &speed),
+                      0);
+            EXPECT_LE(std::fabs(reference::arcsec_gap(service[static_cast<size_t>(b)], lon)), 0.0051)
+                << reference::body_names[b] << " at JD " << row.jd;
+        }
+    }
+}
+
+} // namespace
