@@ -200,6 +200,18 @@ TEST(PrintDevice, ReadsThePrinterFromWinIni) {
   ASSERT_TRUE(dc);
   EXPECT_TRUE(dc->IsPdf());
   EXPECT_EQ(dc->OutputFile(), pdf);
+  const int portraitWidth = dc->GetDeviceCaps(HORZRES);
+  // The setup's paper and orientation come with it.
+  EXPECT_FALSE(ReadPageSetup().landscape);
+  PageSetup setup;
+  setup.paper = "A5";
+  setup.landscape = true;
+  ASSERT_TRUE(WritePageSetup(setup));
+  EXPECT_EQ(ReadPageSetup().paper, "A5");
+  dc = CreateDefaultPrinterDC();
+  ASSERT_TRUE(dc);
+  EXPECT_NEAR(dc->GetDeviceCaps(HORZRES), portraitWidth, 2);  // A5 lying is as wide as A4 standing
+  EXPECT_GT(dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES));
 }
 
 }  // namespace
