@@ -72,13 +72,30 @@ TEST_F(PrintDocument, TwoPagesOfTextReadBackFromThePdf) {
   ASSERT_GT(dc->EndPage(), 0);
   ASSERT_GT(dc->StartPage(), 0);
   dc->SetTextAlign(TA_LEFT | TA_TOP);
-  dc->TextOut(300, 300, "Seite zwei");
   dc->SelectObject(CreatePen(PS_SOLID, 3, 0));
-  dc->RoundRect(200, 200, 2280, 500, 9, 11);
+  dc->RoundRect(200, 200, 2280, 500, 9, 11);  // filled white: drawn before its text
+  dc->TextOut(300, 300, "Seite zwei");
+  // The chart space on the page: a circle and glyphs of the symbol font.
+  dc->SetMapMode(MM_ISOTROPIC);
+  dc->SetWindowExt(20000, 20000);
+  dc->SetViewportExt(2480, -3508);
+  dc->SetViewportOrg(0, 3508);
+  dc->SetBkMode(TRANSPARENT);
+  dc->Ellipse(1000, 5032, 19000, 23032);
+  LOGFONT glyphs;
+  glyphs.lfHeight = 800;
+  SetFaceName(glyphs, kSymbolFace);
+  dc->SelectObject(CreateFontIndirect(glyphs));
+  dc->TextOut(9600, 14432, "QRSTU");
+  dc->SetMapMode(MM_TEXT);
+  dc->SetViewportOrg(0, 0);
   ASSERT_GT(dc->EndPage(), 0);
   ASSERT_GT(dc->EndDoc(), 0);
   EXPECT_EQ(dc->PagesPrinted(), 2);
   EXPECT_GE(calls, 5);
+  if (const char* keep = std::getenv("VEROZ_SAMPLE_PDF")) {
+    QFile::copy(QString::fromStdString(pdf_), QString::fromLocal8Bit(keep));
+  }
 
   const std::string dir = dir_.path().toStdString();
   const std::string info = Poppler("pdfinfo", pdf_, dir);
