@@ -93,6 +93,7 @@ struct PainterDC::Impl {
   std::unique_ptr<QPainter> owned;
   QImage measure;  // the device for measuring while no painter is there
   int width = 0, height = 0, dpiX = 96, dpiY = 96;
+  bool memory = false;  // made by CreateCompatibleDC: draws into its bitmap
   // Realised fonts by their description and device size, for the device now in use.
   std::map<std::string, QFont> fonts;
   const QPaintDevice* fontsDevice = nullptr;
@@ -145,12 +146,14 @@ void PainterDC::SetSize(int width, int height, int dpiX, int dpiY) {
 }
 
 std::unique_ptr<DeviceContext> PainterDC::CreateCompatibleDC() {
-  return std::unique_ptr<DeviceContext>(
-      new PainterDC(impl_->width, impl_->height, impl_->dpiX, impl_->dpiY));
+  std::unique_ptr<PainterDC> dc(new PainterDC(impl_->width, impl_->height, impl_->dpiX, impl_->dpiY));
+  dc->impl_->memory = true;
+  return dc;
 }
 
 // A memory context draws into the bitmap selected last.
 void PainterDC::BitmapSelected() {
+  if (!impl_->memory) return;
   if (impl_->owned) impl_->owned->end();
   impl_->owned.reset();
   impl_->painter = nullptr;
