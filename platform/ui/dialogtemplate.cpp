@@ -166,8 +166,8 @@ std::optional<DialogTemplate> ParseDialogTemplate(const std::string& source, std
     }
   }
   if (!named) {
-    lineNo = 0;
-    return fail("DIALOG name missing");
+    if (error != nullptr) *error = "DIALOG name missing";
+    return std::nullopt;
   }
   return t;
 }

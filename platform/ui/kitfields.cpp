@@ -6,7 +6,11 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <string>
+
+#include "platform/base/kitdate.h"
+#include "platform/base/profile.h"
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/kitcalendar.h"
@@ -16,7 +20,14 @@ namespace platform {
 
 namespace {
 
-KitFieldFormat fieldFormat;
+std::optional<KitFieldFormat> fieldFormat;
+
+std::string Intl(const char* key, const char* fallback) {
+  const std::string def = IntlDefault(key, fallback);
+  char buffer[16];
+  GetProfileString("intl", key, def.c_str(), buffer, sizeof buffer);
+  return buffer;
+}
 
 bool ParseLong(const std::string& s, long& v) {
   const char* first = s.data();
@@ -109,10 +120,35 @@ void FloatField::SetValue(double v) {
 
 // --- Date field
 
-void SetKitFieldFormat(const KitFieldFormat& f) { fieldFormat = f; }
-KitFieldFormat GetKitFieldFormat() { return fieldFormat; }
+KitFieldFormat KitFieldFormatFromWinIni() {
+  KitFieldFormat f;
+  const std::string order = Intl("iDate", "");
+  if (order == "0") {
+    f.order = 0;
+  } else if (order == "1") {
+    f.order = 1;
+  } else if (order == "2") {
+    f.order = 2;
+  } else {
+    const std::string picture = Intl("sShortDate", "d.MM.yy");
+    f.order = !picture.empty() && (picture[0] == 'd' || picture[0] == 'D') ? 1 : 0;
+  }
+  const std::string sep = Intl("sDate", ".");
+  if (!sep.empty()) f.separator = sep[0];
+  const std::string timeSep = Intl("sTime", ".");
+  if (!timeSep.empty()) f.timeSeparator = timeSep[0];
+  f.fourDigitYear = true;
+  return f;
+}
 
-DateField::DateField(QWidget* parent) : QLineEdit(parent), format_(fieldFormat) {
+void SetKitFieldFormat(const KitFieldFormat& f) { fieldFormat = f; }
+
+KitFieldFormat GetKitFieldFormat() {
+  if (!fieldFormat) fieldFormat = KitFieldFormatFromWinIni();
+  return *fieldFormat;
+}
+
+DateField::DateField(QWidget* parent) : QLineEdit(parent), format_(GetKitFieldFormat()) {
   setMaxLength(11);
   setContextMenuPolicy(Qt::NoContextMenu);
 }
@@ -181,7 +217,8 @@ void DateField::keyPressEvent(QKeyEvent* e) {
 
 // --- Time field
 
-TimeField::TimeField(QWidget* parent) : QLineEdit(parent), separator_(fieldFormat.timeSeparator) {
+TimeField::TimeField(QWidget* parent)
+    : QLineEdit(parent), separator_(GetKitFieldFormat().timeSeparator) {
   setMaxLength(10);
 }
 

@@ -59,7 +59,13 @@ struct KitFieldFormat {
   bool fourDigitYear = true;
   char timeSeparator = ':';
 };
-// The format that new date and time fields take (set at start from WIN.INI).
+// The kit's default from WIN.INI section "intl": the order from "iDate" (0 month
+// first, 1 day first, 2 year first; without it, day first when "sShortDate" starts
+// with d or D, as the program's date picture reads it), the separators from
+// "sDate" and "sTime". The year always has four digits, as the program's date
+// conversions require.
+KitFieldFormat KitFieldFormatFromWinIni();
+// The format new fields take: read from WIN.INI on first use unless set.
 void SetKitFieldFormat(const KitFieldFormat& f);
 KitFieldFormat GetKitFieldFormat();
 

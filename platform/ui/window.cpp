@@ -590,6 +590,43 @@ bool Window::SetWindowPlacement(const WINDOWPLACEMENT& wp) {
   return true;
 }
 
+WINDOWPLACEMENT PlacementOf(const WindowPos& w) {
+  WINDOWPLACEMENT wp;
+  wp.length = static_cast<std::uint16_t>(w[0]);
+  wp.flags = static_cast<std::uint16_t>(w[1]);
+  wp.showCmd = static_cast<std::uint16_t>(w[2]);
+  for (int i = 0; i < 2; ++i) {
+    wp.ptMinPosition[i] = w[static_cast<std::size_t>(3 + i)];
+    wp.ptMaxPosition[i] = w[static_cast<std::size_t>(5 + i)];
+  }
+  for (int i = 0; i < 4; ++i) wp.rcNormalPosition[i] = w[static_cast<std::size_t>(7 + i)];
+  return wp;
+}
+
+WindowPos WordsOf(const WINDOWPLACEMENT& wp) {
+  WindowPos w{};
+  w[0] = static_cast<std::int16_t>(wp.length);
+  w[1] = static_cast<std::int16_t>(wp.flags);
+  w[2] = static_cast<std::int16_t>(wp.showCmd);
+  for (int i = 0; i < 2; ++i) {
+    w[static_cast<std::size_t>(3 + i)] = wp.ptMinPosition[i];
+    w[static_cast<std::size_t>(5 + i)] = wp.ptMaxPosition[i];
+  }
+  for (int i = 0; i < 4; ++i) w[static_cast<std::size_t>(7 + i)] = wp.rcNormalPosition[i];
+  return w;
+}
+
+bool Window::GetWindowPlacement(WindowPos& words) const {
+  WINDOWPLACEMENT wp;
+  if (!GetWindowPlacement(wp)) return false;
+  words = WordsOf(wp);
+  return true;
+}
+
+bool Window::SetWindowPlacement(const WindowPos& words) {
+  return SetWindowPlacement(PlacementOf(words));
+}
+
 void Window::SetCursor(Cursor c) {
   if (widget_ != nullptr) widget_->setCursor(QtCursorOf(c));
 }

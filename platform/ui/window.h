@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/wintypes.h"
 #include "platform/ui/winmessages.h"
 
 class QEvent;
@@ -43,6 +44,8 @@ struct WINDOWPLACEMENT {
   std::int16_t rcNormalPosition[4] = {0, 0, 0, 0};  // left, top, right, bottom
 };
 constexpr std::uint16_t WINDOWPLACEMENT_LENGTH = 22;
+WINDOWPLACEMENT PlacementOf(const WindowPos& words);
+WindowPos WordsOf(const WINDOWPLACEMENT& wp);
 
 struct Message {
   UINT message = 0;
@@ -152,6 +155,9 @@ class Window {
   std::string GetWindowText() const;
   bool GetWindowPlacement(WINDOWPLACEMENT& wp) const;
   bool SetWindowPlacement(const WINDOWPLACEMENT& wp);
+  // The same as the eleven words the profile keeps.
+  bool GetWindowPlacement(WindowPos& words) const;
+  bool SetWindowPlacement(const WindowPos& words);
   void SetCursor(Cursor c);  // the class cursor over this window
   // Scroll bars: a range of min == max hides the bar.
   void SetScrollRange(int bar, int min, int max, bool redraw);
