@@ -5,6 +5,7 @@
 #include <QRegularExpressionValidator>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -71,8 +72,13 @@ bool IntegerField::SetRange(long low, long high) {
   return true;
 }
 
+// Values are signed 32-bit numbers.
 bool IntegerField::Value(long& v) const {
-  return ParseLong(text().trimmed().toStdString(), v);
+  long read = 0;
+  if (!ParseLong(text().trimmed().toStdString(), read) || read < INT32_MIN || read > INT32_MAX)
+    return false;
+  v = read;
+  return true;
 }
 
 void IntegerField::SetValue(long v) { setText(QString::fromStdString(std::to_string(v))); }

@@ -521,16 +521,15 @@ void Window::SetWindowText(const std::string& text) {
   title_ = text;
   QWidget* top = frame_ != nullptr ? frame_ : widget_;
   if (top == nullptr) return;
-  if (top->isWindow()) {
-    top->setWindowTitle(ToQString(text));
-  } else {
+  if ((Attr.style & WS_CHILD) != 0 && frame_ == nullptr) {
     SetWidgetText(widget_, text);
+  } else {
+    top->setWindowTitle(ToQString(text));
   }
 }
 
 std::string Window::GetWindowText() const {
-  const QWidget* top = frame_ != nullptr ? frame_ : widget_;
-  if (top == nullptr || top->isWindow()) return title_;
+  if (widget_ == nullptr || (Attr.style & WS_CHILD) == 0 || frame_ != nullptr) return title_;
   return WidgetText(widget_);
 }
 
