@@ -169,7 +169,7 @@ Control::Control(Window* parent, int id, int textLen) : Window(parent, ""), text
   Attr.style = WS_CHILD | WS_VISIBLE;
 }
 
-void Control::Bind(const ControlTemplate& t, QWidget* widget) {
+void Control::BindTemplate(const ControlTemplate& t, QWidget* widget) {
   template_ = t;
   Attr.style = WS_CHILD | WS_VISIBLE | t.style;
   if (textLen_ == 0) textLen_ = t.length;
@@ -256,7 +256,7 @@ bool Dialog::Create() {
     Window* existing = ChildWithId(t.id);
     auto* control = dynamic_cast<Control*>(existing);
     if (control == nullptr || control->HasWindow()) control = new Control(this, t.id);
-    control->Bind(t, cw);
+    control->BindTemplate(t, cw);
     if (auto* b = qobject_cast<QAbstractButton*>(cw)) {
       QObject::connect(b, &QAbstractButton::clicked, b, [this, control] {
         if (IsWindow(control)) Notify(control, BN_CLICKED);

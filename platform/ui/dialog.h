@@ -18,7 +18,7 @@ class Control : public Window {
   Control(Window* parent, int id, int textLen = 0);
   int TextLen() const { return textLen_; }
   const ControlTemplate* Template() const { return template_ ? &*template_ : nullptr; }
-  void Bind(const ControlTemplate& t, QWidget* widget);
+  void BindTemplate(const ControlTemplate& t, QWidget* widget);
 
   // Check boxes and radio buttons: 0 unchecked, 1 checked.
   void SetCheck(int state);

@@ -34,7 +34,7 @@ class KitTest : public ::testing::Test {
     t.w = 40;
     t.h = 12;
     auto* c = new Control(&holder, 100);
-    c->Bind(t, MakeKitWidget(t, nullptr));
+    c->BindTemplate(t, MakeKitWidget(t, nullptr));
     return c;
   }
   static void Key(Window* w, int key) {
