@@ -14,9 +14,27 @@ using platform::Message;
 // The focus goes back to a field after its focus change is done.
 constexpr platform::UINT MsgRefocus = platform::WM_USER + 100;
 
+// The field that is taking the focus back. Another field that loses the focus to
+// it does not check its own value then, so two fields in error cannot pull the
+// focus from each other without end.
+platform::Window* refocusing = nullptr;
+
 template <class Field>
 void BindRefocus(Field* field) {
-  field->Bind(MsgRefocus, [field](Message&) { field->SetFocus(); });
+  field->Bind(MsgRefocus, [field](Message&) {
+    field->SetFocus();
+    refocusing = nullptr;
+  });
+}
+
+// True when the field should check its value as it loses the focus.
+bool ChecksOnLeaving(platform::Window* field) {
+  return !platform::IsWindow(refocusing) || refocusing == field;
+}
+
+void TakeFocusBack(platform::Window* field) {
+  refocusing = field;
+  platform::PostMessage(field, MsgRefocus, 0, 0);
 }
 
 }  // namespace
@@ -109,11 +127,12 @@ void HintIntegerEdit::OnSetFocus(Message&) {
 }
 
 void HintIntegerEdit::OnKillFocus(Message&) {
+  if (!ChecksOnLeaving(this)) return;
   std::int32_t v = 0;
   if (GetValue(v) && Low <= v && v <= High) {
     ShowDialogHint(0, dynamic_cast<platform::Dialog*>(Parent()));
   } else {
-    platform::PostMessage(this, MsgRefocus, 0, 0);
+    TakeFocusBack(this);
   }
 }
 
@@ -130,11 +149,12 @@ void HintFloatEdit::OnSetFocus(Message&) {
 }
 
 void HintFloatEdit::OnKillFocus(Message&) {
+  if (!ChecksOnLeaving(this)) return;
   double v = 0;
   if (GetValue(v) && Low <= v && v <= High) {
     ShowDialogHint(0, dynamic_cast<platform::Dialog*>(Parent()));
   } else {
-    platform::PostMessage(this, MsgRefocus, 0, 0);
+    TakeFocusBack(this);
   }
 }
 
