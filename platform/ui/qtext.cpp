@@ -1,14 +1,11 @@
 #include "platform/ui/qtext.h"
 
+#include "platform/ui/codepage.h"
+
 namespace platform {
 
-QString ToQString(std::string_view cp1252) {
-  return QString::fromLatin1(cp1252.data(), static_cast<qsizetype>(cp1252.size()));
-}
+QString ToQString(std::string_view cp1252) { return FromCp1252(cp1252); }
 
-std::string FromQString(const QString& text) {
-  const QByteArray bytes = text.toLatin1();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
+std::string FromQString(const QString& text) { return ToCp1252(text); }
 
 }  // namespace platform

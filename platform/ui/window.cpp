@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -22,6 +23,7 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagewidget.h"
+#include "platform/ui/painterdc.h"
 #include "platform/ui/qtext.h"
 #include "platform/ui/system.h"
 
@@ -77,10 +79,12 @@ class WindowSurface : public QWidget {
       : QWidget(parent, flags), owner_(owner) {}
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     if (owner_ == nullptr || !IsWindow(owner_)) return;
-    Message m{WM_PAINT, 0, 0, 0, nullptr, false};
-    owner_->Dispatch(m);
+    QPainter painter(this);
+    PainterDC dc(painter, width(), height());
+    const QRect r = e->rect();
+    owner_->PaintNow(dc, RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
   }
 
  public:
@@ -226,6 +230,19 @@ void Window::GetWindowClass(WindowClass& wc) { wc = WindowClass{}; }
 
 void Window::Paint(DeviceContext&, const RECT&) {}
 
+DeviceContext* Window::BeginPaint(RECT* update) const {
+  if (update != nullptr && paintDC_ != nullptr) *update = paintRect_;
+  return paintDC_;
+}
+
+void Window::PaintNow(DeviceContext& dc, const RECT& update) {
+  paintDC_ = &dc;
+  paintRect_ = update;
+  Message m{WM_PAINT, 0, 0, 0, nullptr, false};
+  Dispatch(m);
+  if (IsWindow(this)) paintDC_ = nullptr;
+}
+
 LRESULT Window::Dispatch(Message& m) {
   if (m.message == WM_COMMAND) {
     auto it = commands_.find(static_cast<int>(m.wParam & 0xFFFF));
@@ -284,7 +301,8 @@ void Window::DefWndProc(Message& m) {
       if (m.lParam != 0) SetWindowText(reinterpret_cast<const char*>(m.lParam));
       return;
     case WM_PAINT:
-      InvalidateRect(false);
+      if (paintDC_ != nullptr) Paint(*paintDC_, paintRect_);
+      else InvalidateRect(false);
       return;
     case WM_KEYDOWN:
     case WM_KEYUP:

@@ -166,6 +166,10 @@ class Window {
   // Timers post WM_TIMER with wParam = id.
   bool SetTimer(UINT id, UINT ms);
   bool KillTimer(UINT id);
+  // Inside a paint: the window's device context and the area to paint; null otherwise.
+  DeviceContext* BeginPaint(RECT* update) const;
+  // Paints now on dc (the paint event of the window's surface calls it).
+  void PaintNow(DeviceContext& dc, const RECT& update);
   // Takes over a widget made elsewhere (a control of a dialog template).
   void Attach(QWidget* widget);
 
@@ -194,6 +198,8 @@ class Window {
   std::map<std::uint16_t, Handler> notifications_;
   std::map<UINT, int> timers_;  // id -> Qt timer id
   QScrollBar* scroll_[2] = {nullptr, nullptr};
+  DeviceContext* paintDC_ = nullptr;
+  RECT paintRect_;
   bool inDefault_ = false;
   bool closing_ = false;
 };
