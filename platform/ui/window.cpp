@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPointer>
+#include <QImage>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -72,23 +74,60 @@ std::int16_t Clamp16(int v) {
 
 }  // namespace
 
-// Window surface: paints through the owner's WM_PAINT.
+// Window surface. Its picture lives in an image: WM_PAINT paints the image when
+// the window was invalidated or resized, a device context from GetDC draws on it
+// between paints, and every paint event shows it.
 class WindowSurface : public QWidget {
  public:
   WindowSurface(Window* owner, QWidget* parent, Qt::WindowFlags flags)
-      : QWidget(parent, flags), owner_(owner) {}
+      : QWidget(parent, flags), owner_(owner) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+  QImage& Image() {
+    if (image_.size() != size()) {
+      image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+      image_.fill(palette().color(QPalette::Window));
+      stale_ = true;
+    }
+    return image_;
+  }
+  void Invalidate() {
+    stale_ = true;
+    update();
+  }
 
  protected:
   void paintEvent(QPaintEvent* e) override {
-    if (owner_ == nullptr || !IsWindow(owner_)) return;
-    QPainter painter(this);
-    PainterDC dc(painter, width(), height());
-    const QRect r = e->rect();
-    owner_->PaintNow(dc, RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    QImage& image = Image();
+    if (stale_ && owner_ != nullptr && IsWindow(owner_)) {
+      stale_ = false;
+      image.fill(palette().color(QPalette::Window));
+      QPainter painter(&image);
+      PainterDC dc(painter, width(), height());
+      const QRect r = e->rect();
+      owner_->PaintNow(dc, RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    }
+    QPainter(this).drawImage(0, 0, image_);
   }
 
  public:
   Window* owner_;
+
+ private:
+  QImage image_;
+  bool stale_ = true;
+};
+
+// A device context on a window's picture outside its paint; the window shows
+// what was drawn once the context is released.
+class WindowDC : public PainterDC {
+ public:
+  WindowDC(WindowSurface* surface) : PainterDC(&surface->Image()), surface_(surface) {}
+  ~WindowDC() override { surface_->update(); }
+
+ private:
+  QPointer<WindowSurface> surface_;
 };
 
 // Translates the Qt events of a window's widget into its messages.
@@ -490,7 +529,8 @@ bool Window::IsWindowEnabled() const {
 
 void Window::InvalidateRect(bool) {
   // The background is filled before every paint, so erasing needs nothing more.
-  if (widget_ != nullptr) widget_->update();
+  if (auto* surface = dynamic_cast<WindowSurface*>(widget_)) surface->Invalidate();
+  else if (widget_ != nullptr) widget_->update();
 }
 
 void Window::UpdateWindow() {
@@ -532,7 +572,20 @@ void Window::MoveWindow(int x, int y, int w, int h, bool repaint) {
 }
 
 void Window::ScrollWindow(int dx, int dy) {
-  if (widget_ != nullptr) widget_->scroll(dx, dy);
+  auto* surface = dynamic_cast<WindowSurface*>(widget_);
+  if (surface == nullptr) return;
+  QImage& image = surface->Image();
+  const QImage before = image.copy();
+  QPainter(&image).drawImage(dx, dy, before);
+  // The strip that scrolled in is painted anew.
+  surface->Invalidate();
+}
+
+std::unique_ptr<DeviceContext> GetDC(Window* w) {
+  if (w == nullptr) return CreateScreenDC();
+  auto* surface = IsWindow(w) ? dynamic_cast<WindowSurface*>(w->Widget()) : nullptr;
+  if (surface == nullptr) return nullptr;
+  return std::make_unique<WindowDC>(surface);
 }
 
 void Window::SetWindowText(const std::string& text) {

@@ -209,6 +209,10 @@ bool IsWindow(const Window* w);
 
 LRESULT SendMessage(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
 bool PostMessage(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
+// A device context that draws on the window outside its paint (the drawing shows
+// when the context is destroyed); a screen context for measuring when w is null;
+// null for a window without a surface of its own.
+std::unique_ptr<DeviceContext> GetDC(Window* w);
 Window* GetFocus();
 Window* GetActiveWindow();
 void SetActiveWindow(Window* w);
