@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -124,6 +125,105 @@ std::string Hex(const uint8_t* p, size_t n) {
     s += buf;
   }
   return s;
+}
+
+}  // namespace enginetest
+
+namespace enginetest {
+
+namespace {
+
+Faults gFaults;
+
+bool Hit(Op op) {
+  if (gFaults.op != op) return false;
+  if (gFaults.skip > 0) {
+    --gFaults.skip;
+    return false;
+  }
+  return true;
+}
+
+int FOpen(const char* p, int m) {
+  if (Hit(Op::Open)) return -gFaults.error;
+  return PosixServices().open(p, m);
+}
+int FClose(int fd) {
+  if (Hit(Op::Close)) {
+    PosixServices().close(fd);
+    return -gFaults.error;
+  }
+  return PosixServices().close(fd);
+}
+int64_t FRead(int fd, void* b, size_t n) {
+  gFaults.readSizes.push_back(n);
+  if (gFaults.readEnded) return 0;
+  if (Hit(Op::Read)) {
+    if (!gFaults.shortTransfer) return -gFaults.error;
+    gFaults.readEnded = true;  // one short read, then the end of the file
+    return PosixServices().read(fd, b, n / 2);
+  }
+  return PosixServices().read(fd, b, n);
+}
+int64_t FWrite(int fd, const void* b, size_t n) {
+  if (gFaults.killAfterWrites >= 0 && gFaults.writes >= gFaults.killAfterWrites) ::_exit(0);
+  ++gFaults.writes;
+  if (Hit(Op::Write)) {
+    if (!gFaults.shortTransfer) return -gFaults.error;
+    int64_t r = PosixServices().write(fd, b, n / 2);
+    gFaults.op = Op::Write;
+    gFaults.error = ENOSPC;
+    gFaults.shortTransfer = false;
+    return r;
+  }
+  return PosixServices().write(fd, b, n);
+}
+int64_t FSeek(int fd, int64_t pos, int whence) {
+  if (Hit(Op::Seek)) return -gFaults.error;
+  return PosixServices().seek(fd, pos, whence);
+}
+int FTruncate(int fd, int64_t len) {
+  if (Hit(Op::Truncate)) return -gFaults.error;
+  return PosixServices().truncate(fd, len);
+}
+int FSync(int fd) {
+  if (Hit(Op::Sync)) return -gFaults.error;
+  return PosixServices().sync(fd);
+}
+int FDup(int fd) {
+  if (Hit(Op::Dup)) return -gFaults.error;
+  return PosixServices().dup(fd);
+}
+int FUnlink(const char* p) {
+  if (Hit(Op::Unlink)) return -gFaults.error;
+  return PosixServices().unlink(p);
+}
+int FRename(const char* a, const char* b) {
+  if (Hit(Op::Rename)) return -gFaults.error;
+  return PosixServices().rename(a, b);
+}
+int FExists(const char* p) {
+  if (Hit(Op::Exists)) return -gFaults.error;
+  return PosixServices().exists(p);
+}
+
+}  // namespace
+
+Faults& InstallFaults() {
+  gFaults = Faults{};
+  FileServices& h = Hooks();
+  h.open = FOpen;
+  h.close = FClose;
+  h.read = FRead;
+  h.write = FWrite;
+  h.seek = FSeek;
+  h.truncate = FTruncate;
+  h.sync = FSync;
+  h.dup = FDup;
+  h.unlink = FUnlink;
+  h.rename = FRename;
+  h.exists = FExists;
+  return gFaults;
 }
 
 }  // namespace enginetest

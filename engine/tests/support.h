@@ -52,3 +52,24 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::string Hex(const uint8_t* p, size_t n);
 
 }  // namespace enginetest
+
+namespace enginetest {
+
+// File services that fail on request, in place of the POSIX ones.
+enum class Op { None, Open, Close, Read, Write, Seek, Truncate, Sync, Dup, Unlink, Rename, Exists };
+
+struct Faults {
+  Op op = Op::None;
+  int error = 0;           // errno to report; 0 with shortTransfer
+  bool shortTransfer = false;  // a read or write that moves fewer bytes
+  int skip = 0;            // calls of op that pass before the fault
+  int killAfterWrites = -1;  // _exit(0) when this many writes have been made
+  int writes = 0;
+  bool readEnded = false;
+  std::vector<size_t> readSizes;  // what each read asked for
+};
+
+// Installs the failing services; Engine's destructor puts POSIX back.
+Faults& InstallFaults();
+
+}  // namespace enginetest
