@@ -18,7 +18,7 @@
 // Every file is decoded again the way the library reads it and compared with
 // its source (lib/verify.js, lib/chironfiles.js).
 //
-// Regenerate every file byte for byte, from this folder (about 10 minutes):
+// Regenerate every file byte for byte, from this folder (about 5 minutes):
 //   npm ci && node generate.js
 // One step alone: node generate.js outer | chiron | reference | verify
 

@@ -52,7 +52,7 @@ protected:
             ASSERT_NE(at, std::string::npos) << "VEROZ_SOURCE_DIR is not set";
             source.resize(at);
         }
-        reference::use_source_ephemeris(source.c_str());
+        reference::use_source_ephemeris(source);
     }
 
     static bool inside(double jd) { return jd >= reference::jd_1800 && jd <= reference::jd_2100; }
