@@ -3,7 +3,9 @@
 // Source: the polynomial expressions of Espenak and Meeus (NASA, 2006, from
 // the values of Morrison and Stephenson 2004 and the observed series), as the
 // npm package astronomy-engine implements them (DeltaT_EspenakMeeus),
-// evaluated at January 1.0 of each Gregorian year.
+// evaluated at January 1.0 of each Gregorian year. The half-yearly historic
+// series that astronomia ships (USNO) is not used: before 1800 it departs
+// from the course the table must follow (about 21 s in 1700, not 9 s).
 //
 // Anchors: the library's fixed rows, 9.00 s over 1692-1707, the minimum
 // -6.64 s in 1893 and the steps of 0.50 s from 1990 (56.90 s) to 2000 (61.90 s).

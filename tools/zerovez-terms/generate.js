@@ -33,6 +33,7 @@ const FIT_SAMPLES = 10000;
 const FIT_SEED = 1;
 const TEST_SAMPLES = 4000;
 const TEST_SEED = 2;
+const JD2100 = 2488069.5;
 
 const TOOL = 'tools/zerovez-terms (node generate.js)';
 
@@ -89,8 +90,10 @@ function fitPlanet(body) {
   const fitted = planets.fitBody(body, samples, { fixTelling: true });
   const table = planets.buildTable(body, fitted);
   if (table.length !== body.count) throw new Error(`${body.table}: ${table.length} rows`);
-  const err = planets.heliocentricError(body, table, planets.sampleDates(TEST_SEED, TEST_SAMPLES));
-  console.log(`  ${body.name}: heliocentric longitude vs VSOP87D 1800-2200: rms ${err.rms.toFixed(3)}" max ${err.max.toFixed(3)}"; log10 radius rms ${err.radiusRms.toFixed(0)}e-9`);
+  for (const [name, to] of [['1800-2100', JD2100], ['1800-2200', undefined]]) {
+    const err = planets.heliocentricError(body, table, planets.sampleDates(TEST_SEED, TEST_SAMPLES, undefined, to));
+    console.log(`  ${body.name}: heliocentric longitude vs VSOP87D ${name}: rms ${err.rms.toFixed(3)}" max ${err.max.toFixed(3)}"; log10 radius rms ${err.radiusRms.toFixed(0)}e-9`);
+  }
   const rows = table.map((r) => `{${r.j}, ${r.i}, ${fx(r.lampl, 3)}, ${fx(r.lphase, 2)}, ${r.rampl}, ${fx(r.rphase, 2)}, ${r.k}},\n`);
   const text = header([
     `Periodic terms of ${body.name === 'earth' ? 'the Earth' : body.name[0].toUpperCase() + body.name.slice(1)} (${body.count} rows and the end row):`,
@@ -99,8 +102,8 @@ function fitPlanet(body) {
     'npm package astronomia holds it. Method: the residual of VSOP87D against the',
     'library theory without this table (Kepler ellipse from the mean elements,',
     'long-period and fixed terms), at 10000 random dates 1800-2200, fitted',
-    'greedily with terms of this form (j 1..9 of the perturber, i -12..12 of the',
-    'body, sign such that the slower body has the positive multiple), each step',
+    'greedily with terms of this form (j 1..9 of the perturber, sign such that',
+    'the slower body has the positive multiple, both multiples in -9..17), each step',
     'refitting all chosen terms and a cubic in time jointly; the largest terms',
     'by longitude and radius (as an equal displacement) are kept. The given rows',
     'stand as they are and the others are fitted around them.',
@@ -121,8 +124,10 @@ function fitMoon() {
   const fitted = moon.fitMoon(samples, { fixTelling: true });
   const table = moon.buildTable(fitted);
   if (table.length !== moon.COUNT) throw new Error(`m45: ${table.length} rows`);
-  const err = moon.moonError(table, planets.sampleDates(TEST_SEED + 10, TEST_SAMPLES));
-  console.log(`  moon: longitude vs ELP/MPP02 1800-2200: rms ${err.rms.toFixed(3)}" max ${err.max.toFixed(3)}"; latitude rms ${err.latRms.toFixed(3)}" max ${err.latMax.toFixed(3)}"; distance rms ${err.distRmsKm.toFixed(1)} km`);
+  for (const [name, to] of [['1800-2100', JD2100], ['1800-2200', undefined]]) {
+    const err = moon.moonError(table, planets.sampleDates(TEST_SEED + 10, TEST_SAMPLES, undefined, to));
+    console.log(`  moon: longitude vs ELP/MPP02 ${name}: rms ${err.rms.toFixed(3)}" max ${err.max.toFixed(3)}"; latitude rms ${err.latRms.toFixed(3)}" max ${err.latMax.toFixed(3)}"; distance rms ${err.distRmsKm.toFixed(1)} km`);
+  }
   const rows = table.map((r) => `{${r.i0}, ${r.i1}, ${r.i2}, ${r.i3}, ${fx(r.lng, 3)}, ${fx(r.lat, 2)}, ${fx(r.par, 4)}},\n`);
   const text = header([
     `The Moon's series (${moon.COUNT} rows): {i0, i1, i2, i3, lng ["], lat ["], par ["]}`,

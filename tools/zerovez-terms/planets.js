@@ -43,6 +43,10 @@ export const BODIES = [
   },
 ];
 
+// Range of the multiples j and i in the tables.
+const MIN_MULTIPLE = -9;
+const MAX_MULTIPLE = 17;
+
 const JD1800 = 2378496.5;
 const JD2200 = 2524593.5;
 
@@ -126,10 +130,11 @@ export function fitBody(body, samples, { fixTelling, log }) {
   const candidates = [];
   for (const k of body.perturbers) {
     for (let j = 1; j <= 9; j++) {
-      for (let i = -12; i <= 12; i++) {
+      for (let i = -MAX_MULTIPLE; i <= MAX_MULTIPLE; i++) {
         const c = canonical(body, j, i, k);
         const term = { k, j: c.j, i: c.i };
-        if (!fixedKeys.has(termKey(term))) candidates.push(term);
+        const inRange = [c.j, c.i].every((m) => m >= MIN_MULTIPLE && m <= MAX_MULTIPLE);
+        if (inRange && !fixedKeys.has(termKey(term))) candidates.push(term);
       }
     }
   }
