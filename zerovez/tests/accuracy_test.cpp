@@ -24,7 +24,7 @@ constexpr Tolerance tolerance[reference::body_count] = {
     {6.2, 12.5},  // Moon
     {4.0, 7.5},   // Mercury
     {4.6, 7.0},   // Venus
-    {7.6, 10.5},  // Mars
+    {3.8, 8.5},   // Mars
     {0.6, 1.5},   // Jupiter
     {0.5, 0.6},   // Saturn
     {0.5, 0.5},   // Uranus
