@@ -48,7 +48,11 @@ const steps = {
     const rows = require('./lib/reftable').writeReference(file);
     console.log('wrote', path.relative(ROOT, file), 'with', rows, 'moments');
   },
-  verify: () => require('./lib/verify').verifyOuter(EPHE_DIR, OUTER_FILES),
+  verify: () => {
+    const verify = require('./lib/verify');
+    verify.verifyOuter(EPHE_DIR, OUTER_FILES);
+    verify.verifyReference(path.join(ROOT, 'zerovez', 'tests', 'reference_positions.inc'));
+  },
 };
 
 const which = process.argv.slice(2);
