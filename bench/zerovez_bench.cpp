@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -81,11 +80,9 @@ double service_microseconds(double jd, double step, int count)
 
 int main(int argc, char** argv)
 {
-    static char path[128];
-    const std::string dir = argc > 1 ? std::string(argv[1]) + "/" : std::string(VEROZ_SOURCE_DIR) + "/zerovez/ephe/";
-    std::strncpy(path, dir.c_str(), sizeof path - 1);
-    SET_EPHE_PATH(path);
-    std::printf("ephemeris files from %s\n", path);
+    const std::string dir = argc > 1 ? argv[1] : std::string(VEROZ_SOURCE_DIR) + "/zerovez/ephe/";
+    reference::set_ephemeris_dir(dir);
+    std::printf("ephemeris files from %s\n", dir.c_str());
 
     print_accuracy("1800 to 2100", true);
     print_accuracy("1650 to 1800 and 2100 to 2350", false);

@@ -24,7 +24,7 @@ constexpr Tolerance tolerance[reference::body_count] = {
     {6.2, 12.5},  // Moon
     {4.0, 7.5},   // Mercury
     {4.6, 7.0},   // Venus
-    {7.6, 10.5},  // Mars
+    {3.8, 8.5},   // Mars
     {0.6, 1.5},   // Jupiter
     {0.5, 0.6},   // Saturn
     {0.5, 0.5},   // Uranus
@@ -52,7 +52,7 @@ protected:
             ASSERT_NE(at, std::string::npos) << "VEROZ_SOURCE_DIR is not set";
             source.resize(at);
         }
-        reference::use_source_ephemeris(source.c_str());
+        reference::use_source_ephemeris(source);
     }
 
     static bool inside(double jd) { return jd >= reference::jd_1800 && jd <= reference::jd_2100; }
@@ -117,6 +117,32 @@ TEST_F(Accuracy, CalcservLongitudesAreCalcRounded)
                       0);
             EXPECT_LE(std::fabs(reference::arcsec_gap(service[static_cast<size_t>(b)], lon)), 0.0051)
                 << reference::body_names[b] << " at JD " << row.jd;
+        }
+    }
+}
+
+// Every body computes over the whole span of the committed files: the outer
+// planets JD 1,700,000 to 2,799,999, Chiron from JD 2,100,000 on, including
+// the file changes inside the six-record window.
+TEST_F(Accuracy, EveryBodyComputesOverTheFilesSpan)
+{
+    struct Case {
+        double jd;
+        int last_body;
+    };
+    const Case cases[] = {
+        {1700200.0, 11}, {1799990.0, 11}, {1800000.5, 11}, {2100200.0, 12},
+        {2299900.5, 12}, {2300040.3, 12}, {2451545.0, 12}, {2500000.5, 12},
+        {2650000.0, 12}, {2799700.0, 12},
+    };
+    for (const Case& c : cases) {
+        for (int b = 0; b <= c.last_body; ++b) {
+            double lon = -1, rad = 0, lat = 0, speed = 0;
+            EXPECT_EQ(CALC(static_cast<INT2>(b), c.jd - JdAdOffset, reference::service_flag, &lon,
+                           &rad, &lat, &speed),
+                      0)
+                << "body " << b << " at JD " << c.jd;
+            EXPECT_TRUE(lon >= 0.0 && lon < 360.0) << "body " << b << " at JD " << c.jd;
         }
     }
 }

@@ -49,13 +49,20 @@ inline double arcsec_gap(double a, double b)
     return d * 3600.0;
 }
 
-// Points the library at the ephemeris files of the source tree.
-inline void use_source_ephemeris(const char* source_dir)
+// Points the library at an ephemeris directory (kept with a trailing slash).
+inline void set_ephemeris_dir(std::string dir)
 {
     static char path[128];
-    std::string p = std::string(source_dir) + "/zerovez/ephe/";
-    std::strncpy(path, p.c_str(), sizeof path - 1);
+    if (dir.empty() || dir.back() != '/')
+        dir += '/';
+    std::strncpy(path, dir.c_str(), sizeof path - 1);
     SET_EPHE_PATH(path);
+}
+
+// Points the library at the ephemeris files of the source tree.
+inline void use_source_ephemeris(const std::string& source_dir)
+{
+    set_ephemeris_dir(source_dir + "/zerovez/ephe/");
 }
 
 // Longitudes of bodies 0 to 10 in degrees from one CALCSERV reply; false when

@@ -46,29 +46,43 @@ function giantPositions(jde) {
   });
 }
 
+// Derivative of one or more Chiron states (6 components each) at time t.
 function derivative(t, s) {
-  const [x, y, z] = s;
-  const r3 = Math.pow(x * x + y * y + z * z, 1.5);
-  let ax = (-GM_CENTRAL * x) / r3, ay = (-GM_CENTRAL * y) / r3, az = (-GM_CENTRAL * z) / r3;
   const pos = giantPositions(t);
-  GIANTS.forEach((g, k) => {
-    const [px, py, pz] = pos[k];
-    const dx = px - x, dy = py - y, dz = pz - z;
-    const d3 = Math.pow(dx * dx + dy * dy + dz * dz, 1.5);
-    const p3 = Math.pow(px * px + py * py + pz * pz, 1.5);
-    ax += g.gm * (dx / d3 - px / p3);
-    ay += g.gm * (dy / d3 - py / p3);
-    az += g.gm * (dz / d3 - pz / p3);
-  });
-  return [s[3], s[4], s[5], ax, ay, az];
+  const out = new Array(s.length);
+  for (let o = 0; o < s.length; o += 6) {
+    const x = s[o], y = s[o + 1], z = s[o + 2];
+    const r3 = Math.pow(x * x + y * y + z * z, 1.5);
+    let ax = (-GM_CENTRAL * x) / r3, ay = (-GM_CENTRAL * y) / r3, az = (-GM_CENTRAL * z) / r3;
+    GIANTS.forEach((g, k) => {
+      const [px, py, pz] = pos[k];
+      const dx = px - x, dy = py - y, dz = pz - z;
+      const d3 = Math.pow(dx * dx + dy * dy + dz * dz, 1.5);
+      const p3 = Math.pow(px * px + py * py + pz * pz, 1.5);
+      ax += g.gm * (dx / d3 - px / p3);
+      ay += g.gm * (dy / d3 - py / p3);
+      az += g.gm * (dz / d3 - pz / p3);
+    });
+    out[o] = s[o + 3];
+    out[o + 1] = s[o + 4];
+    out[o + 2] = s[o + 5];
+    out[o + 3] = ax;
+    out[o + 4] = ay;
+    out[o + 5] = az;
+  }
+  return out;
 }
 
-// Integrates from (t0, s0) to t1 in steps of at most 80 days.
+function scaleFor(n) {
+  return Array.from({ length: n }, (_, k) => SCALE[k % 6]);
+}
+
+// Integrates the states s0 from t0 to t1 in steps of at most 80 days.
 function propagate(t0, s0, t1) {
   let t = t0, s = s0;
   while (t !== t1) {
     const h = Math.sign(t1 - t) * Math.min(80, Math.abs(t1 - t));
-    s = integrator.advance(derivative, t, s, h, SCALE);
+    s = integrator.advance(derivative, t, s, h, scaleFor(s.length));
     t = Math.abs(t1 - (t + h)) < 1e-9 ? t1 : t + h;
   }
   return s;
@@ -164,6 +178,6 @@ function fitOrbit(log) {
 }
 
 module.exports = {
-  K2, GM_CENTRAL, GIANTS, SET1, SET2, PERIHELIA, PERIHELION_CHECK, KEYS,
+  K2, GM_CENTRAL, GIANTS, SCALE, SET1, SET2, PERIHELIA, PERIHELION_CHECK, KEYS,
   giantPositions, derivative, propagate, perihelionNear, elementDiff, startState, fitOrbit,
 };

@@ -55,10 +55,14 @@ function writeFile(dir, prefix, n, bodiesAt) {
 
 // Reads the record at JD jd (a tabulated moment) of a family: an array of
 // [lon deg, r AU, z AU] per body.
+const readCache = new Map();
+
 function readRecord(dir, prefix, bodies, jd) {
   const J = Math.floor(jd);
   const n = Math.floor(J / DAYS_PER_FILE);
-  const buf = fs.readFileSync(path.join(dir, fileName(prefix, n)));
+  const file = path.join(dir, fileName(prefix, n));
+  if (!readCache.has(file)) readCache.set(file, fs.readFileSync(file));
+  const buf = readCache.get(file);
   const recSize = bodies * 12;
   const off = Math.floor((J - n * DAYS_PER_FILE) / STEP) * recSize;
   const out = [];

@@ -25,7 +25,6 @@ const elp = am.elp.default || am.elp;
 
 const C_AU_DAY = 173.1446326846693; // speed of light, AU per day
 const PRECESSION = 5029.0966 / 3600 / 36525; // general precession, degrees per day
-const BODIES = ['sun', 'moon', 'mercury', 'venus', 'earth-mars', 'jupiter', 'saturn', 'uranus', 'neptune', 'pluto', 'node'];
 const PLANET_NAMES = [null, null, 'mercury', 'venus', 'mars', 'jupiter', 'saturn', 'uranus', 'neptune', 'pluto'];
 
 let moon = null;
@@ -81,4 +80,4 @@ function referenceLongitudes(jde) {
   return out;
 }
 
-module.exports = { BODIES, referenceLongitudes };
+module.exports = { referenceLongitudes };

@@ -47,3 +47,29 @@ function verifyOuter(dir, files) {
 }
 
 module.exports = { verifyOuter, lcg };
+
+// The reference table against a second, coarser source: astronomy-engine's
+// apparent geocentric longitudes (light time and aberration in, true equinox
+// of date). Its truncated series agree to some 25"; for the Sun, where a
+// missing aberration would show as 20", to about 2".
+function verifyReference(file) {
+  const A = require('astronomy-engine');
+  const frames = require('./frames');
+  const names = ['Sun', 'Moon', 'Mercury', 'Venus', 'Mars', 'Jupiter', 'Saturn', 'Uranus', 'Neptune', 'Pluto'];
+  const worst = names.map(() => 0);
+  const rows = require('fs').readFileSync(file, 'utf8').split('\n').filter((l) => l.startsWith('{'));
+  for (const line of rows) {
+    const v = line.match(/-?\d+\.\d+/g).map(Number);
+    const t = frames.timeTT(v[0]);
+    names.forEach((name, b) => {
+      const lon = name === 'Moon' ? A.EclipticGeoMoon(t).lon : A.Ecliptic(A.GeoVector(name, t, true)).elon;
+      let d = (lon - v[1 + b]) * 3600;
+      d -= 1296000 * Math.round(d / 1296000);
+      worst[b] = Math.max(worst[b], Math.abs(d));
+    });
+  }
+  console.log('reference against astronomy-engine, max difference: ' + names.map((n, b) => `${n} ${worst[b].toFixed(1)}"`).join(', '));
+  if (worst[0] > 5 || worst.some((w) => w > 40)) throw new Error('reference positions disagree with astronomy-engine');
+}
+
+module.exports.verifyReference = verifyReference;
