@@ -87,7 +87,15 @@ void BindLockHooks() { gLocks = kOfd; }
 int LastLockErrno() { return gLastErrno; }
 
 bool TryLockRange(int fd, int64_t start, int64_t length) {
-  return Take(fd, LockTypeFor(fd), start, length);
+  short type = LockTypeFor(fd);
+  if (!Take(fd, type, start, length)) return false;
+  // A shared lock admits other shared holders: look for one and give way.
+  if (type == F_RDLCK && HeldByOther(fd, F_WRLCK, start, length)) {
+    gLocks.setLock(fd, F_UNLCK, start, length);
+    gLastErrno = EAGAIN;
+    return false;
+  }
+  return true;
 }
 
 bool LockRange(int fd, int64_t start, int64_t length, int32_t timeoutMs, int32_t stepMs) {

@@ -4,8 +4,10 @@
 // stations would, and closing one descriptor never drops the locks taken through
 // another. Classic POSIX record locks have neither property and are never used.
 //
-// A lock on a descriptor opened for writing is exclusive; one opened read-only can
-// only hold a shared lock, which still keeps out every exclusive holder.
+// Every range lock is exclusive, as the physical-record locks of a network shell
+// are. A descriptor opened read-only can only hold a shared lock: it takes one,
+// looks for another holder and gives way when it finds one, so that of two racing
+// stations at most one holds the range.
 //
 // DOS sharing modes are emulated on two sentinel bytes far beyond any region the
 // engine locks: a deny-none open holds a shared lock on the first, a

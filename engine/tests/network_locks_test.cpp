@@ -54,13 +54,15 @@ TEST_F(LockFile, ClosingAnotherDescriptorKeepsTheLock) {
   ::close(b);
 }
 
-TEST_F(LockFile, ReadOnlyOpensShareButKeepOutWriters) {
+TEST_F(LockFile, ReadOnlyOpensLockExclusivelyToo) {
   int r1 = Open(O_RDONLY), r2 = Open(O_RDONLY), w = Open();
   EXPECT_TRUE(TryLockRange(r1, 3, 1));
-  EXPECT_TRUE(TryLockRange(r2, 3, 1));
+  EXPECT_FALSE(TryLockRange(r2, 3, 1));
   EXPECT_FALSE(TryLockRange(w, 3, 1));
   EXPECT_FALSE(RangeFree(w, 0, 10));
   EXPECT_TRUE(RangeFree(w, 4, 10));
+  EXPECT_TRUE(TryLockRange(r2, 4, 1));
+  EXPECT_FALSE(TryLockRange(w, 4, 1));
   ::close(r1);
   ::close(r2);
   ::close(w);
