@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,6 +31,17 @@ inline std::vector<uint8_t> Record(const std::string& text) {
 
 inline std::string RecordText(const std::vector<uint8_t>& r) {
   return std::string(reinterpret_cast<const char*>(r.data() + 4));
+}
+
+// Write services that fail exactly one write, the n-th from now (0 the next).
+inline int gWriteToFail = -1;
+inline int64_t FailOneWrite(int fd, const void* buf, size_t n) {
+  if (gWriteToFail-- == 0) return -ENOSPC;
+  return engine::PosixServices().write(fd, buf, n);
+}
+inline void FailWrite(int nth) {
+  gWriteToFail = nth;
+  engine::Hooks().write = FailOneWrite;
 }
 
 class EngineSession : public ::testing::Test {
