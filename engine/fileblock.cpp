@@ -101,10 +101,10 @@ void WriteHeader(FileBlock& fb, int k, uint8_t openForWrite) {
   WriteAt(fb.IndexFile, fb.Keys[k].PageOffset, kIndexHeaderSize, image);
 }
 
-void AllocSlot(FileBlock& fb, int32_t* n, int k) {
+void AllocSlot(FileBlock& fb, int32_t* n, int k, bool append) {
   KeyInfo& ki = fb.Keys[k];
   ki.HeaderDirty = 1;
-  if (ki.FirstFree == kEndOfChain) {
+  if (ki.FirstFree == kEndOfChain || append) {
     ki.FromChain = 0;
     if (ki.Allocated == INT32_MAX) return SetDbError(err::Inconsistent);
     ++ki.Allocated;

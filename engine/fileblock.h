@@ -82,8 +82,9 @@ void WriteHeader(FileBlock& fb, int k, uint8_t openForWrite);
 inline bool TookFromChain(const FileBlock& fb, int k) { return fb.Keys[k].FromChain != 0; }
 void ApplyHeaderImage(FileBlock& fb, int k, const uint8_t image[kHeaderImageSize]);
 
-// Free chains: K = 0 data slots, K >= 1 the pages of key K.
-void AllocSlot(FileBlock& fb, int32_t* n, int k);
+// Free chains: K = 0 data slots, K >= 1 the pages of key K. With append the
+// number comes from the end, not from the chain.
+void AllocSlot(FileBlock& fb, int32_t* n, int k, bool append = false);
 void FreeSlot(FileBlock& fb, int32_t n, int k);
 
 // First change after an open or a flush: OpenForWrite := 1 on disk unless the

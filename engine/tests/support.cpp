@@ -166,7 +166,11 @@ int64_t FRead(int fd, void* b, size_t n) {
   return PosixServices().read(fd, b, n);
 }
 int64_t FWrite(int fd, const void* b, size_t n) {
-  if (gFaults.killAfterWrites >= 0 && gFaults.writes >= gFaults.killAfterWrites) ::_exit(0);
+  if (gFaults.killAfterWrites >= 0 && gFaults.writes >= gFaults.killAfterWrites) {
+    // Cut off in the middle of this write, or before it.
+    if (gFaults.halfWriteAtKill && n > 1) PosixServices().write(fd, b, n / 2);
+    ::_exit(kKilledExit);
+  }
   ++gFaults.writes;
   if (Hit(Op::Write)) {
     if (!gFaults.shortTransfer) return -gFaults.error;

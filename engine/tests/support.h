@@ -55,6 +55,8 @@ std::string Hex(const uint8_t* p, size_t n);
 
 namespace enginetest {
 
+inline constexpr int kKilledExit = 3;
+
 // File services that fail on request, in place of the POSIX ones.
 enum class Op { None, Open, Close, Read, Write, Seek, Truncate, Sync, Dup, Unlink, Rename, Exists };
 
@@ -63,7 +65,8 @@ struct Faults {
   int error = 0;           // errno to report; 0 with shortTransfer
   bool shortTransfer = false;  // a read or write that moves fewer bytes
   int skip = 0;            // calls of op that pass before the fault
-  int killAfterWrites = -1;  // _exit(0) when this many writes have been made
+  int killAfterWrites = -1;  // _exit(kKilledExit) when this many writes have been made
+  bool halfWriteAtKill = false;
   int writes = 0;
   bool readEnded = false;
   std::vector<size_t> readSizes;  // what each read asked for
