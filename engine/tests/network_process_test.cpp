@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/btree.h"
 #include "engine/network.h"
 #include "engine/tests/interface_fixture.h"
 
@@ -97,6 +98,47 @@ TEST_F(TwoProcesses, AStationKilledWhileHoldingTheWriteLock) {
   FileBlock* again = nullptr;
   OpenFileBlock(again, Name("KILL"), false, false, false, true);
   EXPECT_EQ(DbError, 10010);
+}
+
+// In save mode a station cut off in the middle of a change leaves its journal in
+// the DIA file instead of the table; the next station to lock replays it.
+TEST_F(TwoProcesses, TheNextLockReplaysTheJournalOfACutOffStation) {
+  FileBlock* a = Make("SAVED", {{6, false}}, true, true);
+  LockFileBlock(a);
+  for (int i = 0; i < 62; ++i) AddKey(a, 1, i + 1, "K" + std::to_string(100 + i));
+  UnlockFileBlock(a);
+  ASSERT_TRUE(DbOk) << DbError;
+  int crashes = 0;
+  for (int cut = 1; cut <= 6; ++cut) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      FileBlock* b = nullptr;
+      OpenFileBlock(b, Name("SAVED"), false, false, true, true);
+      LockFileBlock(b);
+      if (!DbOk) ::_exit(2);
+      Faults& f = InstallFaults();
+      f.killAfterWrites = cut;
+      AddKey(b, 1, 999, "K999");  // splits the full root
+      ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2);
+    if (WEXITSTATUS(status) == 1) break;
+    ++crashes;
+    LockFileBlock(a);
+    ASSERT_TRUE(DbOk) << DbError << " cut " << cut;
+    std::vector<TreeEntry> entries;
+    EXPECT_EQ(CheckTree(*a, 1, &entries), "") << cut;
+    EXPECT_EQ(entries.size(), 62u) << cut;
+    EXPECT_EQ(a->Keys[1].KeysStored, 62) << cut;
+    UnlockFileBlock(a);
+    ASSERT_TRUE(DbOk) << DbError;
+    EXPECT_EQ(ReadFile(Name("SAVED.DIA")).size(), 3u + 51u);  // a table again
+  }
+  EXPECT_GE(crashes, 3);
 }
 
 }  // namespace
