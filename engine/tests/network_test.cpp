@@ -265,6 +265,49 @@ TEST_F(Network, SharedAndUnsharedOpensShutEachOtherOut) {
   EXPECT_EQ(OpenList().size(), 1u);
 }
 
+TEST_F(Network, FlushUnderTheWriteLockAnnouncesTheChange) {
+  FileBlock* a = Make("FL", {{6, false}}, false, true);
+  FileBlock* b = Station("FL");
+  ReadLockFileBlock(b);
+  UnlockFileBlock(b);
+  LockFileBlock(a);
+  int32_t ref = 0;
+  AddRecord(a, ref, Record("r").data());
+  EXPECT_EQ(ReadDataHeader(ReadFile(Name("FL.DAT")).data()).openForWrite, 1);
+  FlushFileBlock(a);
+  EXPECT_TRUE(DbOk);
+  EXPECT_EQ(ReadDataHeader(ReadFile(Name("FL.DAT")).data()).openForWrite, 0);
+  EXPECT_EQ(ReadDataHeader(ReadFile(Name("FL.DAT")).data()).allocated, 1);
+  EXPECT_EQ(Entry("FL", b->Net->Slot), 0x05);  // the data header and "anything" (bit 2)
+  FlushFileBlock(b);  // not locked: nothing to do
+  EXPECT_TRUE(DbOk);
+  UnlockFileBlock(a);
+  EXPECT_EQ(UsedRecords(b), 1);
+}
+
+TEST_F(Network, AReadOnlyStationNeedsAValidTable) {
+  CreateFileBlock(Name("ROS"), kRecLen, 1, Keys({{6, false}}));
+  FileBlock* ro = nullptr;
+  OpenFileBlock(ro, Name("ROS"), true, false, false, true);
+  EXPECT_EQ(DbError, 10440);  // no DIA file, and a read-only open makes none
+  FileBlock* a = Station("ROS");
+  AddLocked(a, "r", 1, "R");
+  OpenFileBlock(ro, Name("ROS"), true, false, false, true);
+  ASSERT_TRUE(DbOk) << DbError;
+  EXPECT_NE(ro->Net->Slot, 0);
+  ReadLockFileBlock(ro);
+  EXPECT_TRUE(DbOk);
+  int32_t ref = 0;
+  FindKey(ro, 1, ref, "R");
+  EXPECT_EQ(ref, 1);
+  LockFileBlock(a);
+  EXPECT_EQ(DbError, 10330);  // a read-only reader keeps out writers all the same
+  UnlockFileBlock(ro);
+  AddLocked(a, "s", 1, "S");
+  FindKey(ro, 1, ref, "S");
+  EXPECT_EQ(ref, 2);
+}
+
 int gUnlockFailures = 0;
 int FailingUnlock(int fd, short type, int64_t start, int64_t length) {
   if (type == F_UNLCK && gUnlockFailures > 0) {
