@@ -278,9 +278,10 @@ void DosOpen(FileRec& f, bool readOnly, bool shared) {
 void DosClose(FileRec& f) {
   BeginCall(kFnClose);
   int r = f.handle < 0 ? -EBADF : gHooks.close(f.handle);
+  // The descriptor is gone even when close reports an error: never close it again.
+  f.handle = -1;
   f.position = -1;
   if (r < 0) return Fail(r, MapHandle);
-  f.handle = -1;
   CritCheck();
 }
 

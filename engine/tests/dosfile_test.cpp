@@ -124,6 +124,26 @@ TEST_F(DosFile, RecordsTheFunctionOfTheFirstFailure) {
   EXPECT_EQ(FirstDosError, 0);
 }
 
+TEST_F(DosFile, TheCriticalErrorFlagsTurnASuccessIntoAnError) {
+  FileRec f = Make("crit", "abc");
+  DosOpen(f, true, false);
+  const struct {
+    uint8_t* flag;
+    int16_t error;
+  } cases[] = {{&CritDriveNotReady, 10110}, {&CritAccessFailed, 10140}};
+  for (auto c : cases) {
+    ResetDbError();
+    *c.flag = 1;
+    EXPECT_EQ(DosFileSize(f), 0);
+    EXPECT_EQ(DbError, c.error);
+    EXPECT_EQ(CritDriveNotReady, 0);
+    EXPECT_EQ(CritAccessFailed, 0);
+  }
+  ResetDbError();
+  EXPECT_EQ(DosFileSize(f), 3);
+  DosClose(f);
+}
+
 TEST_F(DosFile, ReadsLongTransfersInPiecesOf65520) {
   FileRec f = Make("big", std::string(70000, 'y'));
   DosOpen(f, true, false);
