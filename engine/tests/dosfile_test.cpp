@@ -144,6 +144,20 @@ TEST_F(DosFile, TheCriticalErrorFlagsTurnASuccessIntoAnError) {
   DosClose(f);
 }
 
+TEST_F(DosFile, AWriteToAFileOpenedForReadingIsDenied) {
+  FileRec f = Make("ro", "abc");
+  DosOpen(f, true, false);
+  const uint8_t b = 1;
+  DosWrite(f, &b, 1);
+  EXPECT_EQ(DbError, 10140);
+  EXPECT_EQ(FirstDosError, 5);
+  ResetDbError();
+  WriteAt(f, 0, 0, nullptr);
+  EXPECT_EQ(DbError, 10140);
+  DosClose(f);
+  EXPECT_EQ(ReadFile(dir_.file("ro")).size(), 3u);
+}
+
 TEST_F(DosFile, ReadsLongTransfersInPiecesOf65520) {
   FileRec f = Make("big", std::string(70000, 'y'));
   DosOpen(f, true, false);
