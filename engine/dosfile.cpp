@@ -260,6 +260,7 @@ void DosCreate(FileRec& f) {
   int r = gHooks.open(f.path.c_str(), kModeCreate);
   if (r < 0) return Fail(r, MapCreate);
   f.handle = r;
+  f.readOnly = false;
   f.position = 0;
   CritCheck();
 }
@@ -271,6 +272,7 @@ void DosOpen(FileRec& f, bool readOnly, bool shared) {
   int r = gHooks.open(f.path.c_str(), readOnly ? kModeRead : kModeReadWrite);
   if (r < 0) return Fail(r, MapOpen);
   f.handle = r;
+  f.readOnly = readOnly;
   f.position = 0;
   CritCheck();
 }
@@ -278,9 +280,10 @@ void DosOpen(FileRec& f, bool readOnly, bool shared) {
 void DosClose(FileRec& f) {
   BeginCall(kFnClose);
   int r = f.handle < 0 ? -EBADF : gHooks.close(f.handle);
+  // The descriptor is gone even when close reports an error: never close it again.
+  f.handle = -1;
   f.position = -1;
   if (r < 0) return Fail(r, MapHandle);
-  f.handle = -1;
   CritCheck();
 }
 
@@ -354,6 +357,7 @@ void DosReadExact(const FileRec& f, void* buf, uint16_t count) {
 void DosWrite(const FileRec& f, const void* buf, uint16_t count) {
   BeginCall(kFnWrite);
   if (f.handle < 0) return Fail(-EBADF, MapHandle);
+  if (f.readOnly) return Fail(-EACCES, MapHandle);
   if (count == 0) {
     int64_t pos = gHooks.seek(f.handle, 0, SEEK_CUR);
     int64_t r = pos < 0 ? pos : gHooks.truncate(f.handle, pos);
