@@ -260,6 +260,8 @@ void DosCreate(FileRec& f) {
   int r = gHooks.open(f.path.c_str(), kModeCreate);
   if (r < 0) return Fail(r, MapCreate);
   f.handle = r;
+  f.readOnly = false;
+  f.position = 0;
   CritCheck();
 }
 
@@ -270,14 +272,18 @@ void DosOpen(FileRec& f, bool readOnly, bool shared) {
   int r = gHooks.open(f.path.c_str(), readOnly ? kModeRead : kModeReadWrite);
   if (r < 0) return Fail(r, MapOpen);
   f.handle = r;
+  f.readOnly = readOnly;
+  f.position = 0;
   CritCheck();
 }
 
 void DosClose(FileRec& f) {
   BeginCall(kFnClose);
   int r = f.handle < 0 ? -EBADF : gHooks.close(f.handle);
-  if (r < 0) return Fail(r, MapHandle);
+  // The descriptor is gone even when close reports an error: never close it again.
   f.handle = -1;
+  f.position = -1;
+  if (r < 0) return Fail(r, MapHandle);
   CritCheck();
 }
 
@@ -300,8 +306,10 @@ void DosRename(const FileRec& f, std::string_view newName) {
 }
 
 void DosSeek(const FileRec& f, int64_t pos) {
+  if (f.handle >= 0 && f.position == pos && pos >= 0) return;
   BeginCall(kFnSeek);
   int64_t r = f.handle < 0 ? -EBADF : gHooks.seek(f.handle, pos, SEEK_SET);
+  f.position = r < 0 ? -1 : r;
   if (r < 0) return Fail(r, MapHandle);
   CritCheck();
 }
@@ -309,6 +317,7 @@ void DosSeek(const FileRec& f, int64_t pos) {
 int64_t DosFileSize(const FileRec& f) {
   BeginCall(kFnSeekEnd);
   int64_t r = f.handle < 0 ? -EBADF : gHooks.seek(f.handle, 0, SEEK_END);
+  f.position = r < 0 ? -1 : r;
   if (r < 0) {
     Fail(r, MapHandle);
     return 0;
@@ -328,12 +337,14 @@ uint16_t DosRead(const FileRec& f, void* buf, uint16_t count) {
   while (done < count) {
     int64_t r = gHooks.read(f.handle, p + done, count - done);
     if (r < 0) {
+      f.position = -1;
       Fail(r, MapHandle);
       return static_cast<uint16_t>(done);
     }
     if (r == 0) break;
     done += static_cast<size_t>(r);
   }
+  if (f.position >= 0) f.position += static_cast<int64_t>(done);
   CritCheck();
   return static_cast<uint16_t>(done);
 }
@@ -346,9 +357,11 @@ void DosReadExact(const FileRec& f, void* buf, uint16_t count) {
 void DosWrite(const FileRec& f, const void* buf, uint16_t count) {
   BeginCall(kFnWrite);
   if (f.handle < 0) return Fail(-EBADF, MapHandle);
+  if (f.readOnly) return Fail(-EACCES, MapHandle);
   if (count == 0) {
     int64_t pos = gHooks.seek(f.handle, 0, SEEK_CUR);
     int64_t r = pos < 0 ? pos : gHooks.truncate(f.handle, pos);
+    f.position = pos < 0 ? -1 : pos;
     if (r < 0) {
       uint16_t code = DosCodeOf(static_cast<int>(r));
       if (code == kDosDiskFull) {
@@ -366,6 +379,7 @@ void DosWrite(const FileRec& f, const void* buf, uint16_t count) {
   while (done < count) {
     int64_t r = gHooks.write(f.handle, p + done, count - done);
     if (r < 0) {
+      f.position = -1;
       uint16_t code = DosCodeOf(static_cast<int>(r));
       // A full disk is a short write, as DOS reported it.
       if (code != kDosDiskFull) return Fail(r, MapHandle);
@@ -375,6 +389,7 @@ void DosWrite(const FileRec& f, const void* buf, uint16_t count) {
     if (r == 0) break;
     done += static_cast<size_t>(r);
   }
+  if (f.position >= 0) f.position += static_cast<int64_t>(done);
   if (CritCheck()) return;
   if (done < count) SetDbError(err::WriteError);
 }

@@ -48,6 +48,9 @@ struct FileRec {
   int handle = -1;
   std::string path;
   bool nameTooLong = false;  // every call on the file fails with 9900
+  bool readOnly = false;     // opened for reading: a write is denied, as under DOS
+  // Where the handle stands, -1 when not known; a seek to it is left out.
+  mutable int64_t position = -1;
 };
 
 void InitFileRec(FileRec& f, std::string_view name);

@@ -33,12 +33,6 @@ class Damaged : public ::testing::Test {
     return s;
   }
 
-  void ResetPool() {
-    FreePagePool();
-    InitPagePool(64 * 1024);
-    ResetDbError();
-  }
-
   // Files of two keys with pages on the free chains and a journal left behind
   // by an unfinished change.
   void BuildFiles() {
@@ -139,7 +133,7 @@ TEST_F(Damaged, FilesFailWithTheEnginesErrorsAndNeverCrash) {
       if (i == target) Mutate(bytes);
       WriteFile(files[i], bytes);
     }
-    ResetPool();
+    ResetPagePool();
     // With the journal damaged the open replays it; else it is put aside.
     if (target != 2) std::filesystem::remove(files[2]);
     FileBlock* fb = OpenForTest(name_, target == 2);

@@ -25,6 +25,11 @@ Key MakeKey(const std::string& s) {
   return k;
 }
 
+std::string NumberedKey(char prefix, int digits, int i) {
+  std::string n = std::to_string(i);
+  return prefix + std::string(static_cast<size_t>(std::max<int>(digits - static_cast<int>(n.size()), 0)), '0') + n;
+}
+
 TempDir::TempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "vzengine-XXXXXX").string();
   std::vector<char> buf(templ.begin(), templ.end());
@@ -54,6 +59,12 @@ Engine::~Engine() {
   FreePagePool();
   BindDosHooks();
   SetEngineMemory(kDefaultEngineMemory);
+}
+
+void ResetPagePool() {
+  FreePagePool();
+  InitPagePool(64 * 1024);
+  ResetDbError();
 }
 
 KeyDescription Keys(std::initializer_list<std::pair<int, bool>> keys) {
