@@ -39,9 +39,14 @@ inline int64_t FailOneWrite(int fd, const void* buf, size_t n) {
   if (gWriteToFail-- == 0) return -ENOSPC;
   return engine::PosixServices().write(fd, buf, n);
 }
+inline int64_t FailOnePwrite(int fd, const void* buf, size_t n, int64_t pos) {
+  if (gWriteToFail-- == 0) return -ENOSPC;
+  return engine::PosixServices().pwrite(fd, buf, n, pos);
+}
 inline void FailWrite(int nth) {
   gWriteToFail = nth;
   engine::Hooks().write = FailOneWrite;
+  engine::Hooks().pwrite = FailOnePwrite;
 }
 
 class EngineSession : public ::testing::Test {

@@ -130,6 +130,7 @@ TEST_F(Interface, WritesOfANetFileBlockNeedTheFileLock) {
 }
 
 int64_t DeniedRead(int, void*, size_t) { return -EACCES; }
+int64_t DeniedPread(int, void*, size_t, int64_t) { return -EACCES; }
 
 // A denied access on a shared or read-only fileblock is another station's lock.
 TEST_F(Interface, ADeniedAccessIsReportedAsALock) {
@@ -151,6 +152,7 @@ TEST_F(Interface, ADeniedAccessIsReportedAsALock) {
   const Case cases[] = {{plain, 10140}, {ro, 10397}, {net, 10397}};
   for (const Case& c : cases) {
     Hooks().read = DeniedRead;
+    Hooks().pread = DeniedPread;
     std::vector<uint8_t> r(kRecLen);
     GetRecord(c.fb, 1, r.data(), true);
     BindDosHooks();

@@ -171,12 +171,17 @@ int64_t FirstReadDenied(int fd, void* buf, size_t n) {
   if (gReads++ == 0) return -EACCES;
   return PosixServices().read(fd, buf, n);
 }
+int64_t FirstPreadDenied(int fd, void* buf, size_t n, int64_t pos) {
+  if (gReads++ == 0) return -EACCES;
+  return PosixServices().pread(fd, buf, n, pos);
+}
 
 TEST_F(Records, ALockedRecordIsReadWithoutItsFirstFourBytes) {
   FileBlock* fb = Make("LOCKED", {});
   Add(fb, "locked record");
   gReads = 0;
   Hooks().read = FirstReadDenied;
+  Hooks().pread = FirstPreadDenied;
   std::vector<uint8_t> buf(kRecLen, 0xEE);
   GetRecordCheckLock(fb, 1, buf.data());
   BindDosHooks();
