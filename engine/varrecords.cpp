@@ -1,5 +1,6 @@
 #include "engine/varrecords.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -157,12 +158,15 @@ void GetVarRecord(FileBlock* fb, int32_t ref, void* dest, uint16_t& len) {
   int32_t at = ref;
   int32_t remaining = len;
   int32_t done = 0;
+  std::vector<int32_t> visited;
   for (int32_t sections = 0;; ++sections) {
     const bool head = sections == 0;
-    if (sections > MaxContinuations(s)) {
+    if (sections > MaxContinuations(s) ||
+        std::find(visited.begin(), visited.end(), at) != visited.end()) {
       SetDbError(err::BadVarRecord);
       break;
     }
+    visited.push_back(at);
     GetRecord(fb, at, slot, true);
     if (!DbOk) break;
     if (!TrailerSound(slot, s, at, head)) {
