@@ -9,6 +9,7 @@
 #include "engine/heap.h"
 #include "model/persons.h"
 #include "model/places.h"
+#include "model/recordfiles.h"
 #include "model/texts.h"
 #include "platform/base/messagebox.h"
 #include "platform/base/messageloop.h"
