@@ -80,7 +80,7 @@ struct Operation {
   bool saveMode;
   uint8_t headerImage[kHeaderImageSize] = {};
   bool headerJournalled = false;
-  int chainTakes = 0;
+  int allocations = 0;
   std::vector<int32_t> journalled;  // pages already in the journal
   // Insertion.
   bool inserting = false;
@@ -90,10 +90,10 @@ struct Operation {
   bool found = true;
   bool underflow = false;
 
-  Operation(FileBlock& f, int key_, int32_t r, const uint8_t* k_)
-      : fb(f), k(key_), ref(r), byRef(f.Keys[key_].AllowDuplicates != 0),
-        saveMode(f.SaveMode != 0) {
-    CopyKey(key, k_);
+  Operation(FileBlock& block, int keyNr, int32_t searchRef, const uint8_t* searchKey)
+      : fb(block), k(keyNr), ref(searchRef), byRef(block.Keys[keyNr].AllowDuplicates != 0),
+        saveMode(block.SaveMode != 0) {
+    CopyKey(key, searchKey);
     if (saveMode) BuildHeaderImage(fb, k, headerImage);
   }
   KeyInfo& info() { return fb.Keys[k]; }
@@ -108,26 +108,22 @@ bool Journal(Operation& op, PageDescriptor* d) {
   return DbOk;
 }
 
-// The header record after a page allocation. Each page taken from the free
-// chain gets a record that gives back its link, so that a replay restores the
-// whole chain even when one operation takes several pages from it; a further
-// record then restores the header as it was before the operation.
-void AfterAlloc(Operation& op, int32_t pageNr) {
-  if (!op.saveMode) return;
-  KeyInfo& ki = op.info();
-  if (!ki.FromChain) {
-    if (!op.headerJournalled) JournalHeader(op.fb, op.k, op.headerImage, kNoFreeLink);
+// A page for the operation. The journal's header record can give back the link
+// of one page taken from a free chain, so in save mode only an operation's first
+// allocation may take from the chain; later ones append.
+PageDescriptor* AllocPage(Operation& op, int32_t* pageNr) {
+  bool append = op.saveMode && op.allocations > 0;
+  PageDescriptor* d = NewPage(op.fb, pageNr, op.k, append);
+  if (!d) return nullptr;
+  ++op.allocations;
+  // The header record follows the first allocation, with the chain link it took.
+  if (op.saveMode && !op.headerJournalled) {
+    const KeyInfo& ki = op.info();
+    JournalHeader(op.fb, op.k, op.headerImage, ki.FromChain ? ki.FirstFree : kNoFreeLink);
+    if (!DbOk) return nullptr;
     op.headerJournalled = true;
-    return;
   }
-  uint8_t image[kHeaderImageSize];
-  std::memcpy(image, op.headerImage, kHeaderImageSize);
-  PutI32(image + 0, pageNr);
-  PutI32(image + 4, GetI32(op.headerImage + 4) - op.chainTakes);
-  JournalHeader(op.fb, op.k, image, ki.FirstFree);
-  if (DbOk && op.chainTakes > 0) JournalHeader(op.fb, op.k, op.headerImage, kNoFreeLink);
-  ++op.chainTakes;
-  op.headerJournalled = true;
+  return d;
 }
 
 // The save-mode steps that follow a successful change: the journal to disk, then
@@ -198,10 +194,8 @@ bool Redistribute(Operation& op, PageDescriptor* p, int32_t parentNr, int s, int
 // Splits the full page p 31/1/31; the middle entry goes up.
 void Split(Operation& op, PageDescriptor* p, int after) {
   int32_t nNr = 0;
-  PageDescriptor* n = NewPage(op.fb, &nNr, op.k);
+  PageDescriptor* n = AllocPage(op, &nNr);
   if (!n) return;
-  AfterAlloc(op, nNr);
-  if (!DbOk) return;
   std::vector<IndexEntry> items = WithEntry(p->Page, after, op.entry);
   Fill(p->Page, items.data(), kMinEntries);
   IndexEntry sep = items[kMinEntries];
@@ -403,7 +397,7 @@ struct Checker {
     if (depth > kMaxDepth) return Fail("deeper than 8 levels");
     if (!pages.insert(pageNr).second) return Fail("page used twice");
     PageDescriptor* d = FetchPage(fb, pageNr, k);
-    if (!d) return Fail("page unreadable");
+    if (!d) return Fail("page " + std::to_string(pageNr) + " unreadable: " + std::to_string(DbError));
     IndexPage page = d->Page;  // later fetches may reuse the buffer
     int n = page.count;
     if (isRoot ? n < 1 : n < kMinEntries) return Fail("page under-filled");
@@ -487,10 +481,8 @@ bool InsertKey(FileBlock& fb, int k, int32_t ref, const uint8_t* key) {
   }
   if (op.inserting) {
     int32_t rootNr = 0;
-    PageDescriptor* root = NewPage(fb, &rootNr, k);
+    PageDescriptor* root = AllocPage(op, &rootNr);
     if (!root) return false;
-    AfterAlloc(op, rootNr);
-    if (!DbOk) return false;
     root->Page.count = 1;
     root->Page.leftmostChild = ki.RootPage;
     root->Page.entry[1] = op.entry;

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/dosfile.h"
-#include "engine/error_state.h"
 #include "engine/format.h"
 
 namespace engine {
@@ -65,6 +64,9 @@ struct FileBlock {
   bool JournalPending = false;
 };
 
+// The engine's run mode, set by DbInit: 0 no network driver, 1 NetWare.
+inline uint8_t NetMode = 0;
+
 // Opened with Net while the engine runs with a network driver: the network layer
 // governs its journal commits.
 inline bool NetShared(const FileBlock& fb) { return fb.Net != nullptr && NetMode != 0; }
@@ -82,8 +84,9 @@ void WriteHeader(FileBlock& fb, int k, uint8_t openForWrite);
 inline bool TookFromChain(const FileBlock& fb, int k) { return fb.Keys[k].FromChain != 0; }
 void ApplyHeaderImage(FileBlock& fb, int k, const uint8_t image[kHeaderImageSize]);
 
-// Free chains: K = 0 data slots, K >= 1 the pages of key K.
-void AllocSlot(FileBlock& fb, int32_t* n, int k);
+// Free chains: K = 0 data slots, K >= 1 the pages of key K. With append the
+// number comes from the end, not from the chain.
+void AllocSlot(FileBlock& fb, int32_t* n, int k, bool append = false);
 void FreeSlot(FileBlock& fb, int32_t n, int k);
 
 // First change after an open or a flush: OpenForWrite := 1 on disk unless the

@@ -170,11 +170,11 @@ PageDescriptor* FetchPage(FileBlock& fb, int32_t pageNr, int keyNr) {
   return d;
 }
 
-PageDescriptor* NewPage(FileBlock& fb, int32_t* pageNr, int keyNr) {
+PageDescriptor* NewPage(FileBlock& fb, int32_t* pageNr, int keyNr, bool append) {
   ResetDbError();
   PageDescriptor* d = TakeOldest();
   if (!d) return nullptr;
-  AllocSlot(fb, pageNr, keyNr);
+  AllocSlot(fb, pageNr, keyNr, append);
   if (!DbOk) return nullptr;
   Assign(d, &fb, *pageNr, keyNr);
   d->Page.count = 0;

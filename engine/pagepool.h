@@ -40,8 +40,9 @@ int32_t PageCount();
 // on failure. A page number outside the key's pages or a page that cannot be
 // decoded is 10170.
 PageDescriptor* FetchPage(FileBlock& fb, int32_t pageNr, int keyNr);
-// A buffer for a newly allocated page of keyNr (the caller fills it).
-PageDescriptor* NewPage(FileBlock& fb, int32_t* pageNr, int keyNr);
+// A buffer for a newly allocated page of keyNr (the caller fills it); with
+// append the page is not taken from the free chain.
+PageDescriptor* NewPage(FileBlock& fb, int32_t* pageNr, int keyNr, bool append = false);
 inline void MarkPageDirty(PageDescriptor* d) { d->Dirty = 1; }
 // Returns the page to its key's free chain and empties the buffer.
 void FreePage(PageDescriptor* d);

@@ -14,6 +14,8 @@ namespace enginetest {
 
 using Key = std::array<uint8_t, 31>;
 Key MakeKey(const std::string& s);
+// prefix and i in `digits` digits: keys that sort as their numbers.
+std::string NumberedKey(char prefix, int digits, int i);
 
 // A fresh folder under the system's temporary folder, removed at the end.
 class TempDir {
@@ -39,6 +41,10 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 };
 
+// A pool of as many buffers as before, all empty and in their first order, so
+// that a run can be repeated write for write.
+void ResetPagePool();
+
 engine::KeyDescription Keys(std::initializer_list<std::pair<int, bool>> keys);
 
 // Opens name's files; with saveMode the DIA file too (made when missing) and a
@@ -55,6 +61,8 @@ std::string Hex(const uint8_t* p, size_t n);
 
 namespace enginetest {
 
+inline constexpr int kKilledExit = 3;
+
 // File services that fail on request, in place of the POSIX ones.
 enum class Op { None, Open, Close, Read, Write, Seek, Truncate, Sync, Dup, Unlink, Rename, Exists };
 
@@ -63,7 +71,8 @@ struct Faults {
   int error = 0;           // errno to report; 0 with shortTransfer
   bool shortTransfer = false;  // a read or write that moves fewer bytes
   int skip = 0;            // calls of op that pass before the fault
-  int killAfterWrites = -1;  // _exit(0) when this many writes have been made
+  int killAfterWrites = -1;  // _exit(kKilledExit) when this many writes have been made
+  bool halfWriteAtKill = false;
   int writes = 0;
   bool readEnded = false;
   std::vector<size_t> readSizes;  // what each read asked for
