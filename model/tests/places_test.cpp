@@ -113,6 +113,8 @@ TEST_F(PlacesFile, AFailedWriteAtAnyStepLeavesTheFileConsistent)
     DeletePlace("Graz");
     const int deleteWrites = recordtest::gWrites;
     StopFailing();
+    ASSERT_GT(storeWrites, 0);
+    ASSERT_GT(deleteWrites, 0);
     for (int n = 0; n < storeWrites; ++n) {
         FailWrite(n);
         StorePlace(Place("Linz"));

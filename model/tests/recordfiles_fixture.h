@@ -38,6 +38,13 @@ inline std::int64_t CountingWrite(int fd, const void* buf, std::size_t n)
         return -ENOSPC;
     return engine::PosixServices().write(fd, buf, n);
 }
+inline std::int64_t CountingPwrite(int fd, const void* buf, std::size_t n, std::int64_t pos)
+{
+    ++gWrites;
+    if (gWriteToFail-- == 0)
+        return -ENOSPC;
+    return engine::PosixServices().pwrite(fd, buf, n, pos);
+}
 
 class RecordFiles : public ::testing::Test {
 protected:
@@ -80,6 +87,7 @@ protected:
         gWrites = 0;
         gWriteToFail = nth;
         engine::Hooks().write = CountingWrite;
+        engine::Hooks().pwrite = CountingPwrite;
     }
     static void StopFailing() { engine::BindDosHooks(); }
 
