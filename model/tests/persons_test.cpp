@@ -181,46 +181,14 @@ TEST_F(PersonsFile, AKeyThatCannotBeAddedTakesItsRecordBack)
 
 TEST_F(PersonsFile, AFailedWriteAtAnyStepLeavesTheFileConsistent)
 {
-    // How many writes a store and a delete make.
-    StorePerson(Person("Erster"));
-    FailWrite(-1);
-    StorePerson(Person("Zweiter"));
-    const int storeWrites = recordtest::gWrites;
-    FailWrite(-1);
-    DeletePerson("Zweiter");
-    const int deleteWrites = recordtest::gWrites;
-    StopFailing();
-    ASSERT_GT(storeWrites, 0);
-    ASSERT_GT(deleteWrites, 0);
-
-    for (int n = 0; n < storeWrites; ++n) {
-        FailWrite(n);
-        StorePerson(Person("Neu"));
-        const bool ok = engine::DbOk;
-        StopFailing();
-        Consistent("store failing write " + std::to_string(n));
-        PersonRecord back;
-        FindPerson("Neu", back);
-        EXPECT_TRUE(!ok || engine::DbOk) << "a store reported done is stored " << n;
-        DeletePerson("Neu");
-        engine::ResetDbError();
-    }
-    StorePerson(Person("Neu"));
-    for (int n = 0; n < deleteWrites; ++n) {
-        FailWrite(n);
-        DeletePerson("Neu");
-        const bool ok = engine::DbOk;
-        StopFailing();
-        Consistent("delete failing write " + std::to_string(n));
-        PersonRecord back;
-        FindPerson("Neu", back);
-        EXPECT_EQ(engine::DbOk, !ok) << "a delete that failed keeps the person " << n;
-        if (ok)
-            StorePerson(Person("Neu"));
-    }
-    PersonRecord first;
-    FindPerson("Erster", first);
-    EXPECT_TRUE(engine::DbOk) << "the other record is untouched";
+    FailEachWrite(PersonFile, PersonRecordLength, PersonRecordKey,
+                  {[](const std::string& n) { StorePerson(Person(n)); },
+                   [](const std::string& n) { DeletePerson(n); },
+                   [](const std::string& n) {
+                       PersonRecord back;
+                       FindPerson(n, back);
+                       return engine::DbOk;
+                   }});
 }
 
 }  // namespace

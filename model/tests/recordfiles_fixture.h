@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,50 @@ protected:
             engine::NextKey(file.Block, 1, ref, key);
         }
         EXPECT_EQ(engine::UsedRecords(file.Block), keys) << context << ": a record without its key";
+    }
+
+    // Store and delete of a named file, each run once per write it makes with that
+    // write failing: the file stays consistent, a store reported done is stored and
+    // a delete that failed keeps the record.
+    struct NamedOps {
+        std::function<void(const std::string&)> store;
+        std::function<void(const std::string&)> remove;
+        std::function<bool(const std::string&)> found;
+    };
+    static void FailEachWrite(engine::DbFile& file, std::int32_t recLen,
+                              model::RecordKeyFunc keyOf, const NamedOps& ops)
+    {
+        ops.store("Erster");
+        FailWrite(-1);
+        ops.store("Zweiter");
+        const int storeWrites = gWrites;
+        FailWrite(-1);
+        ops.remove("Zweiter");
+        const int deleteWrites = gWrites;
+        StopFailing();
+        ASSERT_GT(storeWrites, 0);
+        ASSERT_GT(deleteWrites, 0);
+        for (int n = 0; n < storeWrites; ++n) {
+            FailWrite(n);
+            ops.store("Neu");
+            const bool ok = engine::DbOk;
+            StopFailing();
+            ExpectConsistent(file, recLen, keyOf, "store failing write " + std::to_string(n));
+            EXPECT_TRUE(!ok || ops.found("Neu")) << "a store reported done is stored " << n;
+            ops.remove("Neu");
+        }
+        ops.store("Neu");
+        for (int n = 0; n < deleteWrites; ++n) {
+            FailWrite(n);
+            ops.remove("Neu");
+            const bool ok = engine::DbOk;
+            StopFailing();
+            ExpectConsistent(file, recLen, keyOf, "delete failing write " + std::to_string(n));
+            EXPECT_EQ(ops.found("Neu"), !ok) << "a delete that failed keeps the record " << n;
+            if (ok)
+                ops.store("Neu");
+        }
+        EXPECT_TRUE(ops.found("Erster")) << "the other record is untouched";
     }
 
     std::filesystem::path dir_;
