@@ -186,6 +186,11 @@ Window::~Window() {
   }
 }
 
+void Window::Bind(UINT message, Handler h) {
+  messages_[message] = std::move(h);
+  if (message == WM_MOUSEMOVE && widget_ != nullptr) widget_->setMouseTracking(true);
+}
+
 void Window::Adopt(Window* child) { children_.push_back(child); }
 
 void Window::Forget(Window* child) {
@@ -248,11 +253,14 @@ bool Window::Create() {
   SetupWindow();
   if (!IsWindow(this)) return false;
   if ((Attr.style & WS_VISIBLE) != 0 && widget_ != nullptr) top->show();
+  else if (child && widget_ != nullptr) top->hide();
   return true;
 }
 
 void Window::Attach(QWidget* widget) {
   widget_ = widget;
+  // Mouse moves without a button pressed reach the windows that bind them.
+  if (Binds(WM_MOUSEMOVE)) widget->setMouseTracking(true);
   Owners()[widget] = this;
   filter_ = std::make_unique<WindowFilter>(this);
   widget->installEventFilter(filter_.get());
@@ -404,12 +412,24 @@ bool Window::HandleEvent(QEvent* e) {
       break;
     }
     case QEvent::KeyPress: {
+      // A key press is WM_KEYDOWN, then WM_CHAR for the character it types; the
+      // widget processes the key at most once, for whichever calls the default first.
       auto* ke = static_cast<QKeyEvent*>(e);
       const WPARAM vk = VirtualKeyOf(ke->key());
-      if (vk != 0) Translate(WM_KEYDOWN, vk, 1, e, handled);
+      bool nativeDone = false;
+      if (vk != 0 && Binds(WM_KEYDOWN)) {
+        Message m{WM_KEYDOWN, vk, 1, 0, e, false};
+        Dispatch(m);
+        nativeDone = m.defaulted;
+        handled = true;
+      }
       const std::string text = FromQString(ke->text());
-      if (!handled && text.size() == 1 && IsWindow(this))
-        Translate(WM_CHAR, static_cast<unsigned char>(text[0]), 1, e, handled);
+      if (text.size() == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && IsWindow(this) &&
+          Binds(WM_CHAR)) {
+        Message m{WM_CHAR, static_cast<unsigned char>(text[0]), 1, 0, e, nativeDone};
+        Dispatch(m);
+        handled = true;
+      }
       break;
     }
     case QEvent::KeyRelease: {

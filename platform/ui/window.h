@@ -98,7 +98,7 @@ class Window {
 
   // Message tables by number: window messages, commands by id (menus and child
   // controls), and the notifications of this window sent to its parent.
-  void Bind(UINT message, Handler h) { messages_[message] = std::move(h); }
+  void Bind(UINT message, Handler h);
   void BindCommand(int id, Handler h) { commands_[id] = std::move(h); }
   void BindNotification(std::uint16_t code, Handler h) { notifications_[code] = std::move(h); }
   template <class W>
