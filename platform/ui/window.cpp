@@ -742,11 +742,10 @@ void Window::SetScrollRange(int bar, int min, int max, bool redraw) {
       }
       QScrollBar* s = scroll_[which];
       const int pos = s->sliderPosition();
-      const int kept = s->value();
       SendMessage(this, which == SB_VERT ? WM_VSCROLL : WM_HSCROLL, code,
                   MAKELONG(static_cast<std::uint16_t>(pos), 0));
       // The window sets the position itself, as its scroll handler decides.
-      if (IsWindow(this) && code != SB_THUMBTRACK) s->setSliderPosition(s->value() == kept ? kept : s->value());
+      if (IsWindow(this) && code != SB_THUMBTRACK) s->setSliderPosition(s->value());
     });
     QObject::connect(sb, &QScrollBar::sliderReleased, sb, [this, which] {
       QScrollBar* s = scroll_[which];

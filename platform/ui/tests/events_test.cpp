@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <vector>
 
 #include "platform/ui/application.h"
@@ -106,6 +107,40 @@ TEST_F(EventsTest, DefaultProcessingReachesTheControlOnce) {
   PostMessage(edit, WM_CHAR, 'y', 0);
   PumpMessages();
   EXPECT_EQ(line->text(), "xy");
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(ScrollBarTest, RangesShowAndHideTheBarAndActionsSendTheirCodes) {
+  testing::EnsureQtApp();
+  Window w(nullptr, "scroll");
+  w.Attr.w = 200;
+  w.Attr.h = 100;
+  std::vector<std::pair<WPARAM, int>> codes;
+  w.Bind(WM_VSCROLL, [&](Message& m) {
+    codes.push_back({m.wParam, LOWORD(m.lParam)});
+    if (m.wParam == SB_LINEDOWN) w.SetScrollPos(SB_VERT, w.GetScrollPos(SB_VERT) + 5, true);
+  });
+  ASSERT_TRUE(w.Create());
+  w.ShowWindow(SW_SHOWNORMAL);
+  const int full = w.GetClientRect().right;
+  w.SetScrollRange(SB_VERT, 0, 63, true);
+  EXPECT_LT(w.GetClientRect().right, full);
+  auto* bar = w.Widget()->findChild<QScrollBar*>();
+  ASSERT_NE(bar, nullptr);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(w.GetScrollPos(SB_VERT), 5);  // where the window put it, not a step of the bar's own
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(w.GetScrollPos(SB_VERT), 5);
+  ASSERT_EQ(codes.size(), 2u);
+  EXPECT_EQ(codes[0].first, SB_LINEDOWN);
+  EXPECT_EQ(codes[1].first, SB_BOTTOM);
+  w.SetScrollRange(SB_VERT, 0, 0, true);  // a range of 0 hides the bar
+  EXPECT_EQ(w.GetClientRect().right, full);
 }
 
 }  // namespace
