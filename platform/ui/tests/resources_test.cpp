@@ -79,6 +79,18 @@ TEST(ResourceFilesTest, EveryDialogTemplateAndMenuParses) {
   }
 }
 
+TEST(ResourceFilesTest, TheStringTableHoldsEachNumberOnce) {
+  testing::EnsureQtApp();
+  std::map<unsigned, int> count;
+  std::string error;
+  ASSERT_TRUE(detail::ParseStringTable(
+      *ReadResource("strings/strings.txt"),
+      [](unsigned id, std::string, void* ctx) { ++(*static_cast<std::map<unsigned, int>*>(ctx))[id]; },
+      &count, &error))
+      << error;
+  for (const auto& [id, n] : count) EXPECT_EQ(n, 1) << id;
+}
+
 TEST(ResourceFilesTest, TheBitmapsThePartsNameExist) {
   testing::EnsureQtApp();
   std::vector<int> present = {1000};
