@@ -632,15 +632,16 @@ bool Window::GetWindowPlacement(WINDOWPLACEMENT& wp) const {
   wp.showCmd = IsIconic() ? SW_SHOWMINIMIZED : IsZoomed() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
   wp.ptMinPosition[0] = wp.ptMinPosition[1] = -1;
   wp.ptMaxPosition[0] = wp.ptMaxPosition[1] = -1;
-  const QRect f = top->frameGeometry();
-  const QRect g = top->geometry();
+  // The rectangle is the window's area inside its frame: the frame's size is the
+  // window system's and is not known before the window is shown, so a rectangle
+  // of the frame would grow by the frame at every round trip.
   const QRect n = (IsIconic() || IsZoomed()) && top->normalGeometry().isValid()
                       ? top->normalGeometry()
-                      : g;
-  wp.rcNormalPosition[0] = Clamp16(n.left() - (g.left() - f.left()));
-  wp.rcNormalPosition[1] = Clamp16(n.top() - (g.top() - f.top()));
-  wp.rcNormalPosition[2] = Clamp16(n.left() + n.width() + (f.right() - g.right()));
-  wp.rcNormalPosition[3] = Clamp16(n.top() + n.height() + (f.bottom() - g.bottom()));
+                      : top->geometry();
+  wp.rcNormalPosition[0] = Clamp16(n.left());
+  wp.rcNormalPosition[1] = Clamp16(n.top());
+  wp.rcNormalPosition[2] = Clamp16(n.left() + n.width());
+  wp.rcNormalPosition[3] = Clamp16(n.top() + n.height());
   return true;
 }
 
@@ -665,13 +666,18 @@ bool Window::SetWindowPlacement(const WINDOWPLACEMENT& wp) {
     const QScreen* s = QGuiApplication::screenAt(wanted.center());
     if (s == nullptr) s = QGuiApplication::primaryScreen();
     if (s != nullptr) {
-      const QRect a = s->availableGeometry();
+      // The frame, as far as it is known, stays on the screen too.
+      const QRect f = top->frameGeometry();
+      const QRect g = top->geometry();
+      const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                       f.bottom() - g.bottom());
+      const QRect a = s->availableGeometry().marginsRemoved(m);
       left = std::max(a.left(), std::min(left, a.left() + a.width() - w));
       topY = std::max(a.top(), std::min(topY, a.top() + a.height() - h));
     }
   }
   if (top->isMinimized() || top->isMaximized()) top->setWindowState(Qt::WindowNoState);
-  MoveWindow(left, topY, w, h, true);
+  top->setGeometry(left, topY, w, h);
   if (wp.showCmd == SW_SHOWMINIMIZED || wp.showCmd == SW_MINIMIZE) {
     top->setWindowState(Qt::WindowMinimized);
   } else if (wp.showCmd == SW_SHOWMAXIMIZED) {

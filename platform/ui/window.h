@@ -34,7 +34,8 @@ struct RECT {
 };
 
 // The placement record of a window as eleven 16-bit words (22 bytes): length,
-// flags, show command, minimised and maximised positions, the normal rectangle.
+// flags, show command, minimised and maximised positions, the normal rectangle
+// (the window's area inside its frame, in screen coordinates).
 struct WINDOWPLACEMENT {
   std::uint16_t length = 0;
   std::uint16_t flags = 0;
