@@ -179,7 +179,12 @@ Window::~Window() {
   menu_.reset();
   widget_ = nullptr;
   frame_ = nullptr;
-  delete top;
+  // The widget may be in the middle of one of its own events (a button whose click
+  // closes its dialog): Qt deletes it once that event is done.
+  if (top != nullptr) {
+    top->hide();
+    top->deleteLater();
+  }
   if (Application() != nullptr && Application()->MainWindow == this) {
     Application()->MainWindow = nullptr;
     PostQuitMessage(0);

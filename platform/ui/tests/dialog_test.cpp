@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -156,6 +157,23 @@ TEST_F(DialogTest, EditFocusChangesNotifyTheField) {
   QCoreApplication::sendEvent(d.name->Widget(), &in);
   QCoreApplication::sendEvent(d.name->Widget(), &out);
   EXPECT_EQ(seen, (std::vector<std::uint16_t>{EN_SETFOCUS, EN_KILLFOCUS}));
+}
+
+TEST_F(DialogTest, AButtonMayCloseItsModelessDialogFromItsClick) {
+  auto* d = new Dialog(nullptr, "TESTDLG");
+  d->BindCommand(IDOK, [d](Message&) { DestroyWindow(d); });
+  ASSERT_TRUE(d->Create());
+  d->Widget()->show();
+  QWidget* ok = d->GetDlgItem(IDOK)->Widget();
+  const QPointF at(5, 5);
+  QMouseEvent press(QEvent::MouseButtonPress, at, ok->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, ok->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(ok, &press);
+  QCoreApplication::sendEvent(ok, &release);
+  EXPECT_FALSE(IsWindow(d));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(DialogTemplateTest, ParsesControlsInTabOrder) {
