@@ -8,9 +8,12 @@ namespace model {
 
 namespace {
 
-const char* SkipBlanks(const char* s)
+// s after leading blanks and a plus sign.
+const char* NumberStart(const char* s)
 {
     while (*s == ' ' || *s == '\t')
+        ++s;
+    if (*s == '+' && s[1] != '-')
         ++s;
     return s;
 }
@@ -31,9 +34,7 @@ std::int32_t StrToLong(const char* s)
 {
     if (!s)
         return 0;
-    s = SkipBlanks(s);
-    if (*s == '+' && s[1] != '-')
-        ++s;
+    s = NumberStart(s);
     const char* end = s + std::strlen(s);
     std::int32_t v = 0;
     auto [ptr, ec] = std::from_chars(s, end, v);
@@ -46,9 +47,7 @@ double StrToReal(const char* s)
 {
     if (!s)
         return 1.0;
-    s = SkipBlanks(s);
-    if (*s == '+' && s[1] != '-')
-        ++s;
+    s = NumberStart(s);
     const char* end = s + std::strlen(s);
     double v = 0;
     auto [ptr, ec] = std::from_chars(s, end, v, std::chars_format::general);

@@ -18,6 +18,7 @@ struct CountedString {
 
     CountedString() = default;
     CountedString(std::string_view s) { Assign(s); }  // NOLINT: cut to N
+    CountedString(const char* s) { Assign(s ? std::string_view(s) : std::string_view()); }  // NOLINT
 
     void Assign(std::string_view s)
     {

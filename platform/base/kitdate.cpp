@@ -252,22 +252,31 @@ bool PictureMonthFirst(const std::string& picture)
 
 }  // namespace
 
+std::string IntlDefaultFor(const std::string& key, const std::string& datePicture,
+                           const std::string& timePicture, const std::string& fallback)
+{
+    if (datePicture.empty())
+        return fallback;
+    if (key == "sTime")
+        return std::string(1, PictureSeparator(timePicture, ':'));
+    char sep = PictureSeparator(datePicture, '.');
+    if (key == "sDate")
+        return std::string(1, sep);
+    if (key != "sShortDate")
+        return fallback;
+    std::string s(1, sep);
+    return PictureMonthFirst(datePicture) ? "MM" + s + "dd" + s + "yyyy"
+                                          : "dd" + s + "MM" + s + "yyyy";
+}
+
 std::string IntlDefault(const std::string& key, const std::string& fallback)
 {
-    bool date = key == "sDate" || key == "sShortDate";
-    if (!date && key != "sTime")
+    if (key != "sDate" && key != "sShortDate" && key != "sTime")
         return fallback;
     LocaleFormats f = UserLocaleFormats();
     if (!f.valid)
         return fallback;
-    if (key == "sTime")
-        return std::string(1, PictureSeparator(f.timeFormat, ':'));
-    char sep = PictureSeparator(f.dateFormat, '.');
-    if (key == "sDate")
-        return std::string(1, sep);
-    std::string s(1, sep);
-    return PictureMonthFirst(f.dateFormat) ? "MM" + s + "dd" + s + "yyyy"
-                                           : "dd" + s + "MM" + s + "yyyy";
+    return IntlDefaultFor(key, f.dateFormat, f.timeFormat, fallback);
 }
 
 }  // namespace platform

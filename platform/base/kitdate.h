@@ -82,4 +82,9 @@ bool IsLeapYear(int year);
 // time separator. Under the C or POSIX locale, or for any other key, fallback.
 std::string IntlDefault(const std::string& key, const std::string& fallback);
 
+// The same from the locale's strftime pictures of date and time ("%d.%m.%Y",
+// "%H:%M:%S"); an empty date picture gives fallback.
+std::string IntlDefaultFor(const std::string& key, const std::string& datePicture,
+                           const std::string& timePicture, const std::string& fallback);
+
 }  // namespace platform
