@@ -22,7 +22,6 @@ constexpr int IdBrowse = 103;
 constexpr int IdPaper = 104;
 constexpr int IdPortrait = 105;
 constexpr int IdLandscape = 106;
-constexpr const char* kSetupSection = "Printer Setup";
 constexpr const char* kPdfChoice = "PDF file";
 constexpr std::array<const char*, 4> kPapers = {"A4", "A5", "Letter", "Legal"};
 
@@ -106,23 +105,6 @@ std::string PrinterDeviceEntry(const std::string& printer) { return printer + ",
 
 std::string PdfDeviceEntry(const std::string& path) {
   return std::string(kPdfChoice) + "," + kPdfDriver + "," + path;
-}
-
-PageSetup ReadPageSetup() {
-  PageSetup setup;
-  char buffer[32];
-  GetProfileString(kSetupSection, "Paper", "A4", buffer, sizeof buffer);
-  for (const char* p : kPapers) {
-    if (std::string(buffer) == p) setup.paper = p;
-  }
-  GetProfileString(kSetupSection, "Orientation", "Portrait", buffer, sizeof buffer);
-  setup.landscape = std::string(buffer) == "Landscape";
-  return setup;
-}
-
-bool WritePageSetup(const PageSetup& setup) {
-  return WriteProfileString(kSetupSection, "Paper", setup.paper.c_str()) &&
-         WriteProfileString(kSetupSection, "Orientation", setup.landscape ? "Landscape" : "Portrait");
 }
 
 bool DLGPRINTERSETUP(Window* owner) {
