@@ -10,7 +10,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -27,6 +29,7 @@
 #include "platform/ui/messagewidget.h"
 #include "platform/ui/painterdc.h"
 #include "platform/ui/qtext.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/system.h"
 
 namespace platform {
@@ -246,6 +249,13 @@ bool Window::Create() {
   SetCursor(wc.cursor);
   QWidget* top = frame_ != nullptr ? frame_ : widget_;
   top->setWindowTitle(ToQString(title_));
+  if (!wc.icon.empty()) {
+    if (auto bytes = ReadResource("icons/" + wc.icon + ".png")) {
+      QPixmap icon;
+      icon.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size()));
+      top->setWindowIcon(QIcon(icon));
+    }
+  }
   if (!child) {
     if (Attr.x != CW_USEDEFAULT && Attr.y != CW_USEDEFAULT) top->move(Attr.x, Attr.y);
     if (Attr.w != CW_USEDEFAULT && Attr.h != CW_USEDEFAULT) top->resize(Attr.w, Attr.h);
