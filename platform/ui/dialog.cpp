@@ -366,7 +366,7 @@ LRESULT Dialog::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM l
   return SendMessage(GetDlgItem(id), message, wParam, lParam);
 }
 
-void CenterDialog(Window* dialog) {
+void DLGBOXCENTER(Window* dialog) {
   if (!IsWindow(dialog) || dialog->Widget() == nullptr) return;
   QWidget* w = dialog->Widget()->window();
   const QScreen* s = w->screen() != nullptr ? w->screen() : QGuiApplication::primaryScreen();

@@ -3,17 +3,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QPointer>
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
 #include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -126,8 +126,10 @@ class WindowSurface : public QWidget {
 // what was drawn once the context is released.
 class WindowDC : public PainterDC {
  public:
-  WindowDC(WindowSurface* surface) : PainterDC(&surface->Image()), surface_(surface) {}
-  ~WindowDC() override { surface_->update(); }
+  explicit WindowDC(WindowSurface* surface) : PainterDC(&surface->Image()), surface_(surface) {}
+  ~WindowDC() override {
+    if (surface_ != nullptr) surface_->update();
+  }
 
  private:
   QPointer<WindowSurface> surface_;
@@ -157,10 +159,7 @@ MessageWidget::~MessageWidget() = default;
 
 Window::Window(Window* parent, std::string title) : parent_(parent), title_(std::move(title)) {
   Live().insert(this);
-  if (parent_ != nullptr) {
-    parent_->Adopt(this);
-    Attr.style = WS_OVERLAPPEDWINDOW;
-  }
+  if (parent_ != nullptr) parent_->Adopt(this);
 }
 
 Window::~Window() {
