@@ -66,6 +66,15 @@ WPARAM MouseKeys(const QMouseEvent* e) {
 }
 
 // Edit fields tell their parent when they gain and lose the focus.
+// A scroll bar along the right or the bottom edge of its window.
+void PlaceScrollBar(QScrollBar* sb, bool vertical, const QWidget* w) {
+  const int extent = sb->sizeHint().width();
+  if (vertical)
+    sb->setGeometry(w->width() - extent, 0, extent, w->height());
+  else
+    sb->setGeometry(0, w->height() - extent, w->width(), extent);
+}
+
 bool IsEditWidget(const QWidget* w) {
   return qobject_cast<const QLineEdit*>(w) != nullptr ||
          qobject_cast<const QPlainTextEdit*>(w) != nullptr;
@@ -776,11 +785,7 @@ void Window::SetScrollRange(int bar, int min, int max, bool redraw) {
   }
   sb->setRange(min, max);
   sb->setVisible(min != max);
-  const int extent = sb->sizeHint().width();
-  if (bar == SB_VERT)
-    sb->setGeometry(widget_->width() - extent, 0, extent, widget_->height());
-  else
-    sb->setGeometry(0, widget_->height() - extent, widget_->width(), extent);
+  PlaceScrollBar(sb, bar == SB_VERT, widget_);
   if (redraw) sb->update();
 }
 
@@ -791,11 +796,7 @@ void Window::SetScrollPos(int bar, int pos, bool redraw) {
   const QSignalBlocker block(sb);
   sb->setValue(pos);
   sb->setSliderPosition(pos);
-  const int extent = sb->sizeHint().width();
-  if (bar == SB_VERT)
-    sb->setGeometry(widget_->width() - extent, 0, extent, widget_->height());
-  else
-    sb->setGeometry(0, widget_->height() - extent, widget_->width(), extent);
+  PlaceScrollBar(sb, bar == SB_VERT, widget_);
   if (redraw) sb->update();
 }
 
