@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -144,8 +143,6 @@ QWidget* MakeControlWidget(const ControlTemplate& t, QWidget* parent, double uni
     if (p.isNull()) l->setText(text); else l->setPixmap(p);
     l->setScaledContents(true);
     w = l;
-  } else if (k == "listbox") {
-    w = new QListWidget(parent);
   } else if (k == "combobox") {
     w = new QComboBox(parent);
   } else {
@@ -264,13 +261,6 @@ bool Dialog::Create() {
     } else if (auto* e = qobject_cast<QLineEdit*>(cw)) {
       QObject::connect(e, &QLineEdit::textEdited, e, [this, control] {
         if (IsWindow(control)) Notify(control, EN_CHANGE);
-      });
-    } else if (auto* l = qobject_cast<QListWidget*>(cw)) {
-      QObject::connect(l, &QListWidget::currentRowChanged, l, [this, control] {
-        if (IsWindow(control)) Notify(control, LBN_SELCHANGE);
-      });
-      QObject::connect(l, &QListWidget::itemDoubleClicked, l, [this, control] {
-        if (IsWindow(control)) Notify(control, LBN_DBLCLK);
       });
     }
     if (cw->focusPolicy() & Qt::TabFocus) {

@@ -14,7 +14,7 @@ namespace {
 const std::set<std::string>& Kinds() {
   static const std::set<std::string> kinds = {
       "static", "label",  "edit",    "button",   "bitmapbutton", "check", "radio",
-      "group",  "shade",  "bitmap",  "listbox",  "combobox",     "int",   "float",
+      "group",  "shade",  "bitmap",  "combobox",     "int",   "float",
       "date",   "time",   "statusbar", "progress", "calendar", "captionbutton"};
   return kinds;
 }

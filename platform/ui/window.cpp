@@ -154,7 +154,8 @@ class WindowFilter : public QObject {
   void timerEvent(QTimerEvent* e) override {
     for (const auto& [id, qtId] : owner_->timers_) {
       if (qtId == e->timerId()) {
-        PostMessage(owner_, WM_TIMER, id, 0);
+        // One WM_TIMER of a timer waits at a time, however slow its handler.
+        if (!detail::IsPending(owner_, WM_TIMER, id)) PostMessage(owner_, WM_TIMER, id, 0);
         return;
       }
     }
