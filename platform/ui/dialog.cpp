@@ -12,11 +12,14 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "platform/ui/kitcontrols.h"
 #include "platform/ui/kitfields.h"
@@ -247,9 +250,22 @@ bool Dialog::Create() {
   }
   Attach(w);
   QWidget* previous = nullptr;
+  // Radio buttons from one marked "group" to the next control so marked form a
+  // group: a click checks its button and clears the others.
+  auto group = std::make_shared<std::vector<QPointer<QAbstractButton>>>();
   for (const ControlTemplate& t : template_->controls) {
     QWidget* cw = MakeControlWidget(t, w, unitX, unitY);
     if (cw == nullptr) continue;
+    if (t.group || t.kind != "radio") group = std::make_shared<std::vector<QPointer<QAbstractButton>>>();
+    if (t.kind == "radio") {
+      auto* radio = qobject_cast<QAbstractButton*>(cw);
+      group->push_back(radio);
+      QObject::connect(radio, &QAbstractButton::clicked, radio, [radio, members = group] {
+        for (const QPointer<QAbstractButton>& other : *members) {
+          if (other != nullptr) other->setChecked(other == radio);
+        }
+      });
+    }
     Window* existing = ChildWithId(t.id);
     auto* control = dynamic_cast<Control*>(existing);
     if (control == nullptr || control->HasWindow()) control = new Control(this, t.id);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -143,6 +144,23 @@ TEST_F(DialogTest, ControlsAreReachedByIdWithTheirLengths) {
   d.CheckDlgButton(301, 1);
   EXPECT_EQ(d.IsDlgButtonChecked(301), 1);
   EXPECT_EQ(d.Title(), "Test dialog");
+}
+
+TEST_F(DialogTest, AClickedRadioButtonClearsTheOthersOfItsGroup) {
+  TestDialog d(true);
+  ASSERT_TRUE(d.Create());
+  d.CheckRadioButton(201, 203, 201);
+  auto* three = qobject_cast<QAbstractButton*>(d.GetDlgItem(203)->Widget());
+  three->click();
+  EXPECT_EQ(d.IsDlgButtonChecked(201), 0);
+  EXPECT_EQ(d.IsDlgButtonChecked(203), 1);
+  three->click();  // a second click keeps it checked
+  EXPECT_EQ(d.IsDlgButtonChecked(203), 1);
+  // The check box after the group is no member of it.
+  d.CheckDlgButton(301, 1);
+  qobject_cast<QAbstractButton*>(d.GetDlgItem(202)->Widget())->click();
+  EXPECT_EQ(d.IsDlgButtonChecked(203), 0);
+  EXPECT_EQ(d.IsDlgButtonChecked(301), 1);
 }
 
 TEST_F(DialogTest, EditFocusChangesNotifyTheField) {
