@@ -153,7 +153,11 @@ class WindowDC : public PainterDC {
 class WindowFilter : public QObject {
  public:
   explicit WindowFilter(Window* owner) : owner_(owner) {}
-  bool eventFilter(QObject*, QEvent* e) override { return owner_->HandleEvent(e); }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    // Of the frame around a menu and client, only the close request is the window's.
+    if (watched != owner_->widget_) return e->type() == QEvent::Close && owner_->HandleEvent(e);
+    return owner_->HandleEvent(e);
+  }
 
  protected:
   void timerEvent(QTimerEvent* e) override {
@@ -189,7 +193,10 @@ Window::~Window() {
     Owners().erase(widget_);
     if (auto* surface = dynamic_cast<WindowSurface*>(widget_)) surface->owner_ = nullptr;
   }
-  if (frame_ != nullptr) Owners().erase(frame_);
+  if (frame_ != nullptr) {
+    frame_->removeEventFilter(filter_.get());
+    Owners().erase(frame_);
+  }
   for (QScrollBar* bar : scroll_) {
     if (bar != nullptr) bar->disconnect();
   }
@@ -252,6 +259,7 @@ bool Window::Create() {
     Owners()[frame_] = this;
   }
   Attach(surface);
+  if (frame_ != nullptr) frame_->installEventFilter(filter_.get());
   WindowClass wc;
   GetWindowClass(wc);
   if (dynamic_cast<WindowSurface*>(surface) != nullptr) {
