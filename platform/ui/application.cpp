@@ -79,6 +79,13 @@ void Enqueue(Window* window, const Message& m) { Queue().Push(QueuedMessage{wind
 
 void DropMessagesFor(const Window* window) { Queue().Drop(window); }
 
+bool IsPending(const Window* window, UINT message, WPARAM wParam) {
+  for (const QueuedMessage& m : Queue().queue_) {
+    if (m.window == window && m.msg.message == message && m.msg.wParam == wParam) return true;
+  }
+  return false;
+}
+
 bool QuitPosted() { return Queue().quitPosted_; }
 
 }  // namespace detail
@@ -92,6 +99,8 @@ ApplicationBase::ApplicationBase(std::string name) : name_(std::move(name)) {
     static char* argv[] = {arg0, nullptr};
     qt_ = std::make_unique<QApplication>(argc, argv);
   }
+  // The program ends when its main window is destroyed, not when Qt sees no window.
+  QApplication::setQuitOnLastWindowClosed(false);
   theApplication = this;
 }
 

@@ -43,7 +43,8 @@ class PrinterSetupDialog : public Dialog {
     printers->addItem(kPdfChoice);
     std::string device, driver, port;
     const bool known = SplitDeviceEntry(DeviceEntry(), device, driver, port);
-    std::string pdf = ProgramDirectory() + "veroz.pdf";
+    // Texts of the dialog and of WIN.INI are windows-1252, the folder's name the system's.
+    std::string pdf = FromQString(QString::fromLocal8Bit(ProgramDirectory().c_str()) + "veroz.pdf");
     int current = printers->findText(ToQString(DefaultSystemPrinter()));
     if (known && driver == kPdfDriver) {
       current = printers->count() - 1;
@@ -66,7 +67,7 @@ class PrinterSetupDialog : public Dialog {
     char path[512];
     GetDlgItemText(IdPdfPath, path, sizeof path);
     if (toPdf) {
-      const QFileInfo file(QString::fromLocal8Bit(path));
+      const QFileInfo file(ToQString(path));
       if (file.fileName().isEmpty() || !file.absoluteDir().exists()) {
         MessageBox(this, "The folder of the PDF file does not exist.", Title(), MB_OK | MB_ICONSTOP);
         GetDlgItem(IdPdfPath)->SetFocus();
@@ -91,10 +92,10 @@ class PrinterSetupDialog : public Dialog {
   void Browse(Message&) {
     char path[512];
     GetDlgItemText(IdPdfPath, path, sizeof path);
-    const QString chosen = QFileDialog::getSaveFileName(Widget(), QString(), QString::fromLocal8Bit(path),
+    const QString chosen = QFileDialog::getSaveFileName(Widget(), QString(), ToQString(path),
                                                         "PDF (*.pdf)");
     if (chosen.isEmpty()) return;
-    SetDlgItemText(IdPdfPath, chosen.toLocal8Bit().toStdString());
+    SetDlgItemText(IdPdfPath, FromQString(chosen));
     Combo(IdPrinter)->setCurrentIndex(Combo(IdPrinter)->count() - 1);
   }
 };

@@ -1,7 +1,7 @@
 // The kit's printer setup dialog: a printer of the system or a PDF file, the paper
 // and the orientation. OK writes the WIN.INI entry "windows"/"device"
 // ("device,driver,port"; a PDF file is "PDF file,PDF,<path>") and the paper and
-// orientation (WritePageSetup).
+// orientation (WritePageSetup of printerdc.h).
 #pragma once
 
 #include <string>

@@ -3,15 +3,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QPointer>
-#include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -27,6 +29,7 @@
 #include "platform/ui/messagewidget.h"
 #include "platform/ui/painterdc.h"
 #include "platform/ui/qtext.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/system.h"
 
 namespace platform {
@@ -63,6 +66,15 @@ WPARAM MouseKeys(const QMouseEvent* e) {
 }
 
 // Edit fields tell their parent when they gain and lose the focus.
+// A scroll bar along the right or the bottom edge of its window.
+void PlaceScrollBar(QScrollBar* sb, bool vertical, const QWidget* w) {
+  const int extent = sb->sizeHint().width();
+  if (vertical)
+    sb->setGeometry(w->width() - extent, 0, extent, w->height());
+  else
+    sb->setGeometry(0, w->height() - extent, w->width(), extent);
+}
+
 bool IsEditWidget(const QWidget* w) {
   return qobject_cast<const QLineEdit*>(w) != nullptr ||
          qobject_cast<const QPlainTextEdit*>(w) != nullptr;
@@ -89,11 +101,14 @@ class WindowSurface : public QWidget {
       image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
       image_.fill(palette().color(QPalette::Window));
       stale_ = true;
+      erase_ = false;  // filled just now
     }
     return image_;
   }
-  void Invalidate() {
+  // Without erasing, the paint draws over the picture as it stands.
+  void Invalidate(bool erase) {
     stale_ = true;
+    erase_ = erase_ || erase;
     update();
   }
 
@@ -102,7 +117,8 @@ class WindowSurface : public QWidget {
     QImage& image = Image();
     if (stale_ && owner_ != nullptr && IsWindow(owner_)) {
       stale_ = false;
-      image.fill(palette().color(QPalette::Window));
+      if (erase_) image.fill(palette().color(QPalette::Window));
+      erase_ = false;
       QPainter painter(&image);
       PainterDC dc(painter, width(), height());
       const QRect r = e->rect();
@@ -117,14 +133,17 @@ class WindowSurface : public QWidget {
  private:
   QImage image_;
   bool stale_ = true;
+  bool erase_ = true;
 };
 
 // A device context on a window's picture outside its paint; the window shows
 // what was drawn once the context is released.
 class WindowDC : public PainterDC {
  public:
-  WindowDC(WindowSurface* surface) : PainterDC(&surface->Image()), surface_(surface) {}
-  ~WindowDC() override { surface_->update(); }
+  explicit WindowDC(WindowSurface* surface) : PainterDC(&surface->Image()), surface_(surface) {}
+  ~WindowDC() override {
+    if (surface_ != nullptr) surface_->update();
+  }
 
  private:
   QPointer<WindowSurface> surface_;
@@ -134,13 +153,18 @@ class WindowDC : public PainterDC {
 class WindowFilter : public QObject {
  public:
   explicit WindowFilter(Window* owner) : owner_(owner) {}
-  bool eventFilter(QObject*, QEvent* e) override { return owner_->HandleEvent(e); }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    // Of the frame around a menu and client, only the close request is the window's.
+    if (watched != owner_->widget_) return e->type() == QEvent::Close && owner_->HandleEvent(e);
+    return owner_->HandleEvent(e);
+  }
 
  protected:
   void timerEvent(QTimerEvent* e) override {
     for (const auto& [id, qtId] : owner_->timers_) {
       if (qtId == e->timerId()) {
-        PostMessage(owner_, WM_TIMER, id, 0);
+        // One WM_TIMER of a timer waits at a time, however slow its handler.
+        if (!detail::IsPending(owner_, WM_TIMER, id)) PostMessage(owner_, WM_TIMER, id, 0);
         return;
       }
     }
@@ -154,10 +178,7 @@ MessageWidget::~MessageWidget() = default;
 
 Window::Window(Window* parent, std::string title) : parent_(parent), title_(std::move(title)) {
   Live().insert(this);
-  if (parent_ != nullptr) {
-    parent_->Adopt(this);
-    Attr.style = WS_OVERLAPPEDWINDOW;
-  }
+  if (parent_ != nullptr) parent_->Adopt(this);
 }
 
 Window::~Window() {
@@ -172,18 +193,31 @@ Window::~Window() {
     Owners().erase(widget_);
     if (auto* surface = dynamic_cast<WindowSurface*>(widget_)) surface->owner_ = nullptr;
   }
-  if (frame_ != nullptr) Owners().erase(frame_);
+  if (frame_ != nullptr) {
+    frame_->removeEventFilter(filter_.get());
+    Owners().erase(frame_);
+  }
   for (QScrollBar* bar : scroll_) {
     if (bar != nullptr) bar->disconnect();
   }
   menu_.reset();
   widget_ = nullptr;
   frame_ = nullptr;
-  delete top;
+  // The widget may be in the middle of one of its own events (a button whose click
+  // closes its dialog): Qt deletes it once that event is done.
+  if (top != nullptr) {
+    top->hide();
+    top->deleteLater();
+  }
   if (Application() != nullptr && Application()->MainWindow == this) {
     Application()->MainWindow = nullptr;
     PostQuitMessage(0);
   }
+}
+
+void Window::Bind(UINT message, Handler h) {
+  messages_[message] = std::move(h);
+  if (message == WM_MOUSEMOVE && widget_ != nullptr) widget_->setMouseTracking(true);
 }
 
 void Window::Adopt(Window* child) { children_.push_back(child); }
@@ -225,6 +259,7 @@ bool Window::Create() {
     Owners()[frame_] = this;
   }
   Attach(surface);
+  if (frame_ != nullptr) frame_->installEventFilter(filter_.get());
   WindowClass wc;
   GetWindowClass(wc);
   if (dynamic_cast<WindowSurface*>(surface) != nullptr) {
@@ -236,6 +271,13 @@ bool Window::Create() {
   SetCursor(wc.cursor);
   QWidget* top = frame_ != nullptr ? frame_ : widget_;
   top->setWindowTitle(ToQString(title_));
+  if (!wc.icon.empty()) {
+    if (auto bytes = ReadResource("icons/" + wc.icon + ".png")) {
+      QPixmap icon;
+      icon.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size()));
+      top->setWindowIcon(QIcon(icon));
+    }
+  }
   if (!child) {
     if (Attr.x != CW_USEDEFAULT && Attr.y != CW_USEDEFAULT) top->move(Attr.x, Attr.y);
     if (Attr.w != CW_USEDEFAULT && Attr.h != CW_USEDEFAULT) top->resize(Attr.w, Attr.h);
@@ -248,11 +290,14 @@ bool Window::Create() {
   SetupWindow();
   if (!IsWindow(this)) return false;
   if ((Attr.style & WS_VISIBLE) != 0 && widget_ != nullptr) top->show();
+  else if (child && widget_ != nullptr) top->hide();
   return true;
 }
 
 void Window::Attach(QWidget* widget) {
   widget_ = widget;
+  // Mouse moves without a button pressed reach the windows that bind them.
+  if (Binds(WM_MOUSEMOVE)) widget->setMouseTracking(true);
   Owners()[widget] = this;
   filter_ = std::make_unique<WindowFilter>(this);
   widget->installEventFilter(filter_.get());
@@ -404,12 +449,24 @@ bool Window::HandleEvent(QEvent* e) {
       break;
     }
     case QEvent::KeyPress: {
+      // A key press is WM_KEYDOWN, then WM_CHAR for the character it types; the
+      // widget processes the key at most once, for whichever calls the default first.
       auto* ke = static_cast<QKeyEvent*>(e);
       const WPARAM vk = VirtualKeyOf(ke->key());
-      if (vk != 0) Translate(WM_KEYDOWN, vk, 1, e, handled);
+      bool nativeDone = false;
+      if (vk != 0 && Binds(WM_KEYDOWN)) {
+        Message m{WM_KEYDOWN, vk, 1, 0, e, false};
+        Dispatch(m);
+        nativeDone = m.defaulted;
+        handled = true;
+      }
       const std::string text = FromQString(ke->text());
-      if (!handled && text.size() == 1 && IsWindow(this))
-        Translate(WM_CHAR, static_cast<unsigned char>(text[0]), 1, e, handled);
+      if (text.size() == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && IsWindow(this) &&
+          Binds(WM_CHAR)) {
+        Message m{WM_CHAR, static_cast<unsigned char>(text[0]), 1, 0, e, nativeDone};
+        Dispatch(m);
+        handled = true;
+      }
       break;
     }
     case QEvent::KeyRelease: {
@@ -527,9 +584,8 @@ bool Window::IsWindowEnabled() const {
   return top != nullptr && top->isEnabled();
 }
 
-void Window::InvalidateRect(bool) {
-  // The background is filled before every paint, so erasing needs nothing more.
-  if (auto* surface = dynamic_cast<WindowSurface*>(widget_)) surface->Invalidate();
+void Window::InvalidateRect(bool erase) {
+  if (auto* surface = dynamic_cast<WindowSurface*>(widget_)) surface->Invalidate(erase);
   else if (widget_ != nullptr) widget_->update();
 }
 
@@ -578,7 +634,7 @@ void Window::ScrollWindow(int dx, int dy) {
   const QImage before = image.copy();
   QPainter(&image).drawImage(dx, dy, before);
   // The strip that scrolled in is painted anew.
-  surface->Invalidate();
+  surface->Invalidate(true);
 }
 
 std::unique_ptr<DeviceContext> GetDC(Window* w) {
@@ -612,15 +668,16 @@ bool Window::GetWindowPlacement(WINDOWPLACEMENT& wp) const {
   wp.showCmd = IsIconic() ? SW_SHOWMINIMIZED : IsZoomed() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
   wp.ptMinPosition[0] = wp.ptMinPosition[1] = -1;
   wp.ptMaxPosition[0] = wp.ptMaxPosition[1] = -1;
-  const QRect f = top->frameGeometry();
-  const QRect g = top->geometry();
+  // The rectangle is the window's area inside its frame: the frame's size is the
+  // window system's and is not known before the window is shown, so a rectangle
+  // of the frame would grow by the frame at every round trip.
   const QRect n = (IsIconic() || IsZoomed()) && top->normalGeometry().isValid()
                       ? top->normalGeometry()
-                      : g;
-  wp.rcNormalPosition[0] = Clamp16(n.left() - (g.left() - f.left()));
-  wp.rcNormalPosition[1] = Clamp16(n.top() - (g.top() - f.top()));
-  wp.rcNormalPosition[2] = Clamp16(n.left() + n.width() + (f.right() - g.right()));
-  wp.rcNormalPosition[3] = Clamp16(n.top() + n.height() + (f.bottom() - g.bottom()));
+                      : top->geometry();
+  wp.rcNormalPosition[0] = Clamp16(n.left());
+  wp.rcNormalPosition[1] = Clamp16(n.top());
+  wp.rcNormalPosition[2] = Clamp16(n.left() + n.width());
+  wp.rcNormalPosition[3] = Clamp16(n.top() + n.height());
   return true;
 }
 
@@ -645,13 +702,18 @@ bool Window::SetWindowPlacement(const WINDOWPLACEMENT& wp) {
     const QScreen* s = QGuiApplication::screenAt(wanted.center());
     if (s == nullptr) s = QGuiApplication::primaryScreen();
     if (s != nullptr) {
-      const QRect a = s->availableGeometry();
+      // The frame, as far as it is known, stays on the screen too.
+      const QRect f = top->frameGeometry();
+      const QRect g = top->geometry();
+      const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                       f.bottom() - g.bottom());
+      const QRect a = s->availableGeometry().marginsRemoved(m);
       left = std::max(a.left(), std::min(left, a.left() + a.width() - w));
       topY = std::max(a.top(), std::min(topY, a.top() + a.height() - h));
     }
   }
   if (top->isMinimized() || top->isMaximized()) top->setWindowState(Qt::WindowNoState);
-  MoveWindow(left, topY, w, h, true);
+  top->setGeometry(left, topY, w, h);
   if (wp.showCmd == SW_SHOWMINIMIZED || wp.showCmd == SW_MINIMIZE) {
     top->setWindowState(Qt::WindowMinimized);
   } else if (wp.showCmd == SW_SHOWMAXIMIZED) {
@@ -722,11 +784,10 @@ void Window::SetScrollRange(int bar, int min, int max, bool redraw) {
       }
       QScrollBar* s = scroll_[which];
       const int pos = s->sliderPosition();
-      const int kept = s->value();
       SendMessage(this, which == SB_VERT ? WM_VSCROLL : WM_HSCROLL, code,
                   MAKELONG(static_cast<std::uint16_t>(pos), 0));
       // The window sets the position itself, as its scroll handler decides.
-      if (IsWindow(this) && code != SB_THUMBTRACK) s->setSliderPosition(s->value() == kept ? kept : s->value());
+      if (IsWindow(this) && code != SB_THUMBTRACK) s->setSliderPosition(s->value());
     });
     QObject::connect(sb, &QScrollBar::sliderReleased, sb, [this, which] {
       QScrollBar* s = scroll_[which];
@@ -737,11 +798,7 @@ void Window::SetScrollRange(int bar, int min, int max, bool redraw) {
   }
   sb->setRange(min, max);
   sb->setVisible(min != max);
-  const int extent = sb->sizeHint().width();
-  if (bar == SB_VERT)
-    sb->setGeometry(widget_->width() - extent, 0, extent, widget_->height());
-  else
-    sb->setGeometry(0, widget_->height() - extent, widget_->width(), extent);
+  PlaceScrollBar(sb, bar == SB_VERT, widget_);
   if (redraw) sb->update();
 }
 
@@ -752,11 +809,7 @@ void Window::SetScrollPos(int bar, int pos, bool redraw) {
   const QSignalBlocker block(sb);
   sb->setValue(pos);
   sb->setSliderPosition(pos);
-  const int extent = sb->sizeHint().width();
-  if (bar == SB_VERT)
-    sb->setGeometry(widget_->width() - extent, 0, extent, widget_->height());
-  else
-    sb->setGeometry(0, widget_->height() - extent, widget_->width(), extent);
+  PlaceScrollBar(sb, bar == SB_VERT, widget_);
   if (redraw) sb->update();
 }
 

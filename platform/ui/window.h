@@ -34,7 +34,8 @@ struct RECT {
 };
 
 // The placement record of a window as eleven 16-bit words (22 bytes): length,
-// flags, show command, minimised and maximised positions, the normal rectangle.
+// flags, show command, minimised and maximised positions, the normal rectangle
+// (the window's area inside its frame, in screen coordinates).
 struct WINDOWPLACEMENT {
   std::uint16_t length = 0;
   std::uint16_t flags = 0;
@@ -72,7 +73,7 @@ enum class Cursor { Arrow, Wait, Cross, IBeam };
 struct WindowClass {
   std::uint32_t style = 0;
   Cursor cursor = Cursor::Arrow;
-  std::string icon;                          // icon resource name, empty for none
+  std::string icon;  // icon resource name (resources/icons/<name>.png), empty for none
   std::uint32_t background = 0x00FFFFFF;     // COLORREF 0x00BBGGRR
 };
 
@@ -98,7 +99,7 @@ class Window {
 
   // Message tables by number: window messages, commands by id (menus and child
   // controls), and the notifications of this window sent to its parent.
-  void Bind(UINT message, Handler h) { messages_[message] = std::move(h); }
+  void Bind(UINT message, Handler h);
   void BindCommand(int id, Handler h) { commands_[id] = std::move(h); }
   void BindNotification(std::uint16_t code, Handler h) { notifications_[code] = std::move(h); }
   template <class W>

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QIcon>
+#include <QWidget>
 #include <map>
 #include <string>
 
@@ -79,6 +81,36 @@ TEST(ResourceFilesTest, EveryDialogTemplateAndMenuParses) {
   }
 }
 
+TEST(ResourceFilesTest, TheStringTableHoldsEachNumberOnce) {
+  testing::EnsureQtApp();
+  std::map<unsigned, int> count;
+  std::string error;
+  ASSERT_TRUE(detail::ParseStringTable(
+      *ReadResource("strings/strings.txt"),
+      [](unsigned id, std::string, void* ctx) { ++(*static_cast<std::map<unsigned, int>*>(ctx))[id]; },
+      &count, &error))
+      << error;
+  for (const auto& [id, n] : count) EXPECT_EQ(n, 1) << id;
+}
+
+TEST(ResourceFilesTest, TheBitmapsThePartsNameExist) {
+  testing::EnsureQtApp();
+  std::vector<int> present = {1000};
+  for (int id : {102, 103, 201, 202, 203, 204, 301, 302, 311, 312, 314, 898, 899}) {
+    present.push_back(id + 1000);
+    present.push_back(id + 3000);
+    if (id != 302) present.push_back(id + 5000);
+  }
+  for (int id = 1401; id <= 1412; ++id) present.push_back(id);
+  for (int id = 1420; id <= 1431; ++id) present.push_back(id);
+  for (int id = 441; id <= 451; ++id) {
+    present.push_back(id + 1000);
+    present.push_back(id + 5000);
+  }
+  for (int id : present) EXPECT_TRUE(ReadBitmapResource(id)) << id;
+  for (int id : {5302, 1452, 5452}) EXPECT_FALSE(ReadBitmapResource(id)) << id;
+}
+
 TEST(MenuTest, ItemsSendTheirCommandAndCarryCheckMarks) {
   testing::EnsureQtApp();
   Window w(nullptr, "menu");
@@ -98,6 +130,49 @@ TEST(MenuTest, ItemsSendTheirCommandAndCarryCheckMarks) {
   // Choosing an item does not check it.
   menu->Item(502)->trigger();
   EXPECT_FALSE(menu->IsChecked(502));
+}
+
+class IconWindow : public Window {
+ public:
+  IconWindow() : Window(nullptr, "icon") {}
+  void GetWindowClass(WindowClass& wc) override {
+    Window::GetWindowClass(wc);
+    wc.icon = "_VerozIcon";
+  }
+};
+
+TEST(ResourceFilesTest, TheClassIconBecomesTheWindowsIcon) {
+  testing::EnsureQtApp();
+  IconWindow w;
+  ASSERT_TRUE(w.Create());
+  EXPECT_FALSE(w.Widget()->windowIcon().isNull());
+}
+
+class Refusing : public Window {
+ public:
+  Refusing() : Window(nullptr, "refusing") { Attr.menu = "VerozMenu"; }
+  bool CanClose() override {
+    ++asked;
+    return allow;
+  }
+  int asked = 0;
+  bool allow = false;
+};
+
+TEST(MenuTest, TheCloseBoxOfAWindowWithAMenuAsksCanClose) {
+  testing::EnsureQtApp();
+  auto* w = new Refusing;
+  ASSERT_TRUE(w->Create());
+  w->ShowWindow(SW_SHOWNORMAL);
+  QWidget* frame = w->Widget()->window();
+  ASSERT_NE(frame, w->Widget());
+  frame->close();
+  EXPECT_EQ(w->asked, 1);
+  EXPECT_TRUE(frame->isVisible());
+  w->allow = true;
+  frame->close();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(IsWindow(w));
 }
 
 TEST(MenuTest, RefusesUnbalancedMenus) {
