@@ -224,6 +224,14 @@ void ChartWindow::Click(platform::POINT at) {
   if (closeAfterClick_) Dispose();
 }
 
+bool ChartWindow::CanClose() {
+  if (inClick_) {
+    closeAfterClick_ = true;
+    return false;
+  }
+  return Window::CanClose();
+}
+
 void ChartWindow::Dispose() {
   if (inClick_) {
     closeAfterClick_ = true;

@@ -99,6 +99,9 @@ class ChartWindow : public platform::Window {
   // chart data window and the aspectarian up to date.
   void SetupWindow() override;
   void Paint(platform::DeviceContext& dc, const platform::RECT& update) override;
+  // Never refuses; a close asked while the window's own click is being handled
+  // is carried out when the click is done.
+  bool CanClose() override;
 
   // Closes the window; while its own click is being handled the close waits
   // until the click is done. Use this rather than deleting a chart window.
