@@ -18,6 +18,7 @@
 #include "platform/base/datadir.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/system.h"
 #include "platform/ui/tests/qtapp.h"
 #include "zerovez/kosmalib.h"
 
@@ -258,6 +259,36 @@ TEST_F(ChartWindowTest, WindowTellsTheMainWindowItsNumberAndKeepsItsPlacement) {
   delete copy;
   EXPECT_EQ(frame.closed, (std::vector<int>{3, 11}));
   EXPECT_EQ(model::ReadStringSetting("WindowPos", "Chart#11", "none", 80), "none");
+}
+
+TEST_F(ChartWindowTest, MissingPlacementKeepsTheDefaultAndOffScreenOnesComeBack) {
+  Frame frame;
+  ASSERT_TRUE(frame.Create());
+  // Nothing kept: a square four fifths of the screen high.
+  ChartWindow* fresh = MakeChartWindow(&frame, 4, ChartRadix, "Muster, Anna", "", {}, false);
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_TRUE(fresh->Create());
+  const int side = platform::GetSystemMetrics(platform::SM_CYSCREEN) * 4 / 5;
+  platform::WindowPos pos{};
+  ASSERT_TRUE(fresh->GetWindowPlacement(pos));
+  // (The platform's placement may count a frame of a few pixels in.)
+  EXPECT_NEAR(pos[9] - pos[7], side, 8);
+  EXPECT_NEAR(pos[10] - pos[8], side, 8);
+  fresh->Dispose();
+  Pump();
+
+  // Kept left of the screen: moved onto it, its size kept.
+  model::WriteStringSetting("WindowPos", "Chart#4", "22,0,1,0,0,0,0,-500,20,-200,340");
+  ChartWindow* moved = MakeChartWindow(&frame, 4, ChartRadix, "Muster, Anna", "", {}, false);
+  ASSERT_NE(moved, nullptr);
+  ASSERT_TRUE(moved->Create());
+  ASSERT_TRUE(moved->GetWindowPlacement(pos));
+  EXPECT_EQ(pos[7], 0);
+  EXPECT_EQ(pos[8], 20);
+  EXPECT_NEAR(pos[9], 300, 8);
+  EXPECT_NEAR(pos[10], 340, 8);
+  moved->Dispose();
+  Pump();
 }
 
 TEST_F(ChartWindowTest, ClickOnAGlyphOpensItsTextAndAnyClickActivatesTheChart) {
