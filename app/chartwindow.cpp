@@ -55,21 +55,21 @@ std::string PlaceNotFound(std::string_view name) {
   return text;
 }
 
-bool FindPerson(std::string_view name, ChartPerson& person) {
+bool LookUpPerson(std::string_view name, model::PersonRecord& person) {
   return Records.FindPerson && Records.FindPerson(name, person);
 }
 
-bool FindPlace(std::string_view name, ChartPlace& place) {
+bool LookUpPlace(std::string_view name, model::PlaceRecord& place) {
   return Records.FindPlace && Records.FindPlace(name, place);
 }
 
 // The zone meridian of a birth: the standard one from the place's
 // NormalTimeSince on, the one used before it earlier.
-model::Real6 MeridianOf(const ChartPerson& person, const ChartPlace& place) {
+model::Real6 MeridianOf(const model::PersonRecord& person, const model::PlaceRecord& place) {
   return person.BirthDate >= place.NormalTimeSince ? place.NormMeridian : place.PrevMeridian;
 }
 
-std::unique_ptr<model::Horoscope> HoroscopeOf(const ChartPerson& person, const ChartPlace& place,
+std::unique_ptr<model::Horoscope> HoroscopeOf(const model::PersonRecord& person, const model::PlaceRecord& place,
                                               std::uint8_t orbKind) {
   return std::make_unique<model::Horoscope>(
       person.Name.View(), person.BirthPlace.View(), person.BirthDate, person.BirthTime,
@@ -122,16 +122,16 @@ bool BuildChartData(std::uint8_t kind, std::string_view name1, std::string_view 
   data.Date = date;
   const model::CountedString<30> first(name1);
   const model::CountedString<30> second(name2);
-  if (!FindPerson(first.View(), data.Person1)) {
+  if (!LookUpPerson(first.View(), data.Person1)) {
     error = PersonNotFound(first.View());
     return false;
   }
-  if (kind == ChartSynastry && !FindPerson(second.View(), data.Person2)) {
+  if (kind == ChartSynastry && !LookUpPerson(second.View(), data.Person2)) {
     error = PersonNotFound(second.View());
     return false;
   }
-  ChartPlace place;
-  if (!FindPlace(data.Person1.BirthPlace.View(), place)) {
+  model::PlaceRecord place;
+  if (!LookUpPlace(data.Person1.BirthPlace.View(), place)) {
     error = PlaceNotFound(data.Person1.BirthPlace.View());
     return false;
   }
@@ -160,8 +160,8 @@ bool BuildChartData(std::uint8_t kind, std::string_view name1, std::string_view 
   if (kind == ChartRadix) return true;
   // The transit moment is reckoned at person 1's birthplace unless a place of its
   // name is stored; a partner's birthplace must be stored.
-  ChartPlace place2 = place;
-  if (!FindPlace(data.Person2.BirthPlace.View(), place2) && kind == ChartSynastry) {
+  model::PlaceRecord place2 = place;
+  if (!LookUpPlace(data.Person2.BirthPlace.View(), place2) && kind == ChartSynastry) {
     error = PlaceNotFound(data.Person2.BirthPlace.View());
     return false;
   }

@@ -31,9 +31,9 @@ using platform::Window;
 constexpr platform::UINT ChartClosed = platform::WM_USER + 1;
 constexpr platform::UINT ChartActivated = platform::WM_USER + 2;
 
-ChartPlace Place(const char* name, double lon, double lat, model::PackedDate greg,
+model::PlaceRecord Place(const char* name, double lon, double lat, model::PackedDate greg,
                  model::PackedDate normal, double norm, double prev) {
-  ChartPlace p;
+  model::PlaceRecord p;
   p.Name = name;
   p.Longitude = lon;
   p.Latitude = lat;
@@ -44,9 +44,9 @@ ChartPlace Place(const char* name, double lon, double lat, model::PackedDate gre
   return p;
 }
 
-ChartPerson Person(const char* name, const char* place, model::PackedDate date, int hour,
+model::PersonRecord Person(const char* name, const char* place, model::PackedDate date, int hour,
                    int minute, std::uint8_t timeKind) {
-  ChartPerson p;
+  model::PersonRecord p;
   p.Name = name;
   p.BirthPlace = place;
   p.BirthDate = date;
@@ -97,13 +97,13 @@ class ChartWindowTest : public ::testing::Test {
                                     model::TimeNormal);
     persons_["Fort, Otto"] = Person("Fort, Otto", "Atlantis", model::MakePackedDate(1960, 1, 1), 9,
                                     0, model::TimeNormal);
-    SetChartRecords({[this](std::string_view name, ChartPerson& p) {
+    SetChartRecords({[this](std::string_view name, model::PersonRecord& p) {
                        auto it = persons_.find(std::string(name));
                        if (it == persons_.end()) return false;
                        p = it->second;
                        return true;
                      },
-                     [this](std::string_view name, ChartPlace& p) {
+                     [this](std::string_view name, model::PlaceRecord& p) {
                        auto it = places_.find(std::string(name));
                        if (it == places_.end()) return false;
                        p = it->second;
@@ -138,8 +138,8 @@ class ChartWindowTest : public ::testing::Test {
   }
 
   std::string dir_, ephe_;
-  std::map<std::string, ChartPerson> persons_;
-  std::map<std::string, ChartPlace> places_;
+  std::map<std::string, model::PersonRecord> persons_;
+  std::map<std::string, model::PlaceRecord> places_;
   int tables_ = 0;
   struct Box {
     std::uint8_t orbKind;
