@@ -189,6 +189,12 @@ ChartWindow::ChartWindow(Window* parent, int number, ChartData data, bool blackW
 
 ChartWindow::~ChartWindow() {
   *alive_ = false;
+  Close();
+}
+
+void ChartWindow::Close() {
+  if (closed_) return;
+  closed_ = true;
   if (HasWindow() && !IsIconic() && !IsZoomed()) {
     platform::WindowPos pos{};
     if (GetWindowPlacement(pos)) model::WriteWindowPos(PlacementKey().c_str(), pos);
@@ -254,7 +260,10 @@ void ChartWindow::Click(platform::POINT at) {
   ClickBusy = false;
   if (!*alive) return;
   inClick_ = false;
-  if (closeAfterClick_) Dispose();
+  if (closeAfterClick_) {
+    Close();
+    DestroyLater();  // still inside this window's own message
+  }
 }
 
 bool ChartWindow::CanClose() {
@@ -266,12 +275,14 @@ bool ChartWindow::CanClose() {
 }
 
 void ChartWindow::Dispose() {
-  if (inClick_) {
-    closeAfterClick_ = true;
+  if (!inClick_) {
+    delete this;
     return;
   }
-  if (HasWindow()) DestroyLater();
-  else delete this;
+  // The slot is given up now; the object goes when its click is done.
+  closeAfterClick_ = true;
+  Close();
+  if (HasWindow()) ShowWindow(platform::SW_HIDE);
 }
 
 ChartWindow* MakeChartWindow(Window* parent, int number, std::uint8_t kind, std::string_view name1,

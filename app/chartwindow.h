@@ -87,8 +87,10 @@ class ChartWindow : public platform::Window {
   // is carried out when the click is done.
   bool CanClose() override;
 
-  // Closes the window; while its own click is being handled the close waits
-  // until the click is done. Use this rather than deleting a chart window.
+  // Closes and frees the window at once. While its own click is being handled
+  // (the interpretation text pumps messages) the window is hidden and gives up
+  // its slot at once, and the object goes when the click is done. Use this
+  // rather than deleting a chart window.
   void Dispose();
   // The click, as a left button release at a client point.
   void Click(platform::POINT at);
@@ -110,6 +112,8 @@ class ChartWindow : public platform::Window {
 
  private:
   void OnLeftButtonUp(platform::Message& m);
+  // Saves the placement, destroys the popups and sends MsgChartClosed; once.
+  void Close();
   void ShowTables();
   std::string PlacementKey() const;
 
@@ -119,6 +123,7 @@ class ChartWindow : public platform::Window {
   ChartTools tools_;
   bool inClick_ = false;
   bool closeAfterClick_ = false;
+  bool closed_ = false;
   // Cleared when the object goes, so a click handler that outlived it stops.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -18,6 +18,7 @@
 #include "platform/base/datadir.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/recordingdc.h"
 #include "platform/ui/system.h"
 #include "platform/ui/tests/qtapp.h"
 #include "zerovez/kosmalib.h"
@@ -256,6 +257,12 @@ TEST_F(ChartWindowTest, WindowTellsTheMainWindowItsNumberAndKeepsItsPlacement) {
                                       {}, true);
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(copy->BlackWhite());
+  // It draws on a page without a window, into its own data sets.
+  platform::RecordingDC page(2400, 3300, 300, 300);
+  copy->Draw(page, model::DevicePrinter, {0, 0, 2400, 3300});
+  EXPECT_FALSE(page.Calls().empty());
+  EXPECT_EQ(copy->Horoscope1()->PlanetRadius[0], 5040 - 400);
+  EXPECT_TRUE(page.CurrentFont() == copy->Tools().HouseFont);
   delete copy;
   EXPECT_EQ(frame.closed, (std::vector<int>{3, 11}));
   EXPECT_EQ(model::ReadStringSetting("WindowPos", "Chart#11", "none", 80), "none");
@@ -331,28 +338,41 @@ TEST_F(ChartWindowTest, ClickOnAGlyphOpensItsTextAndAnyClickActivatesTheChart) {
 TEST_F(ChartWindowTest, CloseAskedDuringTheClickWaitsForItsEnd) {
   Frame frame;
   ASSERT_TRUE(frame.Create());
-  ChartWindow* chart = MakeChartWindow(&frame, 5, ChartRadix, "Muster, Anna", "", {}, false);
-  ASSERT_NE(chart, nullptr);
-  ASSERT_TRUE(chart->Create());
-  chart->ShowWindow(platform::SW_SHOWNORMAL);
-  Pump();
-  chart->Widget()->grab();
-  const platform::RECT client = chart->GetClientRect();
-  const model::Horoscope& h = *chart->Horoscope1();
-  const double scale = std::min(client.right, client.bottom) / 20000.0;
-  bool aliveAfterPump = false;
-  duringBox_ = [&](ChartWindow& c) {
-    c.Dispose();
-    c.CloseWindow();
-    Pump();  // building the texts lets messages run
-    aliveAfterPump = platform::IsWindow(&c) && frame.closed.empty();
+  struct Case {
+    bool dispose;  // the main window disposes it, else the user closes it
+    std::vector<int> closedDuringClick;
   };
-  chart->Click({static_cast<int>((h.PlanetX[0] + 200) * scale),
-                static_cast<int>(client.bottom - (h.PlanetY[0] - 480) * scale)});
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_TRUE(aliveAfterPump);
-  Pump();
-  EXPECT_EQ(frame.closed, std::vector<int>{5});
+  for (const Case& c : {Case{true, {5}}, Case{false, {}}}) {
+    frame.closed.clear();
+    boxes_.clear();
+    ChartWindow* chart = MakeChartWindow(&frame, 5, ChartRadix, "Muster, Anna", "", {}, false);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(chart->Create());
+    chart->ShowWindow(platform::SW_SHOWNORMAL);
+    Pump();
+    chart->Widget()->grab();
+    const platform::RECT client = chart->GetClientRect();
+    const model::Horoscope& h = *chart->Horoscope1();
+    const double scale = std::min(client.right, client.bottom) / 20000.0;
+    bool aliveAfterPump = false;
+    std::vector<int> closedDuringClick;
+    duringBox_ = [&](ChartWindow& w) {
+      if (c.dispose) w.Dispose();
+      else w.CloseWindow();
+      Pump();  // building the texts lets messages run
+      aliveAfterPump = platform::IsWindow(&w);
+      closedDuringClick = frame.closed;
+    };
+    chart->Click({static_cast<int>((h.PlanetX[0] + 200) * scale),
+                  static_cast<int>(client.bottom - (h.PlanetY[0] - 480) * scale)});
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_TRUE(aliveAfterPump) << c.dispose;
+    EXPECT_EQ(closedDuringClick, c.closedDuringClick) << c.dispose;
+    Pump();
+    EXPECT_FALSE(platform::IsWindow(chart)) << c.dispose;
+    EXPECT_EQ(frame.closed, std::vector<int>{5}) << c.dispose;
+  }
+  duringBox_ = nullptr;
 }
 
 TEST_F(ChartWindowTest, PaintedChartShowsTheWheel) {
