@@ -6,7 +6,6 @@
 
 #include "model/settings.h"
 #include "model/utilities.h"
-#include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/system.h"

@@ -25,13 +25,17 @@ namespace app {
 // The chart number of the printed reports' hidden chart window; it has no slot.
 constexpr int PrintingChartNumber = 11;
 
+// The records a chart is built from.
+using ChartPerson = model::PersonRecord;
+using ChartPlace = model::PlaceRecord;
+
 // Where charts find their persons and places by name; each answers false when
 // the name is not stored (or unset). The program sets them at start to the
 // persons and places files (FindPerson and FindPlace, each file opened when it
 // is closed and left open).
 struct ChartRecords {
-  std::function<bool(std::string_view name, model::PersonRecord& person)> FindPerson;
-  std::function<bool(std::string_view name, model::PlaceRecord& place)> FindPlace;
+  std::function<bool(std::string_view name, ChartPerson& person)> FindPerson;
+  std::function<bool(std::string_view name, ChartPlace& place)> FindPlace;
 };
 void SetChartRecords(ChartRecords records);
 
