@@ -330,6 +330,18 @@ TEST_F(ChartWindowTest, ClickOnAGlyphOpensItsTextAndAnyClickActivatesTheChart) {
   EXPECT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(tables_, before + 2);
   EXPECT_EQ(frame.activated, (std::vector<int>{2, 2}));
+
+  // A click that comes while the text of another is being built is ignored.
+  int nested = -1;
+  duringBox_ = [&](ChartWindow& w) {
+    const std::size_t boxes = boxes_.size();
+    w.Click({static_cast<int>(x), static_cast<int>(y)});
+    nested = static_cast<int>(boxes_.size() - boxes);
+  };
+  chart->Click({static_cast<int>(x), static_cast<int>(y)});
+  duringBox_ = nullptr;
+  EXPECT_EQ(nested, 0);
+  EXPECT_EQ(boxes_.size(), 2u);
   chart->Dispose();
   Pump();
   EXPECT_EQ(frame.closed, std::vector<int>{2});
