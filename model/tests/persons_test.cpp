@@ -1,6 +1,7 @@
 #include "model/persons.h"
 
 #include "engine/dbinterface.h"
+#include "engine/network.h"
 #include "model/recordfiles.h"
 #include "model/tests/recordfiles_fixture.h"
 
@@ -189,6 +190,56 @@ TEST_F(PersonsFile, AFailedWriteAtAnyStepLeavesTheFileConsistent)
                        FindPerson(n, back);
                        return engine::DbOk;
                    }});
+}
+
+// Another station holds the persons file locked.
+class PersonsFileShared : public RecordFiles {
+protected:
+    void SetUp() override
+    {
+        netMode_ = 1;
+        RecordFiles::SetUp();
+        savedWait_ = engine::LockWaitMs;
+        engine::LockWaitMs = 0;
+        NetwareMode = true;
+        OpenPersonFile();
+        ASSERT_TRUE(PersonFileOpen) << engine::DbError;
+        StorePerson(Person("Da, Schon"));
+        ASSERT_TRUE(engine::DbOk) << engine::DbError;
+        engine::OpenFileBlock(other_, PersonFileName, false, false, false, true);
+        ASSERT_TRUE(engine::DbOk) << engine::DbError;
+        engine::LockFileBlock(other_);
+        ASSERT_TRUE(engine::DbOk) << engine::DbError;
+    }
+    void TearDown() override
+    {
+        engine::LockWaitMs = savedWait_;
+        NetwareMode = false;
+        RecordFiles::TearDown();
+    }
+    std::int32_t savedWait_ = 0;
+    engine::FileBlock* other_ = nullptr;
+};
+
+TEST_F(PersonsFileShared, AStoreKeptOutByALockIsReportedAndWritesNothing)
+{
+    const std::uint32_t start = now_;
+    StorePerson(Person("Neu, Person"));  // the question is answered No
+    EXPECT_FALSE(engine::DbOk);
+    EXPECT_EQ(engine::DbErrorClass(), 2);
+    EXPECT_EQ(now_ - start, 50u * 500u);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, "File-Lock");
+    DeletePerson("Da, Schon");
+    EXPECT_FALSE(engine::DbOk);
+
+    engine::UnlockFileBlock(other_);
+    PersonRecord back;
+    FindPerson("Neu, Person", back);
+    EXPECT_EQ(engine::DbError, 10200);
+    FindPerson("Da, Schon", back);
+    EXPECT_TRUE(engine::DbOk) << engine::DbError;
+    EXPECT_FALSE(engine::FileBlockLocked(PersonFile.Block));
 }
 
 }  // namespace

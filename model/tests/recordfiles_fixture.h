@@ -62,9 +62,15 @@ protected:
             boxes_.push_back({std::string(text), std::string(caption)});
             return platform::SafeAnswer(style);
         });
+        // Waits pass on a clock of the test's own.
+        platform::MessageLoopHooks hooks;
+        hooks.tickCount = [this] { return now_; };
+        hooks.waitMessage = [this](std::uint32_t ms) { now_ += ms; };
+        platform::SetMessageLoopHooks(hooks);
+        engine::LockRetryCount = 0;
         engine::BindDosHooks();
         engine::SetEngineMemory(engine::kDefaultEngineMemory);
-        ASSERT_GT(engine::DbInit(0, 1 << 20), 0);
+        ASSERT_GT(engine::DbInit(netMode_, 1 << 20), 0);
     }
 
     void TearDown() override
@@ -76,7 +82,9 @@ protected:
         engine::DbExit();
         engine::ResetDbError();
         platform::SetMessageBoxHandler({});
+        platform::SetMessageLoopHooks({});
         platform::ClearQuit();
+        engine::LockRetryCount = 0;
         std::filesystem::current_path(previous_);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
@@ -158,6 +166,8 @@ protected:
         EXPECT_TRUE(ops.found("Erster")) << "the other record is untouched";
     }
 
+    std::uint8_t netMode_ = 0;
+    std::uint32_t now_ = 0;
     std::filesystem::path dir_;
     std::filesystem::path previous_;
     std::vector<ShownBox> boxes_;
