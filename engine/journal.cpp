@@ -1,0 +1,208 @@
+#include "engine/journal.h"
+
+#include <cstring>
+
+#include "engine/error_state.h"
+#include "engine/errors.h"
+#include "engine/le.h"
+#include "engine/pagepool.h"
+
+namespace engine {
+
+namespace {
+
+bool ReadExact(FileBlock& fb, void* buf, size_t n) {
+  DosReadExact(fb.DiaFile, buf, static_cast<uint16_t>(n));
+  return DbOk;
+}
+
+// A header image fits this fileblock when it describes the same file or key.
+bool HeaderImageFits(const FileBlock& fb, int k, const uint8_t* image) {
+  if (k == 0) {
+    DataHeader h = ReadDataHeader(image);
+    return h.recLen == fb.Keys[0].UnitSize && h.numKeys == fb.NumKeys && h.allocated >= 0 &&
+           h.freeCount >= 0 && h.freeCount <= h.allocated;
+  }
+  IndexHeader h = ReadIndexHeader(image);
+  return h.pageSize == fb.Keys[k].UnitSize && h.allocatedPages >= 0 &&
+         h.allocatedPages <= fb.HighestGroup && h.rootPage >= 0 &&
+         h.rootPage <= h.allocatedPages && h.freePages >= 0 &&
+         h.freePages <= h.allocatedPages;
+}
+
+// Returns false with the replay's error; true at the end of the records.
+bool ReplayPage(FileBlock& fb, uint16_t tag) {
+  uint8_t nr[2];
+  if (!ReadExact(fb, nr, 2)) return false;
+  uint16_t keyNr = GetU16(nr);
+  if (keyNr < 1 || keyNr > fb.NumKeys) {
+    SetDbError(err::ReplayFailed);
+    return false;
+  }
+  const KeyInfo& ki = fb.Keys[keyNr];
+  uint8_t body[kMaxPageSize + 8];
+  size_t n = static_cast<size_t>(tag) * EntrySize(ki.KeyLen) + 10;
+  if (!ReadExact(fb, body, n)) return false;
+  IndexPage page;
+  int32_t pageNr = 0;
+  // Page 0 is the header group; a page past the file is no page of this key.
+  if (!ParsePageImageBody(tag, ki.KeyLen, body, page, &pageNr) || pageNr < 1 ||
+      pageNr > fb.HighestGroup) {
+    SetDbError(err::ReplayFailed);
+    return false;
+  }
+  WriteReplayedPage(fb, pageNr, keyNr, page);
+  return DbOk;
+}
+
+bool ReplayHeader(FileBlock& fb) {
+  uint8_t rec[kHeaderRecordSize - 2];
+  if (!ReadExact(fb, rec, sizeof rec)) return false;
+  uint16_t keyNr = GetU16(rec);
+  const uint8_t* image = rec + 2;
+  int32_t freeLink = GetI32(rec + 28);
+  if (keyNr > fb.NumKeys || !HeaderImageFits(fb, keyNr, image)) {
+    SetDbError(err::ReplayFailed);
+    return false;
+  }
+  if (freeLink != kNoFreeLink) {
+    // Puts back the link that the interrupted change overwrote by using the
+    // front slot or page of the chain.
+    fb.Keys[keyNr].FirstFree = freeLink;
+    int32_t front = keyNr == 0 ? ReadDataHeader(image).firstFree
+                               : ReadIndexHeader(image).firstFreePage;
+    FreeSlot(fb, front, keyNr);
+    if (!DbOk) return false;
+  }
+  ApplyHeaderImage(fb, keyNr, image);
+  WriteHeader(fb, keyNr, 0);
+  if (!DbOk) return false;
+  fb.Keys[keyNr].HeaderDirty = 0;
+  return true;
+}
+
+// Reads and applies records until the end; true when it ended at tag 2000 or at
+// the end of the file (a record written only in part is not applied).
+bool ReplayRecords(FileBlock& fb) {
+  for (;;) {
+    uint8_t raw[2];
+    DosReadExact(fb.DiaFile, raw, 2);
+    bool ok = DbOk;
+    if (ok) {
+      uint16_t tag = GetU16(raw);
+      if (tag == kTagEnd) return true;
+      if (tag >= 1 && tag <= kMaxEntries) ok = ReplayPage(fb, tag);
+      else if (tag == kTagHeaderImage) ok = ReplayHeader(fb);
+      else {
+        SetDbError(err::ReplayFailed);
+        return false;
+      }
+    }
+    if (ok) continue;
+    if (DbError == err::ReadError) {
+      ResetDbError();
+      return true;
+    }
+    return false;
+  }
+}
+
+}  // namespace
+
+void JournalHeader(FileBlock& fb, int k, const uint8_t image[kHeaderImageSize],
+                   int32_t freeLink) {
+  uint8_t rec[kHeaderRecordSize];
+  BuildHeaderRecord(static_cast<uint16_t>(k), image, freeLink, rec);
+  DosWrite(fb.DiaFile, rec, kHeaderRecordSize);
+  if (DbOk) fb.JournalPending = true;
+}
+
+void JournalPage(PageDescriptor* d) {
+  FileBlock& fb = *d->Owner;
+  uint8_t rec[kMaxPageSize + 8];
+  size_t n = BuildPageImage(d->Page, d->KeyNr, fb.Keys[d->KeyNr].KeyLen, d->PageNr, rec);
+  DosWrite(fb.DiaFile, rec, static_cast<uint16_t>(n));
+  if (!DbOk) return;
+  d->Journalled = 1;
+  fb.JournalPending = true;
+}
+
+void CommitJournal(FileBlock& fb, bool toEnd) {
+  bool committed = false;
+  CommitFile(fb.DiaFile, &committed, NetShared(fb));
+  if (!DbOk) return;
+  if (toEnd && !committed) DosFileSize(fb.DiaFile);
+  if (DbOk) fb.JournalPending = false;
+}
+
+void EndJournal(FileBlock& fb) {
+  WriteAt(fb.DiaFile, 1, 0, nullptr);
+  if (!DbOk) return;
+  fb.JournalPending = false;
+  if (!NetShared(fb)) CommitJournal(fb, true);
+}
+
+void CommitData(FileBlock& fb) {
+  bool committed = false;
+  CommitFile(fb.DataFile, &committed, NetShared(fb));
+}
+
+void CommitIndex(FileBlock& fb) {
+  if (fb.NumKeys == 0) return;
+  bool committed = false;
+  CommitFile(fb.IndexFile, &committed, NetShared(fb));
+}
+
+void WriteDataHeaderAndCommit(FileBlock& fb) {
+  KeyInfo& ki = fb.Keys[0];
+  if (ki.HeaderDirty || !fb.SaveMode) {
+    ki.HeaderDirty = 0;
+    ki.NetChanged = 1;
+    WriteHeader(fb, 0, 0);
+    if (!DbOk) return;
+  }
+  CommitData(fb);
+}
+
+void CreateDiaFile(FileRec& f) {
+  DosCreate(f);
+  if (!DbOk) return;
+  const uint8_t reserved = 0;
+  DosWrite(f, &reserved, 1);
+}
+
+void ReplayJournalFile(FileBlock& fb) {
+  if (fb.ReadOnly) return SetDbError(err::ReplayReadOnly);
+  DropFileBlockPages(fb);
+  fb.JournalPending = false;
+  const uint8_t reserved = 0;
+  WriteAt(fb.DiaFile, 0, 1, &reserved);
+  if (DbOk && ReplayRecords(fb)) {
+    // The restored pages and headers reach the disk before the journal is cut.
+    if (!NetShared(fb)) {
+      WriteDataHeaderAndCommit(fb);
+      if (DbOk) CommitIndex(fb);
+    }
+    if (DbOk) EndJournal(fb);
+  }
+  if (!DbOk) {
+    ResetDbError();
+    SetDbError(err::ReplayFailed);
+  }
+}
+
+void FinishSaveModeOperation(FileBlock& fb, int16_t undoneError) {
+  if (!DbOk && DbError != 0) {
+    ResetDbError();
+    ReplayJournalFile(fb);
+    if (DbOk) SetDbError(undoneError);
+  } else {
+    ErrorState result = SaveErrorState();
+    ResetDbError();
+    EndJournal(fb);
+    if (DbOk) RestoreErrorState(result);
+  }
+  ClearJournalledFlags();
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+// The save-mode journal in the DIA file (layout in format.h). Before a change
+// touches an index page or a header, the old contents are appended; the journal
+// reaches the disk before the first page it protects; when the change is on disk
+// the journal is cut back to its one reserved byte. A journal found later is
+// replayed, which puts every page and header back as it was before the change.
+//
+// A fileblock that is network-shared (NetShared) gets no commits from here; the
+// network layer governs it.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/fileblock.h"
+#include "engine/format.h"
+
+namespace engine {
+
+struct PageDescriptor;
+
+// Appends a header record (tag 1000) at the DIA file's current position.
+void JournalHeader(FileBlock& fb, int k, const uint8_t image[kHeaderImageSize],
+                   int32_t freeLink);
+// Appends the image of the page in the buffer and marks it Journalled.
+void JournalPage(PageDescriptor* d);
+// Commits the DIA file; with toEnd, a commit that had to reopen the file moves
+// the position back to its end.
+void CommitJournal(FileBlock& fb, bool toEnd);
+// Cuts the journal back to 1 byte (committed when unshared).
+void EndJournal(FileBlock& fb);
+void CommitData(FileBlock& fb);
+void CommitIndex(FileBlock& fb);
+void WriteDataHeaderAndCommit(FileBlock& fb);
+// Creates an empty journal (one byte).
+void CreateDiaFile(FileRec& f);
+// Replays the journal and empties it. Refused on a read-only fileblock (10430);
+// a record that does not fit the fileblock (a key number, a page number outside
+// 1..the last page group, a header of another shape) ends it with 10180.
+void ReplayJournalFile(FileBlock& fb);
+
+// The end of a save-mode key or record operation: on success the journal is
+// ended; after a failure with an error the journal is replayed, and a replay that
+// succeeds turns the failure into undoneError (10001..10004). A failure without
+// an error number (an entry that exists or is missing) just ends the journal.
+void FinishSaveModeOperation(FileBlock& fb, int16_t undoneError);
+
+}  // namespace engine

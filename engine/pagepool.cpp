@@ -1,0 +1,262 @@
+#include "engine/pagepool.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/error_state.h"
+#include "engine/errors.h"
+#include "engine/heap.h"
+#include "engine/journal.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int64_t kMinimalPoolFlag = 0x40000000;
+constexpr int32_t kMinBuffers = kMaxDepth;
+
+struct PageId {
+  const FileBlock* owner;
+  int32_t page;
+  int key;
+  bool operator==(const PageId&) const = default;
+};
+
+struct PageIdHash {
+  size_t operator()(const PageId& id) const {
+    size_t h = std::hash<const void*>()(id.owner);
+    h ^= (static_cast<size_t>(static_cast<uint32_t>(id.page)) * 0x9E3779B97F4A7C15ULL) +
+         static_cast<size_t>(id.key);
+    return h;
+  }
+};
+
+PageDescriptor* gRing = nullptr;  // least recently used
+int32_t gCount = 0;
+std::vector<PageDescriptor*> gAll;
+// Finds a held page without walking the ring; the ring alone keeps the order.
+std::unordered_map<PageId, PageDescriptor*, PageIdHash> gHeld;
+
+void Assign(PageDescriptor* d, FileBlock* fb, int32_t pageNr, int keyNr) {
+  d->Owner = fb;
+  d->PageNr = pageNr;
+  d->KeyNr = static_cast<uint16_t>(keyNr);
+  d->Dirty = 0;
+  d->Journalled = 0;
+  gHeld[{fb, pageNr, keyNr}] = d;
+}
+
+void Unassign(PageDescriptor* d) {
+  if (d->Owner) gHeld.erase({d->Owner, d->PageNr, d->KeyNr});
+  d->Owner = nullptr;
+  d->PageNr = 0;
+  d->Dirty = 0;
+  d->Journalled = 0;
+}
+
+void MoveToFront(PageDescriptor* d) {
+  if (gRing->Next == d) return;
+  if (gRing == d) {
+    gRing = d->Prev;
+    return;
+  }
+  d->Prev->Next = d->Next;
+  d->Next->Prev = d->Prev;
+  PageDescriptor* mru = gRing->Next;
+  d->Next = mru;
+  d->Prev = gRing;
+  mru->Prev = d;
+  gRing->Next = d;
+}
+
+// Moves every buffer that holds a page to the front, keeping their order, so that
+// the empty ones are reused first.
+void ReorderRing() {
+  std::vector<PageDescriptor*> order;
+  order.reserve(static_cast<size_t>(gCount));
+  PageDescriptor* d = gRing;
+  for (int32_t i = 0; i < gCount; ++i, d = d->Prev) order.push_back(d);
+  for (PageDescriptor* p : order) {
+    if (p->Owner) MoveToFront(p);
+  }
+}
+
+// The least recently used buffer, emptied (written first when dirty).
+PageDescriptor* TakeOldest() {
+  PageDescriptor* d = gRing;
+  if (d->Owner && d->Dirty) {
+    WritePage(d, true);
+    if (!DbOk) return nullptr;
+  }
+  Unassign(d);
+  return d;
+}
+
+}  // namespace
+
+int64_t PageBufferCost() { return static_cast<int64_t>(sizeof(PageDescriptor)); }
+
+int32_t InitPagePool(int64_t heapReserve) {
+  FreePagePool();
+  if (heapReserve < 0) heapReserve = 0;
+  int32_t limit = INT32_MAX;
+  if (heapReserve >= kMinimalPoolFlag) {
+    heapReserve -= kMinimalPoolFlag;
+    limit = kMinBuffers;
+  }
+  while (gCount < limit && TotalFreeHeap() >= heapReserve + PageBufferCost() &&
+         HeapTake(PageBufferCost())) {
+    auto* d = new PageDescriptor();
+    if (!gRing) {
+      d->Next = d->Prev = d;
+      gRing = d;
+    } else {
+      // Just before PageRing: d becomes the least recently used but one.
+      PageDescriptor* newer = gRing->Prev;
+      d->Prev = newer;
+      d->Next = gRing;
+      newer->Next = d;
+      gRing->Prev = d;
+    }
+    gAll.push_back(d);
+    ++gCount;
+  }
+  if (gCount < kMinBuffers) {
+    FreePagePool();
+    SetDbError(err::PageBufferTooSmall);
+    return 0;
+  }
+  return gCount;
+}
+
+void FreePagePool() {
+  for (PageDescriptor* d : gAll) delete d;
+  HeapGive(static_cast<int64_t>(gAll.size()) * PageBufferCost());
+  gAll.clear();
+  gHeld.clear();
+  gRing = nullptr;
+  gCount = 0;
+}
+
+int32_t PageCount() { return gCount; }
+
+PageDescriptor* FindCachedPage(const FileBlock& fb, int32_t pageNr, int keyNr) {
+  auto it = gHeld.find({&fb, pageNr, keyNr});
+  return it == gHeld.end() ? nullptr : it->second;
+}
+
+PageDescriptor* FetchPage(FileBlock& fb, int32_t pageNr, int keyNr) {
+  if (PageDescriptor* d = FindCachedPage(fb, pageNr, keyNr)) {
+    MoveToFront(d);
+    return d;
+  }
+  if (keyNr < 1 || keyNr > fb.NumKeys || pageNr < 1 || pageNr > fb.Keys[keyNr].Allocated ||
+      pageNr > fb.HighestGroup) {
+    SetDbError(err::Inconsistent);
+    return nullptr;
+  }
+  PageDescriptor* d = TakeOldest();
+  if (!d) return nullptr;
+  const KeyInfo& ki = fb.Keys[keyNr];
+  uint8_t raw[kMaxPageSize];
+  ReadAt(fb.IndexFile, PagePosition(fb, pageNr, keyNr), ki.UnitSize, raw);
+  if (!DbOk) return nullptr;
+  if (!UnpackPage(raw, static_cast<size_t>(ki.UnitSize), ki.KeyLen, d->Page)) {
+    SetDbError(err::Inconsistent);
+    return nullptr;
+  }
+  Assign(d, &fb, pageNr, keyNr);
+  MoveToFront(d);
+  return d;
+}
+
+PageDescriptor* NewPage(FileBlock& fb, int32_t* pageNr, int keyNr, bool append) {
+  ResetDbError();
+  PageDescriptor* d = TakeOldest();
+  if (!d) return nullptr;
+  AllocSlot(fb, pageNr, keyNr, append);
+  if (!DbOk) return nullptr;
+  Assign(d, &fb, *pageNr, keyNr);
+  d->Page.count = 0;
+  d->Page.leftmostChild = 0;
+  MoveToFront(d);
+  return d;
+}
+
+void WriteReplayedPage(FileBlock& fb, int32_t pageNr, int keyNr, const IndexPage& page) {
+  PageDescriptor* d = TakeOldest();
+  if (!d) return;
+  Assign(d, &fb, pageNr, keyNr);
+  d->Page = page;
+  WritePage(d, true);
+}
+
+void FreePage(PageDescriptor* d) {
+  FileBlock* fb = d->Owner;
+  FreeSlot(*fb, d->PageNr, d->KeyNr);
+  Unassign(d);
+  ReorderRing();
+}
+
+void WritePage(PageDescriptor* d, bool release) {
+  FileBlock& fb = *d->Owner;
+  // The journal reaches the disk before any page that it protects.
+  if (fb.SaveMode && !NetShared(fb) && (d->Journalled || fb.JournalPending)) {
+    CommitJournal(fb, true);
+    if (!DbOk) {
+      Unassign(d);
+      return;
+    }
+    ClearJournalledFlags();
+  }
+  d->Dirty = 0;
+  const KeyInfo& ki = fb.Keys[d->KeyNr];
+  uint8_t raw[kMaxPageSize];
+  size_t n = PackPage(d->Page, ki.KeyLen, raw);
+  WriteAt(fb.IndexFile, PagePosition(fb, d->PageNr, d->KeyNr), static_cast<int64_t>(n), raw);
+  if (release || !DbOk) Unassign(d);
+}
+
+void FlushPages(FileBlock& fb, bool release) {
+  for (PageDescriptor* d : gAll) {
+    if (d->Owner != &fb) continue;
+    if (d->Dirty) {
+      WritePage(d, release);
+      if (!DbOk) break;
+    } else if (release) {
+      Unassign(d);
+    }
+  }
+  if (release) ReorderRing();
+}
+
+void FlushIndex(FileBlock& fb, bool release) {
+  FlushPages(fb, release);
+  if (!DbOk) return;
+  for (int k = 1; k <= fb.NumKeys; ++k) {
+    KeyInfo& ki = fb.Keys[k];
+    if (!ki.HeaderDirty) continue;
+    ki.HeaderDirty = 0;
+    ki.NetChanged = 1;
+    WriteHeader(fb, k, 0);
+    if (!DbOk) return;
+  }
+}
+
+void DropFileBlockPages(FileBlock& fb) {
+  for (PageDescriptor* d : gAll) {
+    if (d->Owner == &fb) Unassign(d);
+  }
+}
+
+void DropKeyPages(FileBlock& fb, int keyNr) {
+  for (PageDescriptor* d : gAll) {
+    if (d->Owner == &fb && d->KeyNr == keyNr) Unassign(d);
+  }
+}
+
+void ClearJournalledFlags() {
+  for (PageDescriptor* d : gAll) d->Journalled = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+// The pool of page buffers that all open fileblocks share, kept in least recently
+// used order. Every index page is read and written through it.
+//
+// The ring: PageRing is the least recently used descriptor, its Next the most
+// recently used one; following Next goes from newer to older. A buffer holds a
+// page (Owner set) from FetchPage or NewPage until it is reused, dropped or
+// released. A buffer whose write or read failed holds no page, so that no partial
+// content is ever served as a cached page.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/fileblock.h"
+#include "engine/format.h"
+
+namespace engine {
+
+struct PageDescriptor {
+  PageDescriptor* Next = nullptr;
+  PageDescriptor* Prev = nullptr;
+  FileBlock* Owner = nullptr;
+  int32_t PageNr = 0;
+  uint16_t KeyNr = 0;
+  uint8_t Dirty = 0;
+  uint8_t Journalled = 0;  // the page's image is in the uncommitted journal
+  IndexPage Page;
+};
+
+// Bytes one buffer takes of the engine's memory.
+int64_t PageBufferCost();
+
+// Builds the pool from the engine's free memory, keeping heapReserve bytes free;
+// a reserve of 0x40000000 + R makes at most 8 buffers and keeps R free. Fewer
+// than 8 buffers: nothing is kept and 10000 reported. Returns the buffer count.
+int32_t InitPagePool(int64_t heapReserve);
+void FreePagePool();
+int32_t PageCount();
+
+// The buffer holding page pageNr of key keyNr, read when not in the pool; nullptr
+// on failure. A page number outside the key's pages or a page that cannot be
+// decoded is 10170.
+PageDescriptor* FetchPage(FileBlock& fb, int32_t pageNr, int keyNr);
+// A buffer for a newly allocated page of keyNr (the caller fills it); with
+// append the page is not taken from the free chain.
+PageDescriptor* NewPage(FileBlock& fb, int32_t* pageNr, int keyNr, bool append = false);
+inline void MarkPageDirty(PageDescriptor* d) { d->Dirty = 1; }
+// Returns the page to its key's free chain and empties the buffer.
+void FreePage(PageDescriptor* d);
+void WritePage(PageDescriptor* d, bool release);
+void FlushPages(FileBlock& fb, bool release);
+// FlushPages, then every dirty header of the keys.
+void FlushIndex(FileBlock& fb, bool release);
+void DropFileBlockPages(FileBlock& fb);
+void DropKeyPages(FileBlock& fb, int keyNr);
+void ClearJournalledFlags();
+
+// Writes a page restored from the journal through the least recently used
+// buffer, which holds no page afterwards.
+void WriteReplayedPage(FileBlock& fb, int32_t pageNr, int keyNr, const IndexPage& page);
+
+// Test support: the buffer that holds a page, without touching the LRU order.
+PageDescriptor* FindCachedPage(const FileBlock& fb, int32_t pageNr, int keyNr);
+
+}  // namespace engine

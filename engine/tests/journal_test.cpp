@@ -1,0 +1,407 @@
+#include "engine/journal.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <set>
+
+#include "engine/btree.h"
+#include "engine/error_state.h"
+#include "engine/le.h"
+#include "engine/pagepool.h"
+#include "engine/tests/support.h"
+
+namespace {
+
+using namespace engine;
+using namespace enginetest;
+namespace fs = std::filesystem;
+
+std::string Name(int i) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "N%05d", i);
+  return buf;
+}
+
+using Entries = std::vector<std::pair<std::string, int32_t>>;
+
+class Journal : public ::testing::Test {
+ protected:
+  Journal() : engine_(8) {}
+  Engine engine_;
+  TempDir dir_;
+  std::string name_ = dir_.file("J");
+
+  void ResetPool() {
+    FreePagePool();
+    InitPagePool(64 * 1024);
+    ResetDbError();
+  }
+
+  // A file of `count` ascending keys, built without save mode.
+  void Build(int count) {
+    CreateFileBlockCore(name_, 24, 1, Keys({{6, false}}));
+    FileBlock* fb = OpenForTest(name_, false);
+    ASSERT_NE(fb, nullptr);
+    for (int i = 0; i < count; ++i) {
+      ResetDbError();
+      ASSERT_TRUE(InsertKey(*fb, 1, i + 1, MakeKey(Name(i)).data()));
+    }
+    CloseForTest(fb);
+    ASSERT_TRUE(DbOk);
+  }
+
+  static bool Apply(FileBlock& fb, bool insert, const std::string& key, int32_t ref) {
+    ResetDbError();
+    if (insert) InsertKey(fb, 1, ref, MakeKey(key).data());
+    else RemoveKey(fb, 1, ref, MakeKey(key).data());
+    FinishSaveModeOperation(fb, insert ? 10003 : 10004);
+    return DbOk;
+  }
+
+  // The entries after a sound check of the tree and its free chain.
+  Entries Check(FileBlock& fb) {
+    std::vector<TreeEntry> tree;
+    std::string problem = CheckTree(fb, 1, &tree);
+    EXPECT_EQ(problem, "");
+    Entries out;
+    for (auto& e : tree) out.emplace_back(e.key, e.ref);
+    return out;
+  }
+
+  void SaveCopy(const std::string& to) {
+    fs::create_directories(to);
+    for (const char* ext : {".DAT", ".IX", ".DIA"})
+      if (fs::exists(name_ + ext))
+        fs::copy_file(name_ + ext, to + "/J" + ext, fs::copy_options::overwrite_existing);
+  }
+  void RestoreCopy(const std::string& from) {
+    for (const char* ext : {".DAT", ".IX", ".DIA"}) {
+      fs::remove(name_ + ext);
+      if (fs::exists(from + "/J" + ext)) fs::copy_file(from + "/J" + ext, name_ + ext);
+    }
+  }
+
+  struct Step {
+    bool insert;
+    std::string key;
+    int32_t ref;
+  };
+
+  // Runs the steps in a child process that is cut off before its n-th write (in
+  // the middle of it with half); returns true when the child was cut off.
+  bool RunCutOff(const std::vector<Step>& steps, int n, bool half) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ResetPool();
+      FileBlock* fb = OpenForTest(name_, true);
+      if (!fb) ::_exit(1);
+      Faults& faults = InstallFaults();
+      faults.killAfterWrites = n;
+      faults.halfWriteAtKill = half;
+      for (const Step& s : steps) Apply(*fb, s.insert, s.key, s.ref);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    return WEXITSTATUS(status) == kKilledExit;
+  }
+
+  // Runs the steps in this process; returns the entries before and after each
+  // step and the writes made when each step began.
+  void DryRun(const std::vector<Step>& steps, std::vector<Entries>* states,
+              std::vector<int>* writesAt) {
+    ResetPool();
+    FileBlock* fb = OpenForTest(name_, true);
+    ASSERT_NE(fb, nullptr);
+    Faults& faults = InstallFaults();
+    states->push_back(Check(*fb));
+    for (const Step& s : steps) {
+      writesAt->push_back(faults.writes);
+      Apply(*fb, s.insert, s.key, s.ref);
+      ASSERT_EQ(DbError, 0);
+      states->push_back(Check(*fb));
+    }
+    writesAt->push_back(faults.writes);
+    BindDosHooks();
+    CloseForTest(fb);
+  }
+
+  // Cuts the steps off before each chosen write, reopens and expects the state
+  // before or after the step that was running.
+  void CrashEverywhere(const std::vector<Step>& steps, int samples) {
+    std::string original = dir_.file("original");
+    SaveCopy(original);
+    std::vector<Entries> states;
+    std::vector<int> writesAt;
+    DryRun(steps, &states, &writesAt);
+    int total = writesAt.back();
+    ASSERT_GT(total, 0);
+    std::set<int> cuts;
+    std::mt19937 rng(7);
+    for (int i = 0; i < std::min(total, samples); ++i) cuts.insert(i);
+    while (static_cast<int>(cuts.size()) < std::min(total, 2 * samples))
+      cuts.insert(static_cast<int>(rng() % static_cast<unsigned>(total)));
+    for (int n : cuts) {
+      for (bool half : {false, true}) {
+        RestoreCopy(original);
+        ASSERT_TRUE(RunCutOff(steps, n, half)) << n;
+        size_t step = 0;
+        while (step + 1 < writesAt.size() && writesAt[step + 1] <= n) ++step;
+        ResetPool();
+        FileBlock* fb = OpenForTest(name_, true);
+        ASSERT_NE(fb, nullptr) << "cut at write " << n << " error " << DbError;
+        Entries got = Check(*fb);
+        EXPECT_TRUE(got == states[step] || got == states[step + 1])
+            << "cut at write " << n << (half ? " (half)" : "") << " in step " << step;
+        EXPECT_EQ(DosFileSize(fb->DiaFile), 1);
+        CloseForTest(fb);
+        if (HasFailure()) return;
+      }
+    }
+  }
+
+  std::vector<uint8_t> Dia() { return ReadFile(name_ + ".DIA"); }
+};
+
+TEST_F(Journal, ALeafSplitJournalsTheLeafTheHeaderAndTheParent) {
+  // Ascending keys until the next one splits a leaf under an existing root.
+  CreateFileBlockCore(name_, 24, 1, Keys({{6, false}}));
+  FileBlock* fb = OpenForTest(name_, false);
+  int n = 0;
+  for (;; ++n) {
+    ResetDbError();
+    int32_t before = fb->Keys[1].Allocated;
+    ASSERT_TRUE(InsertKey(*fb, 1, n + 1, MakeKey(Name(n)).data()));
+    if (n > 63 && fb->Keys[1].Allocated > before) break;
+  }
+  CloseForTest(fb);
+  DeleteFileBlockFiles(name_);
+  Build(n);  // everything but the splitting key
+  std::vector<uint8_t> ixBefore = ReadFile(name_ + ".IX");
+  fb = OpenForTest(name_, true);
+  ASSERT_NE(fb, nullptr);
+  int32_t root = fb->Keys[1].RootPage;
+  int32_t allocated = fb->Keys[1].Allocated;
+  ResetDbError();
+  ASSERT_TRUE(InsertKey(*fb, 1, n + 1, MakeKey(Name(n)).data()));
+  ASSERT_EQ(fb->Keys[1].Allocated, allocated + 1);
+
+  // The journal as the cut-off program leaves it: committed, not yet ended.
+  std::vector<uint8_t> dia = Dia();
+  const size_t entry = EntrySize(6);
+  ASSERT_GT(dia.size(), 1u);
+  size_t at = 1;
+  std::vector<std::pair<int, int32_t>> records;  // tag and page or FreeLink
+  while (at + 2 <= dia.size()) {
+    uint16_t tag = GetU16(dia.data() + at);
+    if (tag == kTagHeaderImage) {
+      records.emplace_back(tag, GetI32(dia.data() + at + 30));
+      at += kHeaderRecordSize;
+    } else {
+      records.emplace_back(tag, GetI32(dia.data() + at + 6 + tag * entry));
+      at += PageImageSize(tag, 6);
+    }
+  }
+  EXPECT_EQ(at, dia.size());
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].first, 62);  // the full leaf
+  EXPECT_EQ(records[1], (std::pair<int, int32_t>{1000, -2}));  // appended page
+  EXPECT_EQ(records[2].second, root);  // the parent
+  EXPECT_LT(records[2].first, 62);
+
+  // Cut off here: the next open replays the journal.
+  CloseFileBlockFiles(fb);
+  ResetPool();
+  fb = OpenForTest(name_, true);
+  ASSERT_NE(fb, nullptr) << DbError;
+  EXPECT_EQ(Dia().size(), 1u);
+  EXPECT_EQ(fb->Keys[1].Allocated, allocated);
+  std::vector<uint8_t> ixAfter = ReadFile(name_ + ".IX");
+  EXPECT_TRUE(std::equal(ixBefore.begin(), ixBefore.begin() + kIndexHeaderSize, ixAfter.begin()))
+      << "the header is restored";
+  for (const auto& [tag, page] : {records[0], records[2]}) {
+    size_t pos = static_cast<size_t>(page) * static_cast<size_t>(fb->GroupSize);
+    size_t used = PackedPageSize(tag, 6);
+    EXPECT_TRUE(std::equal(ixBefore.begin() + static_cast<long>(pos),
+                           ixBefore.begin() + static_cast<long>(pos + used),
+                           ixAfter.begin() + static_cast<long>(pos)))
+        << "page " << page;
+  }
+  EXPECT_EQ(Check(*fb).size(), static_cast<size_t>(n));
+  CloseForTest(fb);
+}
+
+TEST_F(Journal, ACutOffProgramLeavesTheFileBeforeOrAfterEachChange) {
+  Build(1500);
+  std::vector<Step> steps;
+  std::mt19937 rng(3);
+  for (int i = 0; i < 60; ++i) {
+    bool insert = i % 3 != 1;
+    int k = static_cast<int>(rng() % 1500);
+    std::string added = "M" + Name(k).substr(1);
+    steps.push_back({insert, insert ? added : Name(k), insert ? 5000 + i : k + 1});
+  }
+  // Deletions of neighbours make pages merge.
+  for (int i = 0; i < 40; ++i) steps.push_back({false, Name(600 + i), 601 + i});
+  CrashEverywhere(steps, 60);
+}
+
+// An insertion that splits the root needs two pages; in save mode only the
+// first comes from the free chain, whose link the journal can give back.
+TEST_F(Journal, AReplayRestoresTheFreeChainOfAnInsertionThatNeedsTwoPages) {
+  CreateFileBlockCore(name_, 24, 1, Keys({{6, false}}));
+  FileBlock* fb = OpenForTest(name_, false);
+  int n = 0;
+  for (;; ++n) {
+    ResetDbError();
+    int32_t before = fb->Keys[1].Allocated;
+    ASSERT_TRUE(InsertKey(*fb, 1, n + 1, MakeKey(Name(n)).data()));
+    if (fb->Keys[1].Allocated == before + 2) break;
+  }
+  CloseForTest(fb);
+  DeleteFileBlockFiles(name_);
+  Build(n);
+  // Two free pages on the chain, beyond the tree.
+  fb = OpenForTest(name_, false);
+  int32_t a = 0, b = 0;
+  AllocSlot(*fb, &a, 1);
+  AllocSlot(*fb, &b, 1);
+  FreeSlot(*fb, a, 1);
+  FreeSlot(*fb, b, 1);
+  ASSERT_TRUE(DbOk);
+  CloseForTest(fb);
+  ASSERT_TRUE(DbOk);
+  std::vector<Step> steps = {{true, Name(n), n + 1}};
+  CrashEverywhere(steps, 1000);
+  fb = OpenForTest(name_, true);
+  ASSERT_TRUE(Apply(*fb, true, Name(n), n + 1));
+  EXPECT_EQ(fb->Keys[1].FreeCount, 1) << "one page from the chain, one appended";
+  Check(*fb);
+  CloseForTest(fb);
+}
+
+class JournalFile : public Journal {
+ protected:
+  FileBlock* fb_ = nullptr;
+  void SetUp() override {
+    Build(100);
+    fb_ = OpenForTest(name_, true);
+    ASSERT_NE(fb_, nullptr);
+  }
+  void TearDown() override {
+    if (fb_) CloseFileBlockFiles(fb_);
+  }
+  // A page image of page 1 as it is now, with the page number given.
+  std::vector<uint8_t> PageRecord(int32_t pageNr, uint16_t keyNr = 1) {
+    PageDescriptor* d = FetchPage(*fb_, 1, 1);
+    std::vector<uint8_t> rec(PageImageSize(d->Page.count, 6));
+    BuildPageImage(d->Page, keyNr, 6, pageNr, rec.data());
+    return rec;
+  }
+  void Replay(const std::vector<uint8_t>& journal) {
+    std::vector<uint8_t> dia(journal.size() + 1, 0);
+    std::copy(journal.begin(), journal.end(), dia.begin() + 1);
+    WriteFile(name_ + ".DIA", dia);
+    ResetDbError();
+    ReplayJournalFile(*fb_);
+  }
+};
+
+TEST_F(JournalFile, ReplaysCompleteRecordsBeforeOneCutShort) {
+  std::vector<uint8_t> rec = PageRecord(1);
+  // The page and the header as journalled; then they change on disk.
+  uint8_t image[kHeaderImageSize];
+  BuildHeaderImage(*fb_, 1, image);
+  uint8_t header[kHeaderRecordSize];
+  BuildHeaderRecord(1, image, kNoFreeLink, header);
+  std::vector<uint8_t> journal = rec;
+  journal.insert(journal.end(), header, header + kHeaderRecordSize);
+  PageDescriptor* d = FetchPage(*fb_, 1, 1);
+  d->Page.count = 40;
+  MarkPageDirty(d);
+  fb_->Keys[1].KeysStored = 5;
+  FlushPages(*fb_, true);
+  WriteHeader(*fb_, 1, 0);
+  // Cut in the middle of a second page record (tag 7 with too few bytes).
+  std::vector<uint8_t> partial = {7, 0, 1, 0, 0, 0, 1, 2, 3};
+  journal.insert(journal.end(), partial.begin(), partial.end());
+  Replay(journal);
+  EXPECT_TRUE(DbOk) << DbError;
+  EXPECT_EQ(Dia().size(), 1u);
+  EXPECT_EQ(fb_->Keys[1].KeysStored, 100);
+  EXPECT_EQ(Check(*fb_).size(), 100u);
+}
+
+TEST_F(JournalFile, RefusesRecordsThatDoNotFitTheFile) {
+  uint8_t image[kHeaderImageSize];
+  BuildHeaderImage(*fb_, 1, image);
+  uint8_t otherShape[kHeaderImageSize];
+  std::copy(image, image + kHeaderImageSize, otherShape);
+  PutI32(otherShape + 12, PageSizeFor(7));
+  uint8_t header[kHeaderRecordSize];
+  BuildHeaderRecord(1, otherShape, kNoFreeLink, header);
+  std::vector<uint8_t> ix = ReadFile(name_ + ".IX");
+  const struct {
+    const char* what;
+    std::vector<uint8_t> journal;
+  } cases[] = {
+      {"page 0 is the header group", PageRecord(0)},
+      {"a page beyond the file", PageRecord(fb_->HighestGroup + 1)},
+      {"key number 0 for a page", PageRecord(1, 0)},
+      {"a key that does not exist", PageRecord(1, 2)},
+      {"an unknown tag", {0x39, 0x05, 0, 0}},
+      {"a header of another shape", std::vector<uint8_t>(header, header + kHeaderRecordSize)},
+  };
+  for (const auto& c : cases) {
+    Replay(c.journal);
+    EXPECT_EQ(DbError, 10180) << c.what;
+    EXPECT_EQ(ReadFile(name_ + ".IX"), ix) << c.what << ": nothing is written";
+  }
+}
+
+TEST_F(JournalFile, StopsAtTheStationTablesMark) {
+  std::vector<uint8_t> journal = {0xD0, 0x07, 0xFF, 0xFF};
+  std::vector<uint8_t> rec = PageRecord(0);  // never reached
+  journal.insert(journal.end(), rec.begin(), rec.end());
+  Replay(journal);
+  EXPECT_TRUE(DbOk) << DbError;
+  EXPECT_EQ(Dia().size(), 1u);
+}
+
+TEST_F(JournalFile, AReadOnlyFileblockIsNotRepaired) {
+  fb_->ReadOnly = 1;
+  Replay(PageRecord(1));
+  EXPECT_EQ(DbError, 10430);
+  EXPECT_GT(Dia().size(), 1u);
+}
+
+TEST_F(JournalFile, AnEmptyJournalNeedsNoReplay) {
+  CloseFileBlockFiles(fb_);
+  WriteFile(name_ + ".DIA", {0});
+  std::vector<uint8_t> ix = ReadFile(name_ + ".IX");
+  fb_ = OpenForTest(name_, true);
+  ASSERT_NE(fb_, nullptr);
+  EXPECT_EQ(ReadFile(name_ + ".IX"), ix);
+}
+
+TEST_F(JournalFile, AFailedChangeIsUndoneAndReported) {
+  Faults& faults = InstallFaults();
+  faults.op = Op::Write;
+  faults.error = EIO;
+  faults.skip = 2;  // the journal records pass, the page writes fail
+  ResetDbError();
+  InsertKey(*fb_, 1, 999, MakeKey("ZZZ").data());
+  EXPECT_FALSE(DbOk);
+  BindDosHooks();
+  FinishSaveModeOperation(*fb_, 10003);
+  EXPECT_EQ(DbError, 10003);
+  EXPECT_EQ(Check(*fb_).size(), 100u);
+  EXPECT_EQ(Dia().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include "engine/pagepool.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "engine/btree.h"
+#include "engine/error_state.h"
+#include "engine/heap.h"
+#include "engine/le.h"
+#include "engine/tests/support.h"
+
+namespace {
+
+using namespace engine;
+using namespace enginetest;
+
+TEST(PagePool, IsSizedFromTheMemoryLeftAboveTheReserve) {
+  Engine engine;
+  FreePagePool();
+  const int64_t cost = PageBufferCost();
+  const struct {
+    int64_t memory;
+    int64_t reserve;
+    int32_t buffers;
+    int16_t error;
+  } cases[] = {
+      {cost * 20, 0, 20, 0},
+      {cost * 20, cost * 5, 15, 0},
+      {cost * 20, -100, 20, 0},                       // a negative reserve counts as 0
+      {cost * 100, 0x40000000LL + cost * 10, 8, 0},   // minimal pool
+      {cost * 12, 0x40000000LL + cost * 10, 0, 10000},
+      {cost * 7, 0, 0, 10000},
+  };
+  for (auto c : cases) {
+    ResetDbError();
+    SetEngineMemory(c.memory);
+    EXPECT_EQ(InitPagePool(c.reserve), c.buffers) << c.memory << " " << c.reserve;
+    EXPECT_EQ(DbError, c.error);
+    EXPECT_EQ(PageCount(), c.buffers);
+    int64_t reserve = c.reserve >= 0x40000000LL ? c.reserve - 0x40000000LL : c.reserve;
+    EXPECT_GE(TotalFreeHeap(), std::max<int64_t>(reserve, 0));
+    FreePagePool();
+    EXPECT_EQ(TotalFreeHeap(), c.memory) << "everything is given back";
+  }
+}
+
+class Pool : public ::testing::Test {
+ protected:
+  Engine engine_{8};
+  TempDir dir_;
+
+  FileBlock* Make(const std::string& name, int keys) {
+    CreateFileBlockCore(dir_.file(name), 30, 1, Keys({{10, false}}));
+    FileBlock* fb = OpenForTest(dir_.file(name), false);
+    EXPECT_NE(fb, nullptr);
+    for (int i = 0; i < keys; ++i) {
+      ResetDbError();
+      InsertKey(*fb, 1, i + 1, MakeKey(name + std::to_string(1000 + i)).data());
+    }
+    return fb;
+  }
+};
+
+TEST_F(Pool, TheOwnerIsPartOfAPagesIdentity) {
+  FileBlock* a = Make("a", 3);
+  FileBlock* b = Make("b", 5);
+  PageDescriptor* pa = FetchPage(*a, 1, 1);
+  ASSERT_NE(pa, nullptr);
+  EXPECT_EQ(pa->Page.count, 3);
+  PageDescriptor* pb = FetchPage(*b, 1, 1);
+  ASSERT_NE(pb, nullptr);
+  EXPECT_NE(pa, pb);
+  EXPECT_EQ(pb->Page.count, 5);
+  CloseForTest(a);
+  CloseForTest(b);
+}
+
+TEST_F(Pool, AFailedWriteOfAnEvictedPageLeavesNothingCached) {
+  FileBlock* fb = Make("w", 2000);  // many more pages than buffers
+  ASSERT_TRUE(DbOk);
+  FlushIndex(*fb, false);
+  int32_t root = fb->Keys[1].RootPage;
+  PageDescriptor* d = FetchPage(*fb, root, 1);
+  ASSERT_NE(d, nullptr);
+  IndexPage before = d->Page;
+  d->Page.count = 1;  // a change that must not survive a failed write
+  MarkPageDirty(d);
+  // Fetch other pages until the root's buffer is the oldest, with writes failing.
+  Faults& faults = InstallFaults();
+  faults.op = Op::Write;
+  faults.error = EIO;
+  int16_t error = 0;
+  for (int32_t p = 1; p <= fb->Keys[1].Allocated && FindCachedPage(*fb, root, 1); ++p) {
+    if (p == root) continue;
+    ResetDbError();
+    FetchPage(*fb, p, 1);
+    if (!DbOk) error = DbError;
+  }
+  EXPECT_EQ(error, 10140);
+  EXPECT_EQ(FindCachedPage(*fb, root, 1), nullptr);
+  BindDosHooks();
+  ResetDbError();
+  d = FetchPage(*fb, root, 1);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->Page.count, before.count);
+  DropFileBlockPages(*fb);
+  CloseFileBlockFiles(fb);
+}
+
+TEST_F(Pool, ADamagedPageIsRefused) {
+  FileBlock* fb = Make("d", 10);
+  CloseForTest(fb);
+  std::string ix = dir_.file("d.IX");
+  std::vector<uint8_t> bytes = ReadFile(ix);
+  PutU16(bytes.data() + PageSizeFor(10), 63);  // page 1 claims 63 entries
+  WriteFile(ix, bytes);
+  fb = OpenForTest(dir_.file("d"), false);
+  ASSERT_NE(fb, nullptr);
+  EXPECT_EQ(FetchPage(*fb, 1, 1), nullptr);
+  EXPECT_EQ(DbError, 10170);
+  EXPECT_EQ(FindCachedPage(*fb, 1, 1), nullptr);
+  ResetDbError();
+  EXPECT_EQ(FetchPage(*fb, 2, 1), nullptr) << "beyond the key's pages";
+  EXPECT_EQ(DbError, 10170);
+  ResetDbError();
+  EXPECT_EQ(FetchPage(*fb, 0, 1), nullptr) << "the header group";
+  EXPECT_EQ(DbError, 10170);
+  CloseFileBlockFiles(fb);
+}
+
+TEST_F(Pool, ABrokenFreeChainStopsTheAllocationAndStaysAsItWas) {
+  FileBlock* fb = Make("c", 0);
+  KeyInfo& data = fb->Keys[0];
+  int32_t n = 0;
+  for (int i = 0; i < 3; ++i) AllocSlot(*fb, &n, 0);
+  std::vector<uint8_t> record(30, 0);
+  WriteAt(fb->DataFile, 3 * 30, 30, record.data());  // the file reaches slot 3
+  FreeSlot(*fb, 2, 0);
+  ASSERT_TRUE(DbOk);
+  EXPECT_EQ(data.FirstFree, 2);
+  uint8_t link[4];
+  PutI32(link, 99);  // beyond Allocated
+  WriteAt(fb->DataFile, 2 * 30, 4, link);
+  AllocSlot(*fb, &n, 0);
+  EXPECT_EQ(DbError, 10170);
+  EXPECT_EQ(data.FirstFree, 2);
+  EXPECT_EQ(data.FreeCount, 1);
+  ResetDbError();
+  data.FirstFree = 7;  // the chain's front beyond Allocated
+  AllocSlot(*fb, &n, 0);
+  EXPECT_EQ(DbError, 10170);
+  EXPECT_EQ(data.FirstFree, 7);
+  data.FirstFree = -1;
+  ResetDbError();
+  CloseForTest(fb);
+}
+
+TEST_F(Pool, AllocationAppendsAZeroGroupWhenAKeyOutgrowsTheFile) {
+  FileBlock* fb = Make("g", 0);
+  int32_t n = 0;
+  AllocSlot(*fb, &n, 1);
+  ASSERT_TRUE(DbOk);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(fb->HighestGroup, 1);
+  EXPECT_EQ(DosFileSize(fb->IndexFile), 2 * fb->GroupSize);
+  Faults& faults = InstallFaults();
+  faults.op = Op::Write;
+  faults.error = ENOSPC;
+  AllocSlot(*fb, &n, 1);
+  EXPECT_EQ(DbError, 10075);
+  EXPECT_EQ(fb->Keys[1].Allocated, 1) << "a failed append hands out no page";
+  EXPECT_EQ(fb->HighestGroup, 1);
+  BindDosHooks();
+  FreeSlot(*fb, 1, 1);
+  CloseForTest(fb);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include "platform/ui/application.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <deque>
+
+#include "platform/ui/dialog.h"
+
+namespace platform {
+
+namespace {
+
+ApplicationBase* theApplication = nullptr;
+
+// The queue of posted messages. One Qt event ("kick") stands in Qt's queue while
+// messages wait; each kick dispatches one message and posts the next kick, so that
+// Qt's input and paint events interleave with ours.
+class MessageQueue : public QObject {
+ public:
+  static constexpr QEvent::Type kKick = static_cast<QEvent::Type>(QEvent::User + 0x2A);
+
+  void Push(QueuedMessage m) {
+    queue_.push_back(m);
+    Arm();
+  }
+
+  bool DispatchOne() {
+    if (queue_.empty()) return false;
+    QueuedMessage m = queue_.front();
+    queue_.pop_front();
+    if (m.msg.message == WM_QUIT) {
+      quitPosted_ = true;
+      quitCode_ = static_cast<int>(m.msg.wParam);
+      QCoreApplication::exit(quitCode_);
+      return true;
+    }
+    ApplicationBase* app = Application();
+    if (app != nullptr && app->ProcessAppMsg(m)) return true;
+    if (m.window != nullptr && IsWindow(m.window)) m.window->Dispatch(m.msg);
+    return true;
+  }
+
+  void Drop(const Window* w) {
+    std::erase_if(queue_, [w](const QueuedMessage& m) { return m.window == w; });
+  }
+
+  void Arm() {
+    if (kicked_ || queue_.empty() || QCoreApplication::instance() == nullptr) return;
+    kicked_ = true;
+    QCoreApplication::postEvent(this, new QEvent(kKick));
+  }
+
+  bool event(QEvent* e) override {
+    if (e->type() != kKick) return QObject::event(e);
+    kicked_ = false;
+    if (pumping_) return true;  // PumpMessages takes its one message itself
+    DispatchOne();
+    Arm();
+    return true;
+  }
+
+  std::deque<QueuedMessage> queue_;
+  bool kicked_ = false;
+  bool pumping_ = false;
+  bool quitPosted_ = false;
+  int quitCode_ = 0;
+};
+
+MessageQueue& Queue() {
+  static MessageQueue* queue = new MessageQueue;  // lives as long as the program
+  return *queue;
+}
+
+}  // namespace
+
+namespace detail {
+
+void Enqueue(Window* window, const Message& m) { Queue().Push(QueuedMessage{window, m}); }
+
+void DropMessagesFor(const Window* window) { Queue().Drop(window); }
+
+bool QuitPosted() { return Queue().quitPosted_; }
+
+}  // namespace detail
+
+ApplicationBase* Application() { return theApplication; }
+
+ApplicationBase::ApplicationBase(std::string name) : name_(std::move(name)) {
+  if (QApplication::instance() == nullptr) {
+    static int argc = 1;
+    static char arg0[] = "veroz";
+    static char* argv[] = {arg0, nullptr};
+    qt_ = std::make_unique<QApplication>(argc, argv);
+  }
+  theApplication = this;
+}
+
+ApplicationBase::~ApplicationBase() {
+  Queue().queue_.clear();
+  if (theApplication == this) theApplication = nullptr;
+}
+
+int ApplicationBase::Run() {
+  MessageQueue& q = Queue();
+  q.quitPosted_ = false;
+  q.quitCode_ = 0;
+  InitApplication();
+  InitInstance();
+  int code = 0;
+  // A quit asked for during start-up ends the loop before it runs.
+  bool quitWaiting = false;
+  for (const QueuedMessage& m : q.queue_) quitWaiting = quitWaiting || m.msg.message == WM_QUIT;
+  if (quitWaiting) {
+    while (!q.quitPosted_ && q.DispatchOne()) {
+    }
+    code = q.quitCode_;
+  } else if (!q.quitPosted_) {
+    q.Arm();
+    code = QApplication::exec();
+  }
+  Done();
+  return code;
+}
+
+void ApplicationBase::InitInstance() {
+  InitMainWindow();
+  if (MainWindow == nullptr) return;
+  if (!MainWindow->Create()) {
+    DestroyWindow(MainWindow);
+    MainWindow = nullptr;
+    PostQuitMessage(0);
+    return;
+  }
+  MainWindow->ShowWindow(SW_SHOWNORMAL);
+}
+
+bool ApplicationBase::ProcessAppMsg(QueuedMessage&) { return false; }
+
+void ApplicationBase::Done() {
+  if (MainWindow != nullptr) DestroyWindow(MainWindow);
+  MainWindow = nullptr;
+}
+
+int ApplicationBase::ExecDialog(Dialog& dialog) { return dialog.Execute(); }
+
+Window* ApplicationBase::MakeWindow(Window* window) {
+  if (window == nullptr) return nullptr;
+  if (!window->Create()) {
+    DestroyWindow(window);
+    return nullptr;
+  }
+  return window;
+}
+
+void PostAppMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  detail::Enqueue(nullptr, Message{message, wParam, lParam, 0, nullptr, false});
+}
+
+void PostQuitMessage(int code) {
+  detail::Enqueue(nullptr, Message{WM_QUIT, static_cast<WPARAM>(code), 0, 0, nullptr, false});
+}
+
+void PumpMessages() {
+  MessageQueue& q = Queue();
+  q.DispatchOne();
+  q.pumping_ = true;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  q.pumping_ = false;
+  q.Arm();
+}
+
+std::size_t PendingMessages() { return Queue().queue_.size(); }
+
+}  // namespace platform

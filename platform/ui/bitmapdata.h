@@ -1,0 +1,12 @@
+// The picture behind a Bitmap handle.
+#pragma once
+
+#include <QImage>
+
+namespace platform {
+
+struct BitmapData {
+  QImage image;
+};
+
+}  // namespace platform

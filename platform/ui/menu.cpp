@@ -1,0 +1,141 @@
+#include "platform/ui/menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <sstream>
+
+#include "platform/ui/qtext.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/window.h"
+
+namespace platform {
+
+namespace {
+
+// The quoted text of a line from position i; false when there is none.
+bool Quoted(const std::string& line, std::size_t i, std::string& text) {
+  i = line.find('"', i);
+  if (i == std::string::npos) return false;
+  const std::size_t end = line.rfind('"');
+  if (end <= i) return false;
+  text = line.substr(i + 1, end - i - 1);
+  return true;
+}
+
+void Build(const std::vector<MenuNode>& nodes, QMenu* menu, Window* owner,
+           std::map<int, QAction*>& items) {
+  for (const MenuNode& n : nodes) {
+    if (n.kind == MenuNode::Separator) {
+      menu->addSeparator();
+    } else if (n.kind == MenuNode::Popup) {
+      Build(n.children, menu->addMenu(ToQString(n.text)), owner, items);
+    } else {
+      QAction* a = menu->addAction(ToQString(n.text));
+      a->setCheckable(true);
+      a->setChecked(false);
+      const int id = n.id;
+      QObject::connect(a, &QAction::triggered, a, [owner, id, a] {
+        a->setChecked(!a->isChecked());  // checks follow CheckMenuItem only
+        SendMessage(owner, WM_COMMAND, static_cast<WPARAM>(id), 0);
+      });
+      items[id] = a;
+    }
+  }
+}
+
+}  // namespace
+
+bool ParseMenu(const std::string& source, std::vector<MenuNode>& top, std::string* error) {
+  std::vector<std::vector<MenuNode>*> stack{&top};
+  std::istringstream in(source);
+  std::string line;
+  int lineNo = 0;
+  auto fail = [&](const std::string& what) {
+    if (error != nullptr) *error = "line " + std::to_string(lineNo) + ": " + what;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++lineNo;
+    std::istringstream words(line);
+    std::string word;
+    if (!(words >> word) || word[0] == '#') continue;
+    MenuNode node;
+    if (word == "POPUP") {
+      node.kind = MenuNode::Popup;
+      if (!Quoted(line, 0, node.text)) return fail("popup text expected");
+      stack.back()->push_back(node);
+      stack.push_back(&stack.back()->back().children);
+    } else if (word == "ITEM") {
+      if (!(words >> node.id) || node.id <= 0) return fail("item id expected");
+      if (!Quoted(line, 0, node.text)) return fail("item text expected");
+      stack.back()->push_back(node);
+    } else if (word == "SEPARATOR") {
+      node.kind = MenuNode::Separator;
+      stack.back()->push_back(node);
+    } else if (word == "END") {
+      if (stack.size() == 1) return fail("END without POPUP");
+      stack.pop_back();
+    } else {
+      return fail("unknown word " + word);
+    }
+  }
+  if (stack.size() != 1) return fail("POPUP without END");
+  return true;
+}
+
+std::unique_ptr<Menu> Menu::Load(const std::string& name, Window* owner) {
+  const auto source = ReadResource("menus/" + name + ".menu");
+  if (!source) return nullptr;
+  std::vector<MenuNode> nodes;
+  if (!ParseMenu(*source, nodes, nullptr)) return nullptr;
+  std::unique_ptr<Menu> menu(new Menu);
+  menu->bar_ = new QMenuBar;
+  for (const MenuNode& n : nodes) {
+    if (n.kind == MenuNode::Popup) {
+      Build(n.children, menu->bar_->addMenu(ToQString(n.text)), owner, menu->items_);
+    } else if (n.kind == MenuNode::Item) {
+      QAction* a = menu->bar_->addAction(ToQString(n.text));
+      const int id = n.id;
+      QObject::connect(a, &QAction::triggered, a,
+                       [owner, id] { SendMessage(owner, WM_COMMAND, static_cast<WPARAM>(id), 0); });
+      menu->items_[id] = a;
+    }
+  }
+  return menu;
+}
+
+Menu::~Menu() {
+  // The bar belongs to the frame's layout once set; only a lone bar is ours.
+  if (bar_ != nullptr && bar_->parent() == nullptr) delete bar_;
+}
+
+QAction* Menu::Item(int id) const {
+  auto it = items_.find(id);
+  return it != items_.end() ? it->second : nullptr;
+}
+
+int Menu::CheckItem(int id, UINT flags) {
+  QAction* a = Item(id);
+  if (a == nullptr) return -1;
+  const int before = a->isChecked() ? static_cast<int>(MF_CHECKED) : static_cast<int>(MF_UNCHECKED);
+  a->setCheckable(true);
+  a->setChecked((flags & MF_CHECKED) != 0);
+  return before;
+}
+
+bool Menu::IsChecked(int id) const {
+  const QAction* a = Item(id);
+  return a != nullptr && a->isChecked();
+}
+
+std::string Menu::Text(int id) const {
+  const QAction* a = Item(id);
+  return a != nullptr ? FromQString(a->text()) : std::string();
+}
+
+int CheckMenuItem(Menu* menu, int id, UINT flags) {
+  return menu != nullptr ? menu->CheckItem(id, flags) : -1;
+}
+
+}  // namespace platform

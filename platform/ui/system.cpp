@@ -1,0 +1,81 @@
+#include "platform/ui/system.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QPalette>
+#include <QScreen>
+
+#include "platform/ui/qtext.h"
+
+namespace platform {
+
+QCursor QtCursorOf(Cursor c) {
+  switch (c) {
+    case Cursor::Wait: return QCursor(Qt::WaitCursor);
+    case Cursor::Cross: return QCursor(Qt::CrossCursor);
+    case Cursor::IBeam: return QCursor(Qt::IBeamCursor);
+    case Cursor::Arrow: break;
+  }
+  return QCursor(Qt::ArrowCursor);
+}
+
+void SetCursor(Cursor c) {
+  while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
+  if (c != Cursor::Arrow) QApplication::setOverrideCursor(QtCursorOf(c));
+}
+
+int GetSystemMetrics(int index) {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  if (s == nullptr) return 0;
+  if (index == SM_CXSCREEN) return s->geometry().width();
+  if (index == SM_CYSCREEN) return s->geometry().height();
+  return 0;
+}
+
+std::uint32_t GetTickCount() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return static_cast<std::uint32_t>(clock.elapsed() & 0xFFFFFFFF);
+}
+
+void MessageBeep(UINT) { QApplication::beep(); }
+
+std::uint32_t GetSysColor(int index) {
+  const QPalette pal = QApplication::palette();
+  QColor c;
+  switch (index) {
+    case COLOR_WINDOW: c = pal.color(QPalette::Base); break;
+    case COLOR_WINDOWTEXT: c = pal.color(QPalette::Text); break;
+    case COLOR_HIGHLIGHT: c = pal.color(QPalette::Highlight); break;
+    case COLOR_HIGHLIGHTTEXT: c = pal.color(QPalette::HighlightedText); break;
+    default: c = pal.color(QPalette::Button); break;
+  }
+  return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
+         (static_cast<std::uint32_t>(c.blue()) << 16);
+}
+
+std::string GetModuleFileName() {
+  return QApplication::applicationFilePath().toStdString();
+}
+
+bool SetCurrentDirectory(const std::string& dir) {
+  return QDir::setCurrent(QString::fromStdString(dir));
+}
+
+std::string LocaleDayName(int index) {
+  if (index < 0 || index > 6) return {};
+  return FromQString(QLocale::system().dayName(index + 1, QLocale::LongFormat));
+}
+
+std::string LocaleMonthName(int index) {
+  if (index < 0 || index > 11) return {};
+  return FromQString(QLocale::system().monthName(index + 1, QLocale::LongFormat));
+}
+
+}  // namespace platform

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "platform/base/datadir.h"
+#include "platform/base/profile.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/kitcalendar.h"
+#include "platform/ui/kitcontrols.h"
+#include "platform/ui/kitfields.h"
+#include "platform/ui/tests/qtapp.h"
+
+namespace platform {
+namespace {
+
+class KitTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::EnsureQtApp(); }
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    SetProgramDirectory(dir.path().toStdString() + "/");
+    SetKitFieldFormat(KitFieldFormat{});
+  }
+  // A window holding a field made the way a template makes it.
+  Window* Field(const char* kind, const char* text = "") {
+    ControlTemplate t;
+    t.kind = kind;
+    t.text = text;
+    t.w = 40;
+    t.h = 12;
+    auto* c = new Control(&holder, 100);
+    c->BindTemplate(t, MakeKitWidget(t, nullptr));
+    return c;
+  }
+  static void Key(Window* w, int key) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->Widget(), &e);
+  }
+  QTemporaryDir dir;
+  Window holder{nullptr, "holder"};
+};
+
+TEST_F(KitTest, IntegerFieldRefusesAnInvertedRangeAndUnreadableTexts) {
+  Window* f = Field("int");
+  EXPECT_TRUE(INTSETRANGE(f, 0, 180));
+  EXPECT_FALSE(INTSETRANGE(f, 10, 9));
+  EXPECT_EQ(static_cast<IntegerField*>(f->Widget())->High(), 180);
+
+  const struct {
+    const char* text;
+    bool ok;
+    long value;
+  } cases[] = {{"42", true, 42}, {"-7", true, -7}, {"", false, 0}, {"-", false, 0},
+               {" 12 ", true, 12}, {"99999999999999", false, 0}};
+  for (const auto& c : cases) {
+    f->SetWindowText(c.text);
+    long v = -1;
+    EXPECT_EQ(INTGETVALUE(f, &v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+  }
+  EXPECT_TRUE(INTSETVALUE(f, -123));
+  EXPECT_EQ(f->GetWindowText(), "-123");
+  // The kit functions refuse windows that are no such field.
+  Window* d = Field("date");
+  EXPECT_FALSE(INTSETVALUE(d, 1));
+  long v = 0;
+  EXPECT_FALSE(INTGETVALUE(nullptr, &v));
+}
+
+TEST_F(KitTest, FloatFieldShowsTheTemplatesDecimalsAndReadsItsOwnFormat) {
+  Window* f = Field("float", "9.999");
+  EXPECT_TRUE(FLOATSETVALUE(f, 1.5));
+  EXPECT_EQ(f->GetWindowText(), "1.500");
+  EXPECT_TRUE(FLOATSETRANGE(f, -9.99, 9.99));
+  EXPECT_FALSE(FLOATSETRANGE(f, 1.0, 0.5));
+
+  const struct {
+    const char* text;
+    bool ok;
+    double value;
+  } cases[] = {{"9.99", true, 9.99}, {"-0.5", true, -0.5}, {"10", true, 10.0},
+               {"", false, 0}, {"1,5", false, 0}, {"abc", false, 0}};
+  for (const auto& c : cases) {
+    f->SetWindowText(c.text);
+    double v = -1;
+    EXPECT_EQ(FLOATGETVALUE(f, &v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
+  }
+  const FloatFormat comma{'\0', ',', '\''};
+  ASSERT_TRUE(FLOATSETFORMAT(f, &comma));
+  EXPECT_TRUE(FLOATSETVALUE(f, 2.25));
+  EXPECT_EQ(f->GetWindowText(), "2,250");
+  f->SetWindowText("1'234,5");
+  double v = 0;
+  EXPECT_TRUE(FLOATGETVALUE(f, &v));
+  EXPECT_DOUBLE_EQ(v, 1234.5);
+}
+
+TEST_F(KitTest, DateFieldKeys) {
+  Window* w = Field("date");
+  auto* f = static_cast<DateField*>(w->Widget());
+  f->SetDate(5, 3, 1970);
+  EXPECT_EQ(w->GetWindowText(), "05.03.1970");
+  int d = 0, m = 0, y = 0;
+  EXPECT_TRUE(f->Date(d, m, y));
+  EXPECT_EQ(d * 10000 + m * 100 + y % 100, 50370);
+  Key(w, Qt::Key_F2);
+  EXPECT_EQ(w->GetWindowText(), "");
+  EXPECT_FALSE(f->Date(d, m, y));
+  Key(w, Qt::Key_F3);
+  const QDate today = QDate::currentDate();
+  ASSERT_TRUE(f->Date(d, m, y));
+  EXPECT_EQ(QDate(y, m, d), today);
+  Key(w, Qt::Key_F4);
+  ASSERT_NE(f->Calendar(), nullptr);
+  EXPECT_TRUE(f->Calendar()->isVisible());
+  EXPECT_EQ(f->Calendar()->SelectedDate(), today);
+  // Picking a day writes it into the field.
+  f->Calendar()->OnPicked(QDate(2000, 2, 29));
+  EXPECT_EQ(w->GetWindowText(), "29.02.2000");
+  w->SetWindowText("31.04.2000");
+  EXPECT_FALSE(f->Date(d, m, y));
+}
+
+TEST_F(KitTest, FieldFormatsComeFromWinIni) {
+  struct Case {
+    const char* iDate;
+    const char* shortDate;
+    const char* sDate;
+    const char* sTime;
+    const char* expectDate;
+    const char* expectTime;
+  };
+  const Case cases[] = {
+      {"1", "dd.MM.yyyy", ".", ":", "24.12.2026", "07:05"},
+      {"0", "MM/dd/yyyy", "/", ":", "12/24/2026", "07:05"},
+      {"2", "yyyy-MM-dd", "-", ".", "2026-12-24", "07.05"},
+      // Without iDate the order follows the short date picture; the year keeps four digits.
+      {nullptr, "d.MM.yy", ".", ".", "24.12.2026", "07.05"},
+  };
+  for (const Case& c : cases) {
+    WriteProfileString("intl", "iDate", c.iDate);
+    WriteProfileString("intl", "sShortDate", c.shortDate);
+    WriteProfileString("intl", "sDate", c.sDate);
+    WriteProfileString("intl", "sTime", c.sTime);
+    SetKitFieldFormat(KitFieldFormatFromWinIni());
+    Window* w = Field("date");
+    static_cast<DateField*>(w->Widget())->SetDate(24, 12, 2026);
+    EXPECT_EQ(w->GetWindowText(), c.expectDate) << c.shortDate;
+    Window* t = Field("time");
+    static_cast<TimeField*>(t->Widget())->SetTime(7, 5);
+    EXPECT_EQ(t->GetWindowText(), c.expectTime) << c.shortDate;
+    int h = 0, m = 0;
+    EXPECT_TRUE(static_cast<TimeField*>(t->Widget())->Time(h, m));
+    EXPECT_EQ(h * 100 + m, 705);
+  }
+}
+
+TEST_F(KitTest, TimeFieldRefusesImpossibleTimes) {
+  Window* t = Field("time");
+  auto* f = static_cast<TimeField*>(t->Widget());
+  int h = 0, m = 0;
+  for (const char* text : {"24:00", "12:60", "", "1200", "ab:cd"}) {
+    t->SetWindowText(text);
+    EXPECT_FALSE(f->Time(h, m)) << text;
+  }
+}
+
+TEST_F(KitTest, StatusBarPanesAndWholeText) {
+  Window* s = Field("statusbar");
+  auto* bar = static_cast<StatusBar*>(s->Widget());
+  const std::string hint = "Modify Orbs";
+  EXPECT_EQ(SendMessage(s, KIT_STATUS_SETPANE, 1, reinterpret_cast<LPARAM>(hint.c_str())), 1);
+  EXPECT_EQ(bar->PaneText(1), "Modify Orbs");
+  EXPECT_EQ(s->GetWindowText(), "Modify Orbs");
+  SendMessage(s, KIT_STATUS_SETPANE, 9, reinterpret_cast<LPARAM>("ignored"));
+  s->SetWindowText("whole text");
+  EXPECT_EQ(s->GetWindowText(), "whole text");
+}
+
+TEST_F(KitTest, ProgressGaugeRangeInOneLong) {
+  Window* p = Field("progress");
+  auto* gauge = static_cast<ProgressGauge*>(p->Widget());
+  SendMessage(p, KIT_PROGRESS_SETRANGE, 0, 0x01F40000);
+  EXPECT_EQ(gauge->minimum(), 0);
+  EXPECT_EQ(gauge->maximum(), 500);
+  SendMessage(p, KIT_PROGRESS_SETPOS, 250, 0);
+  EXPECT_EQ(gauge->value(), 250);
+  SendMessage(p, KIT_PROGRESS_SETPOS, 900, 0);
+  EXPECT_EQ(gauge->value(), 500);
+}
+
+TEST_F(KitTest, ToolPaletteButtonsToggleAndKeepTheirState) {
+  auto* owned = new ToolPalette(3, 4, nullptr, Qt::Widget);
+  ToolPalette& palette = *owned;
+  palette.resize(90, 120);
+  Window w(nullptr, "palette");
+  w.Attach(owned);  // the window owns its widget
+  for (std::int16_t id = 441; id <= 452; ++id) {
+    ToolboxButton b;
+    b.id = id;
+    SendMessage(&w, KIT_TOOLBOX_ADD, 0, reinterpret_cast<LPARAM>(&b));
+  }
+  EXPECT_EQ(palette.ButtonCount(), 12);
+  SendMessage(&w, KIT_TOOLBOX_SETSTATE, 441, 1);
+  SendMessage(&w, KIT_TOOLBOX_SETSTATE, 898, 0);  // no such button: accepted
+  EXPECT_EQ(SendMessage(&w, KIT_TOOLBOX_ISDOWN, 441, 0), 1);
+  EXPECT_EQ(SendMessage(&w, KIT_TOOLBOX_ISDOWN, 442, 0), 0);
+  // A press in the second cell toggles button 442.
+  const QPointF at = palette.CellRect(1).center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, palette.mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&palette, &press);
+  EXPECT_EQ(SendMessage(&w, KIT_TOOLBOX_ISDOWN, 442, 0), 1);
+  QCoreApplication::sendEvent(&palette, &press);
+  EXPECT_EQ(SendMessage(&w, KIT_TOOLBOX_ISDOWN, 442, 0), 0);
+}
+
+TEST_F(KitTest, CalendarTakesNamesOnlyInFullLists) {
+  EXPECT_FALSE(CALSETNAMES("Mo\tDi", "Jan"));
+  EXPECT_EQ(CalendarMonthName(0), "January");
+  ASSERT_TRUE(CALSETNAMES("Montag\tDienstag\tMittwoch\tDonnerstag\tFreitag\tSamstag\tSonntag",
+                          "Januar\tFebruar\tM\xE4rz\tApril\tMai\tJuni\tJuli\tAugust\tSeptember\t"
+                          "Oktober\tNovember\tDezember"));
+  KitCalendar c(nullptr);
+  c.SetDate(QDate(2026, 3, 1));
+  EXPECT_EQ(c.HeaderText(), QString::fromUtf8("März 2026"));
+  EXPECT_EQ(c.DayHeader(6), "Sonntag");
+}
+
+}  // namespace
+}  // namespace platform

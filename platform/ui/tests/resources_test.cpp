@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <map>
+#include <string>
+
+#include "platform/ui/dialogtemplate.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/tests/qtapp.h"
+#include "platform/ui/window.h"
+
+namespace platform {
+namespace {
+
+TEST(StringTableTest, LoadsTextsByNumberWithinTheBuffer) {
+  testing::EnsureQtApp();
+  EXPECT_EQ(LoadString(42), "Veroz.HLP");
+  EXPECT_EQ(LoadString(460), "Conjunktion");
+  EXPECT_EQ(LoadString(1004),
+            "Cannot open database \"KS_Text.DAT\" (Evaluation-Texts).\n\n"
+            "Please check the working directory in the Program Manager!!");
+  // Texts are windows-1252 bytes: the degree sign is one byte 0xB0.
+  EXPECT_EQ(LoadString(441), "Conjunction (0\xB0) on/off");
+  char buffer[8];
+  EXPECT_EQ(LoadString(1005, buffer, sizeof buffer), 5);
+  EXPECT_STREQ(buffer, "Error");
+  EXPECT_EQ(LoadString(1006, buffer, sizeof buffer), 7);
+  EXPECT_STREQ(buffer, "Unable ");
+  EXPECT_EQ(LoadString(452, buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(LoadString(42, buffer, 0), 0);
+}
+
+TEST(StringTableTest, RefusesMalformedLines) {
+  const struct {
+    const char* source;
+    const char* error;
+  } cases[] = {
+      {"12 text\n", "line 1: number and quoted text expected"},
+      {"# c\n\n13 \"open\n", "line 3: unterminated text"},
+      {"\"no number\"\n", "line 1: number and quoted text expected"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(detail::ParseStringTable(c.source, [](unsigned, std::string, void*) {}, nullptr,
+                                          &error));
+    EXPECT_EQ(error, c.error);
+  }
+  std::map<unsigned, std::string> got;
+  ASSERT_TRUE(detail::ParseStringTable(
+      "7 \"a \\\"b\\\" \\\\ c\"\n8 \"tab\\there\"\n",
+      [](unsigned id, std::string t, void* ctx) {
+        (*static_cast<std::map<unsigned, std::string>*>(ctx))[id] = t;
+      },
+      &got, nullptr));
+  EXPECT_EQ(got[7], "a \"b\" \\ c");
+  EXPECT_EQ(got[8], "tab\there");
+}
+
+TEST(ResourceFilesTest, EveryDialogTemplateAndMenuParses) {
+  testing::EnsureQtApp();
+  const QDir dialogs(":/resources/dialogs");
+  ASSERT_FALSE(dialogs.entryList().isEmpty());
+  for (const QString& file : dialogs.entryList()) {
+    const auto source = ReadResource("dialogs/" + file.toStdString());
+    ASSERT_TRUE(source);
+    std::string error;
+    const auto t = ParseDialogTemplate(*source, &error);
+    ASSERT_TRUE(t) << file.toStdString() << ": " << error;
+    EXPECT_EQ(t->name + ".dlg", file.toStdString());
+  }
+  for (const QString& file : QDir(":/resources/menus").entryList()) {
+    std::vector<MenuNode> nodes;
+    std::string error;
+    EXPECT_TRUE(ParseMenu(*ReadResource("menus/" + file.toStdString()), nodes, &error))
+        << file.toStdString() << ": " << error;
+  }
+}
+
+TEST(MenuTest, ItemsSendTheirCommandAndCarryCheckMarks) {
+  testing::EnsureQtApp();
+  Window w(nullptr, "menu");
+  w.Attr.menu = "VerozMenu";
+  int command = 0;
+  w.BindCommand(899, [&](Message& m) { command = static_cast<int>(m.wParam); });
+  ASSERT_TRUE(w.Create());
+  Menu* menu = w.GetMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->Text(527), "&Equal");
+  EXPECT_EQ(CheckMenuItem(menu, 501, MF_CHECKED), static_cast<int>(MF_UNCHECKED));
+  EXPECT_TRUE(menu->IsChecked(501));
+  EXPECT_EQ(CheckMenuItem(menu, 501, MF_UNCHECKED), static_cast<int>(MF_CHECKED));
+  EXPECT_EQ(CheckMenuItem(menu, 4711, MF_CHECKED), -1);
+  menu->Item(899)->trigger();
+  EXPECT_EQ(command, 899);
+  // Choosing an item does not check it.
+  menu->Item(502)->trigger();
+  EXPECT_FALSE(menu->IsChecked(502));
+}
+
+TEST(MenuTest, RefusesUnbalancedMenus) {
+  const struct {
+    const char* source;
+    const char* error;
+  } cases[] = {
+      {"POPUP \"a\"\nITEM 1 \"x\"\n", "line 2: POPUP without END"},
+      {"END\n", "line 1: END without POPUP"},
+      {"ITEM x \"y\"\n", "line 1: item id expected"},
+      {"BUTTON 1\n", "line 1: unknown word BUTTON"},
+  };
+  for (const auto& c : cases) {
+    std::vector<MenuNode> nodes;
+    std::string error;
+    EXPECT_FALSE(ParseMenu(c.source, nodes, &error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace platform

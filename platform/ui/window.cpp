@@ -1,0 +1,769 @@
+#include "platform/ui/window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "platform/ui/application.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/messagewidget.h"
+#include "platform/ui/painterdc.h"
+#include "platform/ui/qtext.h"
+#include "platform/ui/system.h"
+
+namespace platform {
+
+namespace {
+
+std::set<const Window*>& Live() {
+  static std::set<const Window*> live;
+  return live;
+}
+
+std::map<const QWidget*, Window*>& Owners() {
+  static std::map<const QWidget*, Window*> owners;
+  return owners;
+}
+
+QColor ColorOf(std::uint32_t colorref) {
+  return QColor(static_cast<int>(colorref & 0xFF), static_cast<int>((colorref >> 8) & 0xFF),
+                static_cast<int>((colorref >> 16) & 0xFF));
+}
+
+LPARAM PointParam(const QPointF& p) {
+  return MAKELONG(static_cast<std::uint16_t>(static_cast<std::int16_t>(p.x())),
+                  static_cast<std::uint16_t>(static_cast<std::int16_t>(p.y())));
+}
+
+WPARAM MouseKeys(const QMouseEvent* e) {
+  WPARAM keys = 0;
+  if (e->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+  if (e->buttons() & Qt::RightButton) keys |= MK_RBUTTON;
+  if (e->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+  if (e->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+  return keys;
+}
+
+// Edit fields tell their parent when they gain and lose the focus.
+bool IsEditWidget(const QWidget* w) {
+  return qobject_cast<const QLineEdit*>(w) != nullptr ||
+         qobject_cast<const QPlainTextEdit*>(w) != nullptr;
+}
+
+std::int16_t Clamp16(int v) {
+  return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
+}
+
+}  // namespace
+
+// Window surface: paints through the owner's WM_PAINT.
+class WindowSurface : public QWidget {
+ public:
+  WindowSurface(Window* owner, QWidget* parent, Qt::WindowFlags flags)
+      : QWidget(parent, flags), owner_(owner) {}
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (owner_ == nullptr || !IsWindow(owner_)) return;
+    QPainter painter(this);
+    PainterDC dc(painter, width(), height());
+    const QRect r = e->rect();
+    owner_->PaintNow(dc, RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+  }
+
+ public:
+  Window* owner_;
+};
+
+// Translates the Qt events of a window's widget into its messages.
+class WindowFilter : public QObject {
+ public:
+  explicit WindowFilter(Window* owner) : owner_(owner) {}
+  bool eventFilter(QObject*, QEvent* e) override { return owner_->HandleEvent(e); }
+
+ protected:
+  void timerEvent(QTimerEvent* e) override {
+    for (const auto& [id, qtId] : owner_->timers_) {
+      if (qtId == e->timerId()) {
+        PostMessage(owner_, WM_TIMER, id, 0);
+        return;
+      }
+    }
+  }
+
+ private:
+  Window* owner_;
+};
+
+MessageWidget::~MessageWidget() = default;
+
+Window::Window(Window* parent, std::string title) : parent_(parent), title_(std::move(title)) {
+  Live().insert(this);
+  if (parent_ != nullptr) {
+    parent_->Adopt(this);
+    Attr.style = WS_OVERLAPPEDWINDOW;
+  }
+}
+
+Window::~Window() {
+  Live().erase(this);
+  detail::DropMessagesFor(this);
+  // The children go first: owned popups and controls never outlive their owner.
+  while (!children_.empty()) delete children_.back();
+  if (parent_ != nullptr) parent_->Forget(this);
+  QWidget* top = frame_ != nullptr ? frame_ : widget_;
+  if (widget_ != nullptr) {
+    widget_->removeEventFilter(filter_.get());
+    Owners().erase(widget_);
+    if (auto* surface = dynamic_cast<WindowSurface*>(widget_)) surface->owner_ = nullptr;
+  }
+  if (frame_ != nullptr) Owners().erase(frame_);
+  for (QScrollBar* bar : scroll_) {
+    if (bar != nullptr) bar->disconnect();
+  }
+  menu_.reset();
+  widget_ = nullptr;
+  frame_ = nullptr;
+  delete top;
+  if (Application() != nullptr && Application()->MainWindow == this) {
+    Application()->MainWindow = nullptr;
+    PostQuitMessage(0);
+  }
+}
+
+void Window::Adopt(Window* child) { children_.push_back(child); }
+
+void Window::Forget(Window* child) {
+  children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+}
+
+Window* Window::ChildWithId(int id) const {
+  for (Window* c : children_) {
+    if (c->Attr.id == id) return c;
+  }
+  return nullptr;
+}
+
+QWidget* Window::Client() const { return widget_; }
+
+QWidget* Window::MakeWidget(QWidget* parentWidget) {
+  const bool child = (Attr.style & WS_CHILD) != 0 && parentWidget != nullptr;
+  return new WindowSurface(this, parentWidget, child ? Qt::Widget : Qt::Window);
+}
+
+bool Window::Create() {
+  if (widget_ != nullptr) return true;
+  QWidget* parentWidget = parent_ != nullptr ? parent_->Client() : nullptr;
+  if (parent_ != nullptr && parentWidget == nullptr) return false;
+  const bool child = (Attr.style & WS_CHILD) != 0 && parentWidget != nullptr;
+  QWidget* surface = MakeWidget(child || Attr.menu.empty() ? parentWidget : nullptr);
+  if (surface == nullptr) return false;
+  if (!child && !Attr.menu.empty()) {
+    frame_ = new QWidget(parentWidget, Qt::Window);
+    auto* layout = new QVBoxLayout(frame_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    menu_ = Menu::Load(Attr.menu, this);
+    if (menu_ != nullptr) layout->setMenuBar(menu_->Bar());
+    surface->setParent(frame_, Qt::Widget);
+    layout->addWidget(surface);
+    Owners()[frame_] = this;
+  }
+  Attach(surface);
+  WindowClass wc;
+  GetWindowClass(wc);
+  if (dynamic_cast<WindowSurface*>(surface) != nullptr) {
+    QPalette pal = surface->palette();
+    pal.setColor(QPalette::Window, ColorOf(wc.background));
+    surface->setPalette(pal);
+    surface->setAutoFillBackground(true);
+  }
+  SetCursor(wc.cursor);
+  QWidget* top = frame_ != nullptr ? frame_ : widget_;
+  top->setWindowTitle(ToQString(title_));
+  if (!child) {
+    if (Attr.x != CW_USEDEFAULT && Attr.y != CW_USEDEFAULT) top->move(Attr.x, Attr.y);
+    if (Attr.w != CW_USEDEFAULT && Attr.h != CW_USEDEFAULT) top->resize(Attr.w, Attr.h);
+  } else {
+    widget_->setGeometry(Attr.x == CW_USEDEFAULT ? 0 : Attr.x, Attr.y == CW_USEDEFAULT ? 0 : Attr.y,
+                         Attr.w == CW_USEDEFAULT ? 100 : Attr.w,
+                         Attr.h == CW_USEDEFAULT ? 100 : Attr.h);
+  }
+  if ((Attr.style & WS_DISABLED) != 0) top->setEnabled(false);
+  SetupWindow();
+  if (!IsWindow(this)) return false;
+  if ((Attr.style & WS_VISIBLE) != 0 && widget_ != nullptr) top->show();
+  return true;
+}
+
+void Window::Attach(QWidget* widget) {
+  widget_ = widget;
+  Owners()[widget] = this;
+  filter_ = std::make_unique<WindowFilter>(this);
+  widget->installEventFilter(filter_.get());
+}
+
+bool Window::CanClose() {
+  for (Window* c : children_) {
+    if (!c->CanClose()) return false;
+  }
+  return true;
+}
+
+void Window::GetWindowClass(WindowClass& wc) { wc = WindowClass{}; }
+
+void Window::Paint(DeviceContext&, const RECT&) {}
+
+DeviceContext* Window::BeginPaint(RECT* update) const {
+  if (update != nullptr && paintDC_ != nullptr) *update = paintRect_;
+  return paintDC_;
+}
+
+void Window::PaintNow(DeviceContext& dc, const RECT& update) {
+  paintDC_ = &dc;
+  paintRect_ = update;
+  Message m{WM_PAINT, 0, 0, 0, nullptr, false};
+  Dispatch(m);
+  if (IsWindow(this)) paintDC_ = nullptr;
+}
+
+LRESULT Window::Dispatch(Message& m) {
+  if (m.message == WM_COMMAND) {
+    auto it = commands_.find(static_cast<int>(m.wParam & 0xFFFF));
+    if (it != commands_.end()) {
+      Handler h = it->second;  // the handler may rebind or destroy the window
+      h(m);
+      return m.result;
+    }
+  }
+  auto it = messages_.find(m.message);
+  if (it != messages_.end()) {
+    Handler h = it->second;
+    h(m);
+  } else {
+    DefWndProc(m);
+  }
+  return m.result;
+}
+
+void Window::Notify(Window* control, std::uint16_t code) {
+  if (control != nullptr) {
+    auto it = control->notifications_.find(code);
+    if (it != control->notifications_.end()) {
+      Message m{WM_COMMAND, static_cast<WPARAM>(control->Attr.id), MAKELONG(0, code), 0, nullptr,
+                false};
+      Handler h = it->second;
+      h(m);
+      return;
+    }
+  }
+  Message m{WM_COMMAND, control != nullptr ? static_cast<WPARAM>(control->Attr.id) : 0,
+            MAKELONG(0, code), 0, nullptr, false};
+  Dispatch(m);
+}
+
+void Window::DefWndProc(Message& m) {
+  if (m.native != nullptr) {
+    if (!m.defaulted && widget_ != nullptr) {
+      m.defaulted = true;
+      inDefault_ = true;
+      QCoreApplication::sendEvent(widget_, m.native);
+      inDefault_ = false;
+    }
+    return;
+  }
+  if (m.defaulted) return;
+  m.defaulted = true;
+  if (auto* kit = dynamic_cast<MessageWidget*>(widget_)) {
+    if (kit->WndProc(m)) return;
+  }
+  switch (m.message) {
+    case WM_CLOSE:
+      CloseWindow();
+      return;
+    case WM_SETTEXT:
+      if (m.lParam != 0) SetWindowText(reinterpret_cast<const char*>(m.lParam));
+      return;
+    case WM_PAINT:
+      if (paintDC_ != nullptr) Paint(*paintDC_, paintRect_);
+      else InvalidateRect(false);
+      return;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (widget_ != nullptr) {
+        QKeyEvent key(m.message == WM_KEYDOWN ? QEvent::KeyPress : QEvent::KeyRelease,
+                      QtKeyOf(m.wParam), Qt::NoModifier);
+        inDefault_ = true;
+        QCoreApplication::sendEvent(widget_, &key);
+        inDefault_ = false;
+      }
+      return;
+    case WM_CHAR:
+      if (widget_ != nullptr) {
+        const char c = static_cast<char>(m.wParam & 0xFF);
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, ToQString(std::string_view(&c, 1)));
+        inDefault_ = true;
+        QCoreApplication::sendEvent(widget_, &key);
+        inDefault_ = false;
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void Window::Translate(UINT message, WPARAM w, LPARAM l, QEvent* e, bool& handled) {
+  if (!Binds(message)) return;
+  Message m{message, w, l, 0, e, false};
+  Dispatch(m);
+  handled = true;
+}
+
+bool Window::HandleEvent(QEvent* e) {
+  if (inDefault_ || widget_ == nullptr) return false;
+  bool handled = false;
+  switch (e->type()) {
+    case QEvent::MouseMove: {
+      auto* me = static_cast<QMouseEvent*>(e);
+      Translate(WM_MOUSEMOVE, MouseKeys(me), PointParam(me->position()), e, handled);
+      break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      auto* me = static_cast<QMouseEvent*>(e);
+      UINT msg = me->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+      if (e->type() == QEvent::MouseButtonDblClick && msg == WM_LBUTTONDOWN) {
+        WindowClass wc;
+        GetWindowClass(wc);
+        if ((wc.style & CS_DBLCLKS) != 0) msg = WM_LBUTTONDBLCLK;
+      }
+      if (me->button() == Qt::LeftButton || me->button() == Qt::RightButton)
+        Translate(msg, MouseKeys(me), PointParam(me->position()), e, handled);
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* me = static_cast<QMouseEvent*>(e);
+      if (me->button() == Qt::LeftButton || me->button() == Qt::RightButton)
+        Translate(me->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP, MouseKeys(me),
+                  PointParam(me->position()), e, handled);
+      break;
+    }
+    case QEvent::KeyPress: {
+      auto* ke = static_cast<QKeyEvent*>(e);
+      const WPARAM vk = VirtualKeyOf(ke->key());
+      if (vk != 0) Translate(WM_KEYDOWN, vk, 1, e, handled);
+      const std::string text = FromQString(ke->text());
+      if (!handled && text.size() == 1 && IsWindow(this))
+        Translate(WM_CHAR, static_cast<unsigned char>(text[0]), 1, e, handled);
+      break;
+    }
+    case QEvent::KeyRelease: {
+      auto* ke = static_cast<QKeyEvent*>(e);
+      const WPARAM vk = VirtualKeyOf(ke->key());
+      if (vk != 0) Translate(WM_KEYUP, vk, 1, e, handled);
+      break;
+    }
+    case QEvent::Resize: {
+      const RECT r = GetClientRect();
+      for (int bar = 0; bar < 2; ++bar) {
+        if (scroll_[bar] != nullptr) SetScrollPos(bar, scroll_[bar]->value(), false);
+      }
+      const WPARAM kind = IsIconic() ? SIZE_MINIMIZED : IsZoomed() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+      Message m{WM_SIZE, kind,
+                MAKELONG(static_cast<std::uint16_t>(r.right), static_cast<std::uint16_t>(r.bottom)),
+                0, nullptr, false};
+      Dispatch(m);
+      return false;
+    }
+    case QEvent::FocusIn:
+      if (parent_ != nullptr && IsEditWidget(widget_)) parent_->Notify(this, EN_SETFOCUS);
+      if (IsWindow(this)) Translate(WM_SETFOCUS, 0, 0, nullptr, handled);
+      return false;
+    case QEvent::FocusOut:
+      if (parent_ != nullptr && IsEditWidget(widget_)) parent_->Notify(this, EN_KILLFOCUS);
+      if (IsWindow(this)) Translate(WM_KILLFOCUS, 0, 0, nullptr, handled);
+      return false;
+    case QEvent::Show:
+      Translate(WM_SHOWWINDOW, 1, 0, nullptr, handled);
+      return false;
+    case QEvent::Hide:
+      Translate(WM_SHOWWINDOW, 0, 0, nullptr, handled);
+      return false;
+    case QEvent::Close: {
+      e->ignore();
+      Message m{WM_CLOSE, 0, 0, 0, nullptr, false};
+      Dispatch(m);
+      return true;
+    }
+    default:
+      break;
+  }
+  return handled;
+}
+
+void Window::CloseWindow() {
+  if (closing_ || !CanClose()) return;
+  DestroyLater();
+}
+
+void Window::DestroyLater() {
+  if (closing_) return;
+  closing_ = true;
+  QWidget* top = frame_ != nullptr ? frame_ : widget_;
+  if (top != nullptr) top->hide();
+  // Deferred: the close may be asked from inside one of this window's handlers.
+  QTimer::singleShot(0, qApp, [this] {
+    if (IsWindow(this)) delete this;
+  });
+}
+
+void Window::SetTitle(const std::string& title) {
+  title_ = title;
+  QWidget* top = frame_ != nullptr ? frame_ : widget_;
+  if (top != nullptr && top->isWindow()) top->setWindowTitle(ToQString(title));
+}
+
+void Window::ShowWindow(int cmd) {
+  QWidget* top = frame_ != nullptr ? frame_ : widget_;
+  if (top == nullptr) return;
+  if (!top->isWindow()) {
+    top->setVisible(cmd != SW_HIDE);
+    return;
+  }
+  switch (cmd) {
+    case SW_HIDE: top->hide(); break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE: top->showMinimized(); break;
+    case SW_SHOWMAXIMIZED: top->showMaximized(); break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE: top->showNormal(); break;
+    default: top->show(); break;
+  }
+}
+
+bool Window::IsIconic() const {
+  const QWidget* top = frame_ != nullptr ? frame_ : widget_;
+  return top != nullptr && top->isWindow() && (top->windowState() & Qt::WindowMinimized);
+}
+
+bool Window::IsZoomed() const {
+  const QWidget* top = frame_ != nullptr ? frame_ : widget_;
+  return top != nullptr && top->isWindow() && (top->windowState() & Qt::WindowMaximized);
+}
+
+bool Window::IsVisible() const {
+  const QWidget* top = frame_ != nullptr ? frame_ : widget_;
+  return top != nullptr && top->isVisible();
+}
+
+void Window::SetFocus() {
+  if (widget_ == nullptr) return;
+  if (widget_->window() != nullptr) widget_->window()->activateWindow();
+  widget_->setFocus(Qt::OtherFocusReason);
+}
+
+void Window::EnableWindow(bool enable) {
+  QWidget* top = frame_ != nullptr ? frame_ : widget_;
+  if (top != nullptr) top->setEnabled(enable);
+}
+
+bool Window::IsWindowEnabled() const {
+  const QWidget* top = frame_ != nullptr ? frame_ : widget_;
+  return top != nullptr && top->isEnabled();
+}
+
+void Window::InvalidateRect(bool) {
+  // The background is filled before every paint, so erasing needs nothing more.
+  if (widget_ != nullptr) widget_->update();
+}
+
+void Window::UpdateWindow() {
+  if (widget_ != nullptr) widget_->repaint();
+}
+
+RECT Window::GetClientRect() const {
+  if (widget_ == nullptr) return {};
+  int w = widget_->width();
+  int h = widget_->height();
+  if (scroll_[SB_VERT] != nullptr && scroll_[SB_VERT]->isVisible()) w -= scroll_[SB_VERT]->width();
+  if (scroll_[SB_HORZ] != nullptr && scroll_[SB_HORZ]->isVisible()) h -= scroll_[SB_HORZ]->height();
+  return {0, 0, std::max(w, 0), std::max(h, 0)};
+}
+
+RECT Window::GetWindowRect() const {
+  const QWidget* top = frame_ != nullptr ? frame_ : widget_;
+  if (top == nullptr) return {};
+  if (top->isWindow()) {
+    const QRect f = top->frameGeometry();
+    return {f.left(), f.top(), f.left() + f.width(), f.top() + f.height()};
+  }
+  const QPoint p = top->mapToGlobal(QPoint(0, 0));
+  return {p.x(), p.y(), p.x() + top->width(), p.y() + top->height()};
+}
+
+void Window::MoveWindow(int x, int y, int w, int h, bool repaint) {
+  QWidget* top = frame_ != nullptr ? frame_ : widget_;
+  if (top == nullptr) return;
+  if (top->isWindow()) {
+    top->move(x, y);
+    const QRect f = top->frameGeometry();
+    const QRect g = top->geometry();
+    top->resize(std::max(w - (f.width() - g.width()), 1), std::max(h - (f.height() - g.height()), 1));
+  } else {
+    top->setGeometry(x, y, w, h);
+  }
+  if (repaint) top->update();
+}
+
+void Window::ScrollWindow(int dx, int dy) {
+  if (widget_ != nullptr) widget_->scroll(dx, dy);
+}
+
+void Window::SetWindowText(const std::string& text) {
+  title_ = text;
+  QWidget* top = frame_ != nullptr ? frame_ : widget_;
+  if (top == nullptr) return;
+  if ((Attr.style & WS_CHILD) != 0 && frame_ == nullptr) {
+    SetWidgetText(widget_, text);
+  } else {
+    top->setWindowTitle(ToQString(text));
+  }
+}
+
+std::string Window::GetWindowText() const {
+  if (widget_ == nullptr || (Attr.style & WS_CHILD) == 0 || frame_ != nullptr) return title_;
+  return WidgetText(widget_);
+}
+
+bool Window::GetWindowPlacement(WINDOWPLACEMENT& wp) const {
+  const QWidget* top = frame_ != nullptr ? frame_ : widget_;
+  if (top == nullptr || !top->isWindow()) return false;
+  wp = WINDOWPLACEMENT{};
+  wp.length = WINDOWPLACEMENT_LENGTH;
+  wp.showCmd = IsIconic() ? SW_SHOWMINIMIZED : IsZoomed() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  wp.ptMinPosition[0] = wp.ptMinPosition[1] = -1;
+  wp.ptMaxPosition[0] = wp.ptMaxPosition[1] = -1;
+  const QRect f = top->frameGeometry();
+  const QRect g = top->geometry();
+  const QRect n = (IsIconic() || IsZoomed()) && top->normalGeometry().isValid()
+                      ? top->normalGeometry()
+                      : g;
+  wp.rcNormalPosition[0] = Clamp16(n.left() - (g.left() - f.left()));
+  wp.rcNormalPosition[1] = Clamp16(n.top() - (g.top() - f.top()));
+  wp.rcNormalPosition[2] = Clamp16(n.left() + n.width() + (f.right() - g.right()));
+  wp.rcNormalPosition[3] = Clamp16(n.top() + n.height() + (f.bottom() - g.bottom()));
+  return true;
+}
+
+bool Window::SetWindowPlacement(const WINDOWPLACEMENT& wp) {
+  QWidget* top = frame_ != nullptr ? frame_ : widget_;
+  if (top == nullptr || !top->isWindow()) return false;
+  // A record of another length, or an empty rectangle, keeps the window where it is.
+  if (wp.length != WINDOWPLACEMENT_LENGTH) return false;
+  int left = wp.rcNormalPosition[0];
+  int topY = wp.rcNormalPosition[1];
+  const int w = wp.rcNormalPosition[2] - left;
+  const int h = wp.rcNormalPosition[3] - topY;
+  if (w <= 0 || h <= 0) return false;
+  // A rectangle that lies off every screen is moved onto the nearest one, keeping its size.
+  const QRect wanted(left, topY, w, h);
+  bool visible = false;
+  for (const QScreen* s : QGuiApplication::screens()) {
+    const QRect inter = s->availableGeometry().intersected(wanted);
+    if (inter.width() >= 32 && inter.height() >= 32) visible = true;
+  }
+  if (!visible) {
+    const QScreen* s = QGuiApplication::screenAt(wanted.center());
+    if (s == nullptr) s = QGuiApplication::primaryScreen();
+    if (s != nullptr) {
+      const QRect a = s->availableGeometry();
+      left = std::max(a.left(), std::min(left, a.left() + a.width() - w));
+      topY = std::max(a.top(), std::min(topY, a.top() + a.height() - h));
+    }
+  }
+  if (top->isMinimized() || top->isMaximized()) top->setWindowState(Qt::WindowNoState);
+  MoveWindow(left, topY, w, h, true);
+  if (wp.showCmd == SW_SHOWMINIMIZED || wp.showCmd == SW_MINIMIZE) {
+    top->setWindowState(Qt::WindowMinimized);
+  } else if (wp.showCmd == SW_SHOWMAXIMIZED) {
+    top->setWindowState(Qt::WindowMaximized);
+  }
+  return true;
+}
+
+WINDOWPLACEMENT PlacementOf(const WindowPos& w) {
+  WINDOWPLACEMENT wp;
+  wp.length = static_cast<std::uint16_t>(w[0]);
+  wp.flags = static_cast<std::uint16_t>(w[1]);
+  wp.showCmd = static_cast<std::uint16_t>(w[2]);
+  for (int i = 0; i < 2; ++i) {
+    wp.ptMinPosition[i] = w[static_cast<std::size_t>(3 + i)];
+    wp.ptMaxPosition[i] = w[static_cast<std::size_t>(5 + i)];
+  }
+  for (int i = 0; i < 4; ++i) wp.rcNormalPosition[i] = w[static_cast<std::size_t>(7 + i)];
+  return wp;
+}
+
+WindowPos WordsOf(const WINDOWPLACEMENT& wp) {
+  WindowPos w{};
+  w[0] = static_cast<std::int16_t>(wp.length);
+  w[1] = static_cast<std::int16_t>(wp.flags);
+  w[2] = static_cast<std::int16_t>(wp.showCmd);
+  for (int i = 0; i < 2; ++i) {
+    w[static_cast<std::size_t>(3 + i)] = wp.ptMinPosition[i];
+    w[static_cast<std::size_t>(5 + i)] = wp.ptMaxPosition[i];
+  }
+  for (int i = 0; i < 4; ++i) w[static_cast<std::size_t>(7 + i)] = wp.rcNormalPosition[i];
+  return w;
+}
+
+bool Window::GetWindowPlacement(WindowPos& words) const {
+  WINDOWPLACEMENT wp;
+  if (!GetWindowPlacement(wp)) return false;
+  words = WordsOf(wp);
+  return true;
+}
+
+bool Window::SetWindowPlacement(const WindowPos& words) {
+  return SetWindowPlacement(PlacementOf(words));
+}
+
+void Window::SetCursor(Cursor c) {
+  if (widget_ != nullptr) widget_->setCursor(QtCursorOf(c));
+}
+
+void Window::SetScrollRange(int bar, int min, int max, bool redraw) {
+  if (widget_ == nullptr || (bar != SB_HORZ && bar != SB_VERT)) return;
+  QScrollBar*& sb = scroll_[bar];
+  if (sb == nullptr) {
+    sb = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, widget_);
+    sb->setFocusPolicy(Qt::NoFocus);
+    const int which = bar;
+    QObject::connect(sb, &QScrollBar::actionTriggered, sb, [this, which](int action) {
+      WPARAM code = SB_ENDSCROLL;
+      switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+        case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+        case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+        case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+        default: return;
+      }
+      QScrollBar* s = scroll_[which];
+      const int pos = s->sliderPosition();
+      const int kept = s->value();
+      SendMessage(this, which == SB_VERT ? WM_VSCROLL : WM_HSCROLL, code,
+                  MAKELONG(static_cast<std::uint16_t>(pos), 0));
+      // The window sets the position itself, as its scroll handler decides.
+      if (IsWindow(this) && code != SB_THUMBTRACK) s->setSliderPosition(s->value() == kept ? kept : s->value());
+    });
+    QObject::connect(sb, &QScrollBar::sliderReleased, sb, [this, which] {
+      QScrollBar* s = scroll_[which];
+      const UINT msg = which == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+      SendMessage(this, msg, SB_THUMBPOSITION, MAKELONG(static_cast<std::uint16_t>(s->sliderPosition()), 0));
+      if (IsWindow(this)) SendMessage(this, msg, SB_ENDSCROLL, 0);
+    });
+  }
+  sb->setRange(min, max);
+  sb->setVisible(min != max);
+  const int extent = sb->sizeHint().width();
+  if (bar == SB_VERT)
+    sb->setGeometry(widget_->width() - extent, 0, extent, widget_->height());
+  else
+    sb->setGeometry(0, widget_->height() - extent, widget_->width(), extent);
+  if (redraw) sb->update();
+}
+
+void Window::SetScrollPos(int bar, int pos, bool redraw) {
+  if (bar != SB_HORZ && bar != SB_VERT) return;
+  QScrollBar* sb = scroll_[bar];
+  if (sb == nullptr || widget_ == nullptr) return;
+  const QSignalBlocker block(sb);
+  sb->setValue(pos);
+  sb->setSliderPosition(pos);
+  const int extent = sb->sizeHint().width();
+  if (bar == SB_VERT)
+    sb->setGeometry(widget_->width() - extent, 0, extent, widget_->height());
+  else
+    sb->setGeometry(0, widget_->height() - extent, widget_->width(), extent);
+  if (redraw) sb->update();
+}
+
+int Window::GetScrollPos(int bar) const {
+  if (bar != SB_HORZ && bar != SB_VERT) return 0;
+  return scroll_[bar] != nullptr ? scroll_[bar]->value() : 0;
+}
+
+bool Window::SetTimer(UINT id, UINT ms) {
+  if (filter_ == nullptr) return false;
+  KillTimer(id);
+  const int qtId = filter_->startTimer(static_cast<int>(ms));
+  if (qtId == 0) return false;
+  timers_[id] = qtId;
+  return true;
+}
+
+bool Window::KillTimer(UINT id) {
+  auto it = timers_.find(id);
+  if (it == timers_.end() || filter_ == nullptr) return false;
+  filter_->killTimer(it->second);
+  timers_.erase(it);
+  return true;
+}
+
+bool IsWindow(const Window* w) { return w != nullptr && Live().count(w) != 0; }
+
+LRESULT SendMessage(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!IsWindow(w)) return 0;
+  Message m{message, wParam, lParam, 0, nullptr, false};
+  return w->Dispatch(m);
+}
+
+bool PostMessage(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!IsWindow(w)) return false;
+  detail::Enqueue(w, Message{message, wParam, lParam, 0, nullptr, false});
+  return true;
+}
+
+Window* WindowOf(const QWidget* widget) {
+  for (const QWidget* p = widget; p != nullptr; p = p->parentWidget()) {
+    auto it = Owners().find(p);
+    if (it != Owners().end()) return it->second;
+  }
+  return nullptr;
+}
+
+Window* GetFocus() { return WindowOf(QApplication::focusWidget()); }
+
+Window* GetActiveWindow() { return WindowOf(QApplication::activeWindow()); }
+
+void SetActiveWindow(Window* w) {
+  if (!IsWindow(w) || w->Widget() == nullptr) return;
+  QWidget* top = w->Widget()->window();
+  top->raise();
+  top->activateWindow();
+}
+
+void DestroyWindow(Window* w) {
+  if (IsWindow(w)) delete w;
+}
+
+}  // namespace platform

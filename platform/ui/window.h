@@ -1,0 +1,218 @@
+// Window objects: a window holds its Qt widget, its children and its message
+// tables, and answers messages by number like the window procedures it stands in for.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/wintypes.h"
+#include "platform/ui/winmessages.h"
+
+class QEvent;
+class QWidget;
+class QScrollBar;
+
+namespace platform {
+
+class Menu;
+class WindowFilter;
+
+struct POINT {
+  int x = 0;
+  int y = 0;
+};
+
+struct RECT {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// The placement record of a window as eleven 16-bit words (22 bytes): length,
+// flags, show command, minimised and maximised positions, the normal rectangle.
+struct WINDOWPLACEMENT {
+  std::uint16_t length = 0;
+  std::uint16_t flags = 0;
+  std::uint16_t showCmd = 0;
+  std::int16_t ptMinPosition[2] = {0, 0};
+  std::int16_t ptMaxPosition[2] = {0, 0};
+  std::int16_t rcNormalPosition[4] = {0, 0, 0, 0};  // left, top, right, bottom
+};
+constexpr std::uint16_t WINDOWPLACEMENT_LENGTH = 22;
+WINDOWPLACEMENT PlacementOf(const WindowPos& words);
+WindowPos WordsOf(const WINDOWPLACEMENT& wp);
+
+struct Message {
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  LRESULT result = 0;
+  QEvent* native = nullptr;  // the Qt event a message was made from, if any
+  bool defaulted = false;    // the default processing has run
+};
+
+// Creation attributes, read when the window is created.
+struct WindowAttr {
+  std::uint32_t style = WS_OVERLAPPEDWINDOW;
+  int x = CW_USEDEFAULT;
+  int y = CW_USEDEFAULT;
+  int w = CW_USEDEFAULT;
+  int h = CW_USEDEFAULT;
+  std::string menu;  // menu resource name, empty for none
+  int id = 0;        // control id of a child
+};
+
+// Class values: style bits, cursor, icon and background of the client area.
+enum class Cursor { Arrow, Wait, Cross, IBeam };
+struct WindowClass {
+  std::uint32_t style = 0;
+  Cursor cursor = Cursor::Arrow;
+  std::string icon;                          // icon resource name, empty for none
+  std::uint32_t background = 0x00FFFFFF;     // COLORREF 0x00BBGGRR
+};
+
+class DeviceContext;
+
+class Window {
+ public:
+  using Handler = std::function<void(Message&)>;
+
+  Window(Window* parent, std::string title);
+  virtual ~Window();  // the children are destroyed first, then the widget
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Makes the widget and runs SetupWindow; false when it cannot be made.
+  virtual bool Create();
+  virtual void SetupWindow() {}
+  virtual bool CanClose();  // asks every child
+  virtual void GetWindowClass(WindowClass& wc);
+  virtual void Paint(DeviceContext& dc, const RECT& update);
+  // The processing of a message that no table binds.
+  virtual void DefWndProc(Message& m);
+
+  // Message tables by number: window messages, commands by id (menus and child
+  // controls), and the notifications of this window sent to its parent.
+  void Bind(UINT message, Handler h) { messages_[message] = std::move(h); }
+  void BindCommand(int id, Handler h) { commands_[id] = std::move(h); }
+  void BindNotification(std::uint16_t code, Handler h) { notifications_[code] = std::move(h); }
+  template <class W>
+  void Bind(UINT message, void (W::*fn)(Message&)) {
+    Bind(message, [this, fn](Message& m) { (static_cast<W*>(this)->*fn)(m); });
+  }
+  template <class W>
+  void BindCommand(int id, void (W::*fn)(Message&)) {
+    BindCommand(id, [this, fn](Message& m) { (static_cast<W*>(this)->*fn)(m); });
+  }
+  template <class W>
+  void BindNotification(std::uint16_t code, void (W::*fn)(Message&)) {
+    BindNotification(code, [this, fn](Message& m) { (static_cast<W*>(this)->*fn)(m); });
+  }
+  bool Binds(UINT message) const { return messages_.count(message) != 0; }
+
+  // Runs the message now and returns its result.
+  LRESULT Dispatch(Message& m);
+  // A control's notification to this window (its parent): the control's own
+  // notification table first, else the command table of this window.
+  void Notify(Window* control, std::uint16_t code);
+
+  // Asks CanClose, then destroys the object (deferred when asked from inside a handler).
+  void CloseWindow();
+  // Hides the window and destroys the object once the current message is done.
+  void DestroyLater();
+
+  Window* Parent() const { return parent_; }
+  const std::vector<Window*>& Children() const { return children_; }
+  Window* ChildWithId(int id) const;
+  QWidget* Widget() const { return widget_; }
+  QWidget* Client() const;  // the client area (below the menu bar)
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title);  // windows-1252
+  Menu* GetMenu() const { return menu_.get(); }
+  bool HasWindow() const { return widget_ != nullptr; }
+  int GetId() const { return Attr.id; }
+
+  // Window services on this window.
+  void ShowWindow(int cmd);
+  bool IsIconic() const;
+  bool IsZoomed() const;
+  bool IsVisible() const;
+  void SetFocus();
+  void EnableWindow(bool enable);
+  bool IsWindowEnabled() const;
+  void InvalidateRect(bool erase);
+  void UpdateWindow();
+  RECT GetClientRect() const;
+  RECT GetWindowRect() const;  // frame included, screen coordinates
+  void MoveWindow(int x, int y, int w, int h, bool repaint);
+  void ScrollWindow(int dx, int dy);
+  void SetWindowText(const std::string& text);  // windows-1252
+  std::string GetWindowText() const;
+  bool GetWindowPlacement(WINDOWPLACEMENT& wp) const;
+  bool SetWindowPlacement(const WINDOWPLACEMENT& wp);
+  // The same as the eleven words the profile keeps.
+  bool GetWindowPlacement(WindowPos& words) const;
+  bool SetWindowPlacement(const WindowPos& words);
+  void SetCursor(Cursor c);  // the class cursor over this window
+  // Scroll bars: a range of min == max hides the bar.
+  void SetScrollRange(int bar, int min, int max, bool redraw);
+  void SetScrollPos(int bar, int pos, bool redraw);
+  int GetScrollPos(int bar) const;
+  // Timers post WM_TIMER with wParam = id.
+  bool SetTimer(UINT id, UINT ms);
+  bool KillTimer(UINT id);
+  // Inside a paint: the window's device context and the area to paint; null otherwise.
+  DeviceContext* BeginPaint(RECT* update) const;
+  // Paints now on dc (the paint event of the window's surface calls it).
+  void PaintNow(DeviceContext& dc, const RECT& update);
+  // Takes over a widget made elsewhere (a control of a dialog template).
+  void Attach(QWidget* widget);
+
+  WindowAttr Attr;
+
+ protected:
+  // Makes the widget of Create; the default is a plain window surface.
+  virtual QWidget* MakeWidget(QWidget* parentWidget);
+
+ private:
+  friend class WindowFilter;
+  bool HandleEvent(QEvent* e);
+  void Adopt(Window* child);
+  void Forget(Window* child);
+  void Translate(UINT message, WPARAM w, LPARAM l, QEvent* e, bool& handled);
+
+  Window* parent_;
+  std::vector<Window*> children_;
+  std::string title_;
+  QWidget* widget_ = nullptr;
+  QWidget* frame_ = nullptr;  // the top-level frame when a menu bar sits above the client
+  std::unique_ptr<Menu> menu_;
+  std::unique_ptr<WindowFilter> filter_;
+  std::map<UINT, Handler> messages_;
+  std::map<int, Handler> commands_;
+  std::map<std::uint16_t, Handler> notifications_;
+  std::map<UINT, int> timers_;  // id -> Qt timer id
+  QScrollBar* scroll_[2] = {nullptr, nullptr};
+  DeviceContext* paintDC_ = nullptr;
+  RECT paintRect_;
+  bool inDefault_ = false;
+  bool closing_ = false;
+};
+
+// True while the object exists (messages to destroyed windows are dropped).
+bool IsWindow(const Window* w);
+
+LRESULT SendMessage(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
+bool PostMessage(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
+Window* GetFocus();
+Window* GetActiveWindow();
+void SetActiveWindow(Window* w);
+void DestroyWindow(Window* w);
+Window* WindowOf(const QWidget* widget);
+
+}  // namespace platform
