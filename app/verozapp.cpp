@@ -84,7 +84,7 @@ void StopBox(unsigned textId, unsigned captionId) {
 // The evaluation-texts file opens: the record engine finds it in the program directory.
 bool TextFileOpens() {
   engine::FileBlock* fb = nullptr;
-  engine::OpenFileBlock(fb, TextFileName, true, false, false, NetwareMode);
+  engine::OpenFileBlock(fb, TextFileName, false, false, false, NetwareMode);
   const bool ok = engine::DbOk && fb != nullptr;
   if (fb != nullptr) engine::CloseFileBlock(fb);
   return ok;
