@@ -77,8 +77,14 @@ QString BuildSetting(const QString& programFile, const QString& key) {
   return {};
 }
 
-void StopBox(unsigned textId, unsigned captionId) {
-  MessageBox(nullptr, LoadString(textId), LoadString(captionId), MB_ICONSTOP | MB_OK);
+// The boxes of the start-up stand alone; the splash picture must not cover them.
+void StopBox(Splash* splash, const std::string& text, const std::string& caption) {
+  if (splash != nullptr) splash->Hide();
+  MessageBox(nullptr, text, caption, MB_ICONSTOP | MB_OK);
+}
+
+void StopBox(Splash* splash, unsigned textId, unsigned captionId) {
+  StopBox(splash, LoadString(textId), LoadString(captionId));
 }
 
 // The evaluation-texts file opens: the record engine finds it in the program directory.
@@ -222,7 +228,7 @@ void MainApplication::InitInstance() {
     Window* broken = MainWindow;
     MainWindow = nullptr;
     DestroyWindow(broken);
-    StopBox(1006, 1005);
+    StopBox(SplashPicture, 1006, 1005);
     PostQuitMessage(QuitNoMainWindow);
     return;
   }
@@ -236,7 +242,7 @@ void MainApplication::InitMainWindow() {
   const std::string dir = ProgramDirectory();
   std::string error;
   if (!PrepareProgramDirectory(dir, EphemerisSources(GetModuleFileName()), &error)) {
-    MessageBox(nullptr, error, LoadString(1005), MB_ICONSTOP | MB_OK);
+    StopBox(SplashPicture, error, LoadString(1005));
     PostQuitMessage(QuitNoMainWindow);
     return;
   }
@@ -254,7 +260,7 @@ void MainApplication::InitMainWindow() {
 
   engine::DbInit(NetwareMode ? 1 : 0, engine::TotalFreeHeap() - KeptFreeBytes, 0);
   if (!engine::DbOk) {
-    StopBox(1002, 1001);
+    StopBox(SplashPicture, 1002, 1001);
     // The main window was never made: it goes without a trace, then Done runs.
     Window* unused = MainWindow;
     MainWindow = nullptr;
@@ -264,7 +270,7 @@ void MainApplication::InitMainWindow() {
   }
   dbStarted_ = true;
 
-  if (!TextFileOpens()) StopBox(1004, 1003);
+  if (!TextFileOpens()) StopBox(SplashPicture, 1004, 1003);
 
   char help[13];
   LoadString(42, help, sizeof help);
