@@ -1,0 +1,112 @@
+// The record files as the program uses them: the engine started, a fresh folder
+// of the test's own as the current directory, every box recorded and answered
+// with its safe choice, the file variables closed afterwards.
+#pragma once
+
+#include "engine/dbinterface.h"
+#include "engine/dosfile.h"
+#include "engine/error_state.h"
+#include "engine/heap.h"
+#include "model/persons.h"
+#include "model/places.h"
+#include "model/texts.h"
+#include "platform/base/messagebox.h"
+#include "platform/base/messageloop.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace recordtest {
+
+struct ShownBox {
+    std::string text;
+    std::string caption;
+};
+
+inline int gWriteToFail = -1;
+inline int gWrites = 0;
+inline std::int64_t CountingWrite(int fd, const void* buf, std::size_t n)
+{
+    ++gWrites;
+    if (gWriteToFail-- == 0)
+        return -ENOSPC;
+    return engine::PosixServices().write(fd, buf, n);
+}
+
+class RecordFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "veroz-records-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+        platform::SetMessageBoxHandler([this](platform::WindowHandle, std::string_view text,
+                                              std::string_view caption, unsigned style) {
+            boxes_.push_back({std::string(text), std::string(caption)});
+            return platform::SafeAnswer(style);
+        });
+        engine::BindDosHooks();
+        engine::SetEngineMemory(engine::kDefaultEngineMemory);
+        ASSERT_GT(engine::DbInit(0, 1 << 20), 0);
+    }
+
+    void TearDown() override
+    {
+        engine::BindDosHooks();
+        model::ClosePersonFile();
+        model::ClosePlaceFile();
+        model::CloseTextFile();
+        engine::DbExit();
+        engine::ResetDbError();
+        platform::SetMessageBoxHandler({});
+        platform::ClearQuit();
+        std::filesystem::current_path(previous_);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    // Counts the writes from now on and fails the n-th (0 the next; -1 none).
+    static void FailWrite(int nth)
+    {
+        gWrites = 0;
+        gWriteToFail = nth;
+        engine::Hooks().write = CountingWrite;
+    }
+    static void StopFailing() { engine::BindDosHooks(); }
+
+    // Every key of the file leads to a live record with that key, and every live
+    // record has its key.
+    static void ExpectConsistent(engine::DbFile& file, std::int32_t recLen,
+                                 model::RecordKeyFunc keyOf, const std::string& context)
+    {
+        std::int32_t ref = 0;
+        std::string key;
+        std::vector<std::uint8_t> rec(static_cast<std::size_t>(recLen));
+        std::int32_t keys = 0;
+        engine::ResetDbError();
+        engine::SearchKey(file.Block, 1, ref, key, 1);  // the first key
+        while (engine::DbOk) {
+            ++keys;
+            engine::GetRecord(file.Block, ref, rec.data());
+            ASSERT_TRUE(engine::DbOk) << context << ": key " << key << " points at a freed slot";
+            EXPECT_EQ(keyOf(rec.data(), 1), key) << context;
+            EXPECT_EQ(rec[0] | rec[1] | rec[2] | rec[3], 0) << context;
+            engine::NextKey(file.Block, 1, ref, key);
+        }
+        EXPECT_EQ(engine::UsedRecords(file.Block), keys) << context << ": a record without its key";
+    }
+
+    std::filesystem::path dir_;
+    std::filesystem::path previous_;
+    std::vector<ShownBox> boxes_;
+};
+
+}  // namespace recordtest
