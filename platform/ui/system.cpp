@@ -4,6 +4,8 @@
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QWidget>
 #include <QLocale>
 #include <QPalette>
 #include <QScreen>
@@ -58,6 +60,24 @@ std::uint32_t GetSysColor(int index) {
   }
   return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
          (static_cast<std::uint32_t>(c.blue()) << 16);
+}
+
+std::uint64_t GetFreeSpace() {
+  QFile f("/proc/meminfo");
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  // The file reports no size: read it whole.
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    if (!line.startsWith("MemAvailable:")) continue;
+    const QList<QByteArray> parts = line.simplified().split(' ');
+    bool ok = false;
+    const qulonglong kb = parts.size() >= 2 ? parts[1].toULongLong(&ok) : 0;
+    return ok ? static_cast<std::uint64_t>(kb) * 1024 : 0;
+  }
+  return 0;
+}
+
+void InvalidateAllWindows() {
+  for (QWidget* w : QApplication::topLevelWidgets()) w->update();
 }
 
 std::string GetModuleFileName() {

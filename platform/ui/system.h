@@ -31,6 +31,13 @@ constexpr int COLOR_BTNFACE = 15;
 // COLORREF 0x00BBGGRR of the palette's colours.
 std::uint32_t GetSysColor(int index);
 
+// Bytes of memory the system can still give (MemAvailable), 0 when unknown.
+std::uint64_t GetFreeSpace();
+
+// Repaints every window of the program (an area of the screen without a window
+// of its own, such as the splash picture's, is the window system's).
+void InvalidateAllWindows();
+
 // The program file's full path; its folder with a trailing '/'.
 std::string GetModuleFileName();
 bool SetCurrentDirectory(const std::string& dir);

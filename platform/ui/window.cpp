@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPointer>
+#include <QImage>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -72,23 +74,60 @@ std::int16_t Clamp16(int v) {
 
 }  // namespace
 
-// Window surface: paints through the owner's WM_PAINT.
+// Window surface. Its picture lives in an image: WM_PAINT paints the image when
+// the window was invalidated or resized, a device context from GetDC draws on it
+// between paints, and every paint event shows it.
 class WindowSurface : public QWidget {
  public:
   WindowSurface(Window* owner, QWidget* parent, Qt::WindowFlags flags)
-      : QWidget(parent, flags), owner_(owner) {}
+      : QWidget(parent, flags), owner_(owner) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+  QImage& Image() {
+    if (image_.size() != size()) {
+      image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+      image_.fill(palette().color(QPalette::Window));
+      stale_ = true;
+    }
+    return image_;
+  }
+  void Invalidate() {
+    stale_ = true;
+    update();
+  }
 
  protected:
   void paintEvent(QPaintEvent* e) override {
-    if (owner_ == nullptr || !IsWindow(owner_)) return;
-    QPainter painter(this);
-    PainterDC dc(painter, width(), height());
-    const QRect r = e->rect();
-    owner_->PaintNow(dc, RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    QImage& image = Image();
+    if (stale_ && owner_ != nullptr && IsWindow(owner_)) {
+      stale_ = false;
+      image.fill(palette().color(QPalette::Window));
+      QPainter painter(&image);
+      PainterDC dc(painter, width(), height());
+      const QRect r = e->rect();
+      owner_->PaintNow(dc, RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    }
+    QPainter(this).drawImage(0, 0, image_);
   }
 
  public:
   Window* owner_;
+
+ private:
+  QImage image_;
+  bool stale_ = true;
+};
+
+// A device context on a window's picture outside its paint; the window shows
+// what was drawn once the context is released.
+class WindowDC : public PainterDC {
+ public:
+  WindowDC(WindowSurface* surface) : PainterDC(&surface->Image()), surface_(surface) {}
+  ~WindowDC() override { surface_->update(); }
+
+ private:
+  QPointer<WindowSurface> surface_;
 };
 
 // Translates the Qt events of a window's widget into its messages.
@@ -145,6 +184,11 @@ Window::~Window() {
     Application()->MainWindow = nullptr;
     PostQuitMessage(0);
   }
+}
+
+void Window::Bind(UINT message, Handler h) {
+  messages_[message] = std::move(h);
+  if (message == WM_MOUSEMOVE && widget_ != nullptr) widget_->setMouseTracking(true);
 }
 
 void Window::Adopt(Window* child) { children_.push_back(child); }
@@ -209,11 +253,14 @@ bool Window::Create() {
   SetupWindow();
   if (!IsWindow(this)) return false;
   if ((Attr.style & WS_VISIBLE) != 0 && widget_ != nullptr) top->show();
+  else if (child && widget_ != nullptr) top->hide();
   return true;
 }
 
 void Window::Attach(QWidget* widget) {
   widget_ = widget;
+  // Mouse moves without a button pressed reach the windows that bind them.
+  if (Binds(WM_MOUSEMOVE)) widget->setMouseTracking(true);
   Owners()[widget] = this;
   filter_ = std::make_unique<WindowFilter>(this);
   widget->installEventFilter(filter_.get());
@@ -365,12 +412,24 @@ bool Window::HandleEvent(QEvent* e) {
       break;
     }
     case QEvent::KeyPress: {
+      // A key press is WM_KEYDOWN, then WM_CHAR for the character it types; the
+      // widget processes the key at most once, for whichever calls the default first.
       auto* ke = static_cast<QKeyEvent*>(e);
       const WPARAM vk = VirtualKeyOf(ke->key());
-      if (vk != 0) Translate(WM_KEYDOWN, vk, 1, e, handled);
+      bool nativeDone = false;
+      if (vk != 0 && Binds(WM_KEYDOWN)) {
+        Message m{WM_KEYDOWN, vk, 1, 0, e, false};
+        Dispatch(m);
+        nativeDone = m.defaulted;
+        handled = true;
+      }
       const std::string text = FromQString(ke->text());
-      if (!handled && text.size() == 1 && IsWindow(this))
-        Translate(WM_CHAR, static_cast<unsigned char>(text[0]), 1, e, handled);
+      if (text.size() == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && IsWindow(this) &&
+          Binds(WM_CHAR)) {
+        Message m{WM_CHAR, static_cast<unsigned char>(text[0]), 1, 0, e, nativeDone};
+        Dispatch(m);
+        handled = true;
+      }
       break;
     }
     case QEvent::KeyRelease: {
@@ -490,7 +549,8 @@ bool Window::IsWindowEnabled() const {
 
 void Window::InvalidateRect(bool) {
   // The background is filled before every paint, so erasing needs nothing more.
-  if (widget_ != nullptr) widget_->update();
+  if (auto* surface = dynamic_cast<WindowSurface*>(widget_)) surface->Invalidate();
+  else if (widget_ != nullptr) widget_->update();
 }
 
 void Window::UpdateWindow() {
@@ -532,7 +592,20 @@ void Window::MoveWindow(int x, int y, int w, int h, bool repaint) {
 }
 
 void Window::ScrollWindow(int dx, int dy) {
-  if (widget_ != nullptr) widget_->scroll(dx, dy);
+  auto* surface = dynamic_cast<WindowSurface*>(widget_);
+  if (surface == nullptr) return;
+  QImage& image = surface->Image();
+  const QImage before = image.copy();
+  QPainter(&image).drawImage(dx, dy, before);
+  // The strip that scrolled in is painted anew.
+  surface->Invalidate();
+}
+
+std::unique_ptr<DeviceContext> GetDC(Window* w) {
+  if (w == nullptr) return CreateScreenDC();
+  auto* surface = IsWindow(w) ? dynamic_cast<WindowSurface*>(w->Widget()) : nullptr;
+  if (surface == nullptr) return nullptr;
+  return std::make_unique<WindowDC>(surface);
 }
 
 void Window::SetWindowText(const std::string& text) {
@@ -559,15 +632,16 @@ bool Window::GetWindowPlacement(WINDOWPLACEMENT& wp) const {
   wp.showCmd = IsIconic() ? SW_SHOWMINIMIZED : IsZoomed() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
   wp.ptMinPosition[0] = wp.ptMinPosition[1] = -1;
   wp.ptMaxPosition[0] = wp.ptMaxPosition[1] = -1;
-  const QRect f = top->frameGeometry();
-  const QRect g = top->geometry();
+  // The rectangle is the window's area inside its frame: the frame's size is the
+  // window system's and is not known before the window is shown, so a rectangle
+  // of the frame would grow by the frame at every round trip.
   const QRect n = (IsIconic() || IsZoomed()) && top->normalGeometry().isValid()
                       ? top->normalGeometry()
-                      : g;
-  wp.rcNormalPosition[0] = Clamp16(n.left() - (g.left() - f.left()));
-  wp.rcNormalPosition[1] = Clamp16(n.top() - (g.top() - f.top()));
-  wp.rcNormalPosition[2] = Clamp16(n.left() + n.width() + (f.right() - g.right()));
-  wp.rcNormalPosition[3] = Clamp16(n.top() + n.height() + (f.bottom() - g.bottom()));
+                      : top->geometry();
+  wp.rcNormalPosition[0] = Clamp16(n.left());
+  wp.rcNormalPosition[1] = Clamp16(n.top());
+  wp.rcNormalPosition[2] = Clamp16(n.left() + n.width());
+  wp.rcNormalPosition[3] = Clamp16(n.top() + n.height());
   return true;
 }
 
@@ -592,13 +666,18 @@ bool Window::SetWindowPlacement(const WINDOWPLACEMENT& wp) {
     const QScreen* s = QGuiApplication::screenAt(wanted.center());
     if (s == nullptr) s = QGuiApplication::primaryScreen();
     if (s != nullptr) {
-      const QRect a = s->availableGeometry();
+      // The frame, as far as it is known, stays on the screen too.
+      const QRect f = top->frameGeometry();
+      const QRect g = top->geometry();
+      const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                       f.bottom() - g.bottom());
+      const QRect a = s->availableGeometry().marginsRemoved(m);
       left = std::max(a.left(), std::min(left, a.left() + a.width() - w));
       topY = std::max(a.top(), std::min(topY, a.top() + a.height() - h));
     }
   }
   if (top->isMinimized() || top->isMaximized()) top->setWindowState(Qt::WindowNoState);
-  MoveWindow(left, topY, w, h, true);
+  top->setGeometry(left, topY, w, h);
   if (wp.showCmd == SW_SHOWMINIMIZED || wp.showCmd == SW_MINIMIZE) {
     top->setWindowState(Qt::WindowMinimized);
   } else if (wp.showCmd == SW_SHOWMAXIMIZED) {
@@ -669,11 +748,10 @@ void Window::SetScrollRange(int bar, int min, int max, bool redraw) {
       }
       QScrollBar* s = scroll_[which];
       const int pos = s->sliderPosition();
-      const int kept = s->value();
       SendMessage(this, which == SB_VERT ? WM_VSCROLL : WM_HSCROLL, code,
                   MAKELONG(static_cast<std::uint16_t>(pos), 0));
       // The window sets the position itself, as its scroll handler decides.
-      if (IsWindow(this) && code != SB_THUMBTRACK) s->setSliderPosition(s->value() == kept ? kept : s->value());
+      if (IsWindow(this) && code != SB_THUMBTRACK) s->setSliderPosition(s->value());
     });
     QObject::connect(sb, &QScrollBar::sliderReleased, sb, [this, which] {
       QScrollBar* s = scroll_[which];

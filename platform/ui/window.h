@@ -34,7 +34,8 @@ struct RECT {
 };
 
 // The placement record of a window as eleven 16-bit words (22 bytes): length,
-// flags, show command, minimised and maximised positions, the normal rectangle.
+// flags, show command, minimised and maximised positions, the normal rectangle
+// (the window's area inside its frame, in screen coordinates).
 struct WINDOWPLACEMENT {
   std::uint16_t length = 0;
   std::uint16_t flags = 0;
@@ -98,7 +99,7 @@ class Window {
 
   // Message tables by number: window messages, commands by id (menus and child
   // controls), and the notifications of this window sent to its parent.
-  void Bind(UINT message, Handler h) { messages_[message] = std::move(h); }
+  void Bind(UINT message, Handler h);
   void BindCommand(int id, Handler h) { commands_[id] = std::move(h); }
   void BindNotification(std::uint16_t code, Handler h) { notifications_[code] = std::move(h); }
   template <class W>
@@ -209,6 +210,10 @@ bool IsWindow(const Window* w);
 
 LRESULT SendMessage(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
 bool PostMessage(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
+// A device context that draws on the window outside its paint (the drawing shows
+// when the context is destroyed); a screen context for measuring when w is null;
+// null for a window without a surface of its own.
+std::unique_ptr<DeviceContext> GetDC(Window* w);
 Window* GetFocus();
 Window* GetActiveWindow();
 void SetActiveWindow(Window* w);

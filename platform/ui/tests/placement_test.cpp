@@ -30,7 +30,21 @@ TEST_F(PlacementTest, RoundTripsTheElevenWords) {
   WindowPos read{};
   ASSERT_TRUE(w.GetWindowPlacement(read));
   EXPECT_EQ(read, stored);
-  EXPECT_EQ(w.GetWindowRect().right - w.GetWindowRect().left, 400);
+  EXPECT_EQ(w.GetClientRect().right, 400);
+  EXPECT_EQ(w.GetClientRect().bottom, 300);
+}
+
+TEST_F(PlacementTest, APlacementSetBeforeShowingDoesNotGrowByTheFrame) {
+  const WindowPos stored = {22, 0, 1, -1, -1, -1, -1, 60, 70, 360, 270};
+  for (int start = 0; start < 3; ++start) {
+    Window next(nullptr, "next start");
+    ASSERT_TRUE(next.Create());
+    ASSERT_TRUE(next.SetWindowPlacement(stored));
+    next.ShowWindow(SW_SHOWNORMAL);
+    WindowPos read{};
+    ASSERT_TRUE(next.GetWindowPlacement(read));
+    EXPECT_EQ(read, stored) << "start " << start;
+  }
 }
 
 TEST_F(PlacementTest, ReportsMinimisedAndMaximisedWithTheNormalRectangle) {
@@ -67,9 +81,9 @@ TEST_F(PlacementTest, BringsARectangleOffTheScreenBackKeepingItsSize) {
   ASSERT_TRUE(w.SetWindowPlacement(
       WindowPos{22, 0, 1, -1, -1, -1, -1, static_cast<std::int16_t>(sw + 500), 50,
                 static_cast<std::int16_t>(sw + 800), 250}));
+  EXPECT_EQ(w.GetClientRect().right, 300);
+  EXPECT_EQ(w.GetClientRect().bottom, 200);
   const RECT r = w.GetWindowRect();
-  EXPECT_EQ(r.right - r.left, 300);
-  EXPECT_EQ(r.bottom - r.top, 200);
   EXPECT_LE(r.right, sw);
   EXPECT_GE(r.left, 0);
 }

@@ -79,6 +79,36 @@ TEST(ResourceFilesTest, EveryDialogTemplateAndMenuParses) {
   }
 }
 
+TEST(ResourceFilesTest, TheStringTableHoldsEachNumberOnce) {
+  testing::EnsureQtApp();
+  std::map<unsigned, int> count;
+  std::string error;
+  ASSERT_TRUE(detail::ParseStringTable(
+      *ReadResource("strings/strings.txt"),
+      [](unsigned id, std::string, void* ctx) { ++(*static_cast<std::map<unsigned, int>*>(ctx))[id]; },
+      &count, &error))
+      << error;
+  for (const auto& [id, n] : count) EXPECT_EQ(n, 1) << id;
+}
+
+TEST(ResourceFilesTest, TheBitmapsThePartsNameExist) {
+  testing::EnsureQtApp();
+  std::vector<int> present = {1000};
+  for (int id : {102, 103, 201, 202, 203, 204, 301, 302, 311, 312, 314, 898, 899}) {
+    present.push_back(id + 1000);
+    present.push_back(id + 3000);
+    if (id != 302) present.push_back(id + 5000);
+  }
+  for (int id = 1401; id <= 1412; ++id) present.push_back(id);
+  for (int id = 1420; id <= 1431; ++id) present.push_back(id);
+  for (int id = 441; id <= 451; ++id) {
+    present.push_back(id + 1000);
+    present.push_back(id + 5000);
+  }
+  for (int id : present) EXPECT_TRUE(ReadBitmapResource(id)) << id;
+  for (int id : {5302, 1452, 5452}) EXPECT_FALSE(ReadBitmapResource(id)) << id;
+}
+
 TEST(MenuTest, ItemsSendTheirCommandAndCarryCheckMarks) {
   testing::EnsureQtApp();
   Window w(nullptr, "menu");

@@ -78,5 +78,34 @@ TEST(WindowPaintTest, AWmPaintHandlerPaintsThroughBeginPaint) {
   EXPECT_EQ(seen, 50040);
 }
 
+TEST(WindowPaintTest, DrawingOutsideThePaintShowsWithoutAnotherPaint) {
+  testing::EnsureQtApp();
+  Disc w;
+  ASSERT_TRUE(w.Create());
+  w.ShowWindow(SW_SHOWNORMAL);
+  w.Widget()->grab();
+  const int paints = w.paints;
+  {
+    auto dc = GetDC(&w);
+    ASSERT_NE(dc, nullptr);
+    Brush blue = CreateSolidBrush(0x00FF0000);
+    dc->SelectObject(blue);
+    dc->Ellipse(140, 40, 160, 60);
+  }
+  QImage image = w.Widget()->grab().toImage();
+  EXPECT_EQ(w.paints, paints);
+  EXPECT_EQ(image.pixelColor(150, 50), QColor(0, 0, 255));
+  EXPECT_EQ(image.pixelColor(50, 50), QColor(255, 0, 0));  // the painted disc stays
+  // An invalidated window paints again, over what was drawn outside the paint.
+  w.InvalidateRect(true);
+  image = w.Widget()->grab().toImage();
+  EXPECT_EQ(w.paints, paints + 1);
+  EXPECT_EQ(image.pixelColor(150, 50), QColor(192, 192, 192));
+  w.MoveWindow(0, 0, 300, 100, true);
+  w.Widget()->grab();
+  EXPECT_EQ(w.paints, paints + 2);
+  EXPECT_NE(GetDC(nullptr), nullptr);
+}
+
 }  // namespace
 }  // namespace platform

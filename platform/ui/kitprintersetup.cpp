@@ -1,0 +1,133 @@
+#include "platform/ui/kitprintersetup.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <array>
+
+#include "platform/base/datadir.h"
+#include "platform/base/profile.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/qtext.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int IdPrinter = 101;
+constexpr int IdPdfPath = 102;
+constexpr int IdBrowse = 103;
+constexpr int IdPaper = 104;
+constexpr int IdPortrait = 105;
+constexpr int IdLandscape = 106;
+constexpr const char* kSetupSection = "Printer Setup";
+constexpr const char* kPdfChoice = "PDF file";
+constexpr std::array<const char*, 4> kPapers = {"A4", "A5", "Letter", "Legal"};
+
+std::string DeviceEntry() {
+  char buffer[512];
+  GetProfileString("windows", "device", "", buffer, sizeof buffer);
+  return buffer;
+}
+
+class PrinterSetupDialog : public Dialog {
+ public:
+  explicit PrinterSetupDialog(Window* owner) : Dialog(owner, "PrinterSetup") {
+    BindCommand(IdBrowse, &PrinterSetupDialog::Browse);
+  }
+
+  void SetupWindow() override {
+    QComboBox* printers = Combo(IdPrinter);
+    for (const std::string& p : SystemPrinters()) printers->addItem(ToQString(p));
+    printers->addItem(kPdfChoice);
+    std::string device, driver, port;
+    const bool known = SplitDeviceEntry(DeviceEntry(), device, driver, port);
+    std::string pdf = ProgramDirectory() + "veroz.pdf";
+    int current = printers->findText(ToQString(DefaultSystemPrinter()));
+    if (known && driver == kPdfDriver) {
+      current = printers->count() - 1;
+      pdf = port;
+    } else if (known && printers->findText(ToQString(device)) >= 0) {
+      current = printers->findText(ToQString(device));
+    }
+    // Without a printer of the system the PDF file is the choice.
+    printers->setCurrentIndex(current >= 0 ? current : printers->count() - 1);
+    SetDlgItemText(IdPdfPath, pdf);
+    const PageSetup setup = ReadPageSetup();
+    QComboBox* papers = Combo(IdPaper);
+    for (const char* p : kPapers) papers->addItem(p);
+    papers->setCurrentIndex(std::max(0, papers->findText(ToQString(setup.paper))));
+    CheckRadioButton(IdPortrait, IdLandscape, setup.landscape ? IdLandscape : IdPortrait);
+  }
+
+  bool CanClose() override {
+    const bool toPdf = Combo(IdPrinter)->currentText() == kPdfChoice;
+    char path[512];
+    GetDlgItemText(IdPdfPath, path, sizeof path);
+    if (toPdf) {
+      const QFileInfo file(QString::fromLocal8Bit(path));
+      if (file.fileName().isEmpty() || !file.absoluteDir().exists()) {
+        MessageBox(this, "The folder of the PDF file does not exist.", Title(), MB_OK | MB_ICONSTOP);
+        GetDlgItem(IdPdfPath)->SetFocus();
+        return false;
+      }
+    }
+    const std::string entry = toPdf ? PdfDeviceEntry(path)
+                                    : PrinterDeviceEntry(FromQString(Combo(IdPrinter)->currentText()));
+    PageSetup setup;
+    setup.paper = FromQString(Combo(IdPaper)->currentText());
+    setup.landscape = IsDlgButtonChecked(IdLandscape) != 0;
+    if (!WriteProfileString("windows", "device", entry.c_str()) || !WritePageSetup(setup)) {
+      MessageBox(this, "The printer setup cannot be saved.", Title(), MB_OK | MB_ICONSTOP);
+      return false;
+    }
+    return Dialog::CanClose();
+  }
+
+ private:
+  QComboBox* Combo(int id) const { return qobject_cast<QComboBox*>(GetDlgItem(id)->Widget()); }
+
+  void Browse(Message&) {
+    char path[512];
+    GetDlgItemText(IdPdfPath, path, sizeof path);
+    const QString chosen = QFileDialog::getSaveFileName(Widget(), QString(), QString::fromLocal8Bit(path),
+                                                        "PDF (*.pdf)");
+    if (chosen.isEmpty()) return;
+    SetDlgItemText(IdPdfPath, chosen.toLocal8Bit().toStdString());
+    Combo(IdPrinter)->setCurrentIndex(Combo(IdPrinter)->count() - 1);
+  }
+};
+
+}  // namespace
+
+std::string PrinterDeviceEntry(const std::string& printer) { return printer + ",CUPS," + printer; }
+
+std::string PdfDeviceEntry(const std::string& path) {
+  return std::string(kPdfChoice) + "," + kPdfDriver + "," + path;
+}
+
+PageSetup ReadPageSetup() {
+  PageSetup setup;
+  char buffer[32];
+  GetProfileString(kSetupSection, "Paper", "A4", buffer, sizeof buffer);
+  for (const char* p : kPapers) {
+    if (std::string(buffer) == p) setup.paper = p;
+  }
+  GetProfileString(kSetupSection, "Orientation", "Portrait", buffer, sizeof buffer);
+  setup.landscape = std::string(buffer) == "Landscape";
+  return setup;
+}
+
+bool WritePageSetup(const PageSetup& setup) {
+  return WriteProfileString(kSetupSection, "Paper", setup.paper.c_str()) &&
+         WriteProfileString(kSetupSection, "Orientation", setup.landscape ? "Landscape" : "Portrait");
+}
+
+bool DLGPRINTERSETUP(Window* owner) {
+  PrinterSetupDialog dialog(owner);
+  return dialog.Execute() == IDOK;
+}
+
+}  // namespace platform

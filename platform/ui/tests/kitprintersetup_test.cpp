@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+#include "platform/base/datadir.h"
+#include "platform/base/profile.h"
+#include "platform/ui/kitprintersetup.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/tests/qtapp.h"
+
+namespace platform {
+namespace {
+
+// What the user does in the open setup dialog.
+struct Choice {
+  std::string path;
+  const char* paper = "A4";
+  bool landscape = false;
+  const char* button = "OK";
+};
+
+void Answer(const Choice& c, const std::function<void()>& then = {}) {
+  QTimer::singleShot(0, [c, then] {
+    QWidget* d = QApplication::activeModalWidget();
+    ASSERT_NE(d, nullptr);
+    const auto combos = d->findChildren<QComboBox*>();
+    ASSERT_EQ(combos.size(), 2);
+    combos[0]->setCurrentIndex(combos[0]->count() - 1);  // the PDF file
+    combos[1]->setCurrentText(c.paper);
+    d->findChildren<QLineEdit*>().front()->setText(QString::fromStdString(c.path));
+    for (QRadioButton* r : d->findChildren<QRadioButton*>())
+      r->setChecked(r->text() == (c.landscape ? "Landscape" : "Portrait"));
+    for (QPushButton* b : d->findChildren<QPushButton*>()) {
+      if (b->text() == c.button) b->click();
+    }
+    if (then) then();
+  });
+}
+
+class PrinterSetupTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::EnsureQtApp(); }
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    SetProgramDirectory(dir.path().toStdString() + "/");
+  }
+  void TearDown() override { SetMessageBoxAnswer({}); }
+  static std::string Device() {
+    char buffer[512];
+    GetProfileString("windows", "device", "", buffer, sizeof buffer);
+    return buffer;
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(PrinterSetupTest, OkWritesThePdfEntryPaperAndOrientation) {
+  const std::string pdf = dir.path().toStdString() + "/chart.pdf";
+  Answer({pdf, "A5", true, "OK"});
+  EXPECT_TRUE(DLGPRINTERSETUP(nullptr));
+  EXPECT_EQ(Device(), "PDF file,PDF," + pdf);
+  std::string device, driver, port;
+  ASSERT_TRUE(SplitDeviceEntry(Device(), device, driver, port));
+  EXPECT_EQ(driver, kPdfDriver);
+  EXPECT_EQ(port, pdf);
+  const PageSetup setup = ReadPageSetup();
+  EXPECT_EQ(setup.paper, "A5");
+  EXPECT_TRUE(setup.landscape);
+}
+
+TEST_F(PrinterSetupTest, CancelWritesNothing) {
+  WriteProfileString("windows", "device", "Old,CUPS,Old");
+  Answer({dir.path().toStdString() + "/x.pdf", "Letter", true, "Cancel"});
+  EXPECT_FALSE(DLGPRINTERSETUP(nullptr));
+  EXPECT_EQ(Device(), "Old,CUPS,Old");
+  EXPECT_EQ(ReadPageSetup().paper, "A4");
+}
+
+TEST_F(PrinterSetupTest, APdfFileInAMissingFolderIsRefused) {
+  int boxes = 0;
+  SetMessageBoxAnswer([&](const MessageBoxRequest& r) {
+    ++boxes;
+    EXPECT_EQ(r.style, MB_OK | MB_ICONSTOP);
+    return IDOK;
+  });
+  Answer({dir.path().toStdString() + "/no/such/folder/x.pdf", "A4", false, "OK"},
+         [] { Answer({"", "A4", false, "Cancel"}); });
+  EXPECT_FALSE(DLGPRINTERSETUP(nullptr));
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(Device(), "");
+}
+
+TEST(PrinterEntryTest, EntriesSplitIntoTheirThreePieces) {
+  std::string device, driver, port;
+  ASSERT_TRUE(SplitDeviceEntry(PrinterDeviceEntry("Laser"), device, driver, port));
+  EXPECT_EQ(device, "Laser");
+  EXPECT_NE(driver, kPdfDriver);
+  EXPECT_FALSE(port.empty());
+}
+
+}  // namespace
+}  // namespace platform

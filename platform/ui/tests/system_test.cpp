@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <string>
+
+#include "platform/base/datadir.h"
+#include "platform/ui/help.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/system.h"
+#include "platform/ui/tests/qtapp.h"
+
+namespace platform {
+namespace {
+
+TEST(HelpTest, ContextsOpenTheirPageOfTheProgramsHelpFolder) {
+  testing::EnsureQtApp();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string home = dir.path().toStdString() + "/";
+  SetProgramDirectory(home);
+  std::string opened;
+  SetHelpViewer([&](const std::string& page) {
+    opened = page;
+    return true;
+  });
+  EXPECT_TRUE(WinHelp(nullptr, "Veroz.HLP", HELP_CONTEXT, 123));
+  EXPECT_EQ(opened, home + "help/Veroz/123.html");
+  EXPECT_TRUE(WinHelp(nullptr, "Veroz.HLP", HELP_INDEX, 0));
+  EXPECT_EQ(opened, home + "help/Veroz/index.html");
+  opened.clear();
+  EXPECT_TRUE(WinHelp(nullptr, "Veroz.HLP", HELP_QUIT, 0));
+  EXPECT_EQ(opened, "");
+  SetHelpViewer({});
+  // Without the page there is nothing to open.
+  EXPECT_FALSE(WinHelp(nullptr, "Veroz.HLP", HELP_CONTEXT, 121));
+}
+
+TEST(MessageBoxTest, TheSeamAnswersWithTheRequest) {
+  testing::EnsureQtApp();
+  MessageBoxRequest seen;
+  SetMessageBoxAnswer([&](const MessageBoxRequest& r) {
+    seen = r;
+    return (r.style & 0x0F) == MB_YESNO ? IDNO : IDOK;
+  });
+  EXPECT_EQ(MessageBox(nullptr, "Person not found", "Error", 0x10), IDOK);
+  EXPECT_EQ(seen.caption, "Error");
+  EXPECT_EQ(seen.style, 0x10u);
+  EXPECT_EQ(MessageBox(nullptr, "Save?", "Question", 0x24), IDNO);
+  SetMessageBoxAnswer({});
+}
+
+TEST(SystemTest, ScreenTicksAndMemory) {
+  testing::EnsureQtApp();
+  EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
+  EXPECT_GT(GetSystemMetrics(SM_CYSCREEN), 0);
+  const std::uint32_t t0 = GetTickCount();
+  EXPECT_GE(GetTickCount() - t0, 0u);
+  EXPECT_GT(GetFreeSpace(), 0u);
+  EXPECT_FALSE(GetModuleFileName().empty());
+  EXPECT_EQ(LocaleDayName(7), "");
+  EXPECT_FALSE(LocaleMonthName(11).empty());
+}
+
+}  // namespace
+}  // namespace platform
