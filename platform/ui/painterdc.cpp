@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "platform/ui/bitmapdata.h"
 #include "platform/ui/codepage.h"
@@ -91,6 +93,10 @@ struct PainterDC::Impl {
   std::unique_ptr<QPainter> owned;
   QImage measure;  // the device for measuring while no painter is there
   int width = 0, height = 0, dpiX = 96, dpiY = 96;
+  bool memory = false;  // made by CreateCompatibleDC: draws into its bitmap
+  // Realised fonts by their description and device size, for the device now in use.
+  std::map<std::string, QFont> fonts;
+  const QPaintDevice* fontsDevice = nullptr;
 
   QPaintDevice* Device() {
     if (painter != nullptr && painter->device() != nullptr) return painter->device();
@@ -140,12 +146,14 @@ void PainterDC::SetSize(int width, int height, int dpiX, int dpiY) {
 }
 
 std::unique_ptr<DeviceContext> PainterDC::CreateCompatibleDC() {
-  return std::unique_ptr<DeviceContext>(
-      new PainterDC(impl_->width, impl_->height, impl_->dpiX, impl_->dpiY));
+  std::unique_ptr<PainterDC> dc(new PainterDC(impl_->width, impl_->height, impl_->dpiX, impl_->dpiY));
+  dc->impl_->memory = true;
+  return dc;
 }
 
 // A memory context draws into the bitmap selected last.
 void PainterDC::BitmapSelected() {
+  if (!impl_->memory) return;
   if (impl_->owned) impl_->owned->end();
   impl_->owned.reset();
   impl_->painter = nullptr;
@@ -158,6 +166,21 @@ void PainterDC::BitmapSelected() {
 
 QFont PainterDC::QtFont(const DeviceFont& df) const {
   QPaintDevice* device = impl_->Device();
+  if (impl_->fontsDevice != device) {
+    impl_->fonts.clear();
+    impl_->fontsDevice = device;
+  }
+  std::string key(reinterpret_cast<const char*>(&df.lf), sizeof df.lf);
+  key.append(reinterpret_cast<const char*>(&df.height), sizeof df.height);
+  key.append(reinterpret_cast<const char*>(&df.width), sizeof df.width);
+  if (auto it = impl_->fonts.find(key); it != impl_->fonts.end()) return it->second;
+  QFont f = MakeQtFont(df, device);
+  if (impl_->fonts.size() > 64) impl_->fonts.clear();
+  impl_->fonts.emplace(std::move(key), f);
+  return f;
+}
+
+QFont PainterDC::MakeQtFont(const DeviceFont& df, QPaintDevice* device) const {
   const LOGFONT& lf = df.lf;
   const std::string face = FaceName(lf);
   QFont f;

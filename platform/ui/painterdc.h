@@ -46,6 +46,8 @@ class PainterDC : public DeviceContext {
   void BitmapSelected() override;
 
  private:
+  QFont MakeQtFont(const DeviceFont& font, QPaintDevice* device) const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

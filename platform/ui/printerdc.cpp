@@ -183,12 +183,32 @@ bool SplitDeviceEntry(const std::string& entry, std::string& device, std::string
   return !device.empty() && !driver.empty() && !port.empty();
 }
 
-std::unique_ptr<PrinterDC> CreateDefaultPrinterDC(const PageSetup& setup) {
+std::unique_ptr<PrinterDC> CreateDC(const std::string& driver, const std::string& device,
+                                    const std::string& port) {
+  return CreateDC(driver, device, port, ReadPageSetup());
+}
+
+std::unique_ptr<PrinterDC> CreateDefaultPrinterDC() {
   char buffer[256];
   GetProfileString("windows", "device", ",,,", buffer, sizeof buffer);
   std::string device, driver, port;
   if (!SplitDeviceEntry(buffer, device, driver, port)) return nullptr;
-  return CreateDC(driver, device, port, setup);
+  return CreateDC(driver, device, port);
+}
+
+PageSetup ReadPageSetup() {
+  PageSetup setup;
+  char buffer[64];
+  GetProfileString("windows", "paper", "A4", buffer, sizeof buffer);
+  setup.paper = Trim(buffer);
+  GetProfileString("windows", "orientation", "portrait", buffer, sizeof buffer);
+  setup.landscape = EqualsNoCase(Trim(buffer), "landscape");
+  return setup;
+}
+
+bool WritePageSetup(const PageSetup& setup) {
+  return WriteProfileString("windows", "paper", setup.paper.c_str()) &&
+         WriteProfileString("windows", "orientation", setup.landscape ? "landscape" : "portrait");
 }
 
 std::vector<std::string> SystemPrinters() {

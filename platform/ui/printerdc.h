@@ -67,11 +67,19 @@ class PrinterDC : public PainterDC {
   std::string title_;
 };
 
+// The paper and orientation the printer setup chose: WIN.INI section "windows",
+// keys "paper" (default "A4") and "orientation" ("portrait" or "landscape").
+PageSetup ReadPageSetup();
+bool WritePageSetup(const PageSetup& setup);
+
 // A printer context for a device entry's pieces: driver kPdfDriver prints into
 // the file named by port; any other driver names a printer of the system by its
 // device name. Null when that printer does not exist (or the port is empty).
+// Without a setup, the one of ReadPageSetup.
 std::unique_ptr<PrinterDC> CreateDC(const std::string& driver, const std::string& device,
-                                    const std::string& port, const PageSetup& setup = {});
+                                    const std::string& port, const PageSetup& setup);
+std::unique_ptr<PrinterDC> CreateDC(const std::string& driver, const std::string& device,
+                                    const std::string& port);
 // A PDF file context.
 std::unique_ptr<PrinterDC> CreatePdfDC(const std::string& path, const PageSetup& setup = {});
 // The WIN.INI entry "windows"/"device" split at its commas into device, driver
@@ -79,7 +87,7 @@ std::unique_ptr<PrinterDC> CreatePdfDC(const std::string& path, const PageSetup&
 bool SplitDeviceEntry(const std::string& entry, std::string& device, std::string& driver,
                       std::string& port);
 // CreateDC from the WIN.INI entry "windows"/"device".
-std::unique_ptr<PrinterDC> CreateDefaultPrinterDC(const PageSetup& setup = {});
+std::unique_ptr<PrinterDC> CreateDefaultPrinterDC();
 
 // The names of the system's printers, and its default printer ("" for none).
 std::vector<std::string> SystemPrinters();

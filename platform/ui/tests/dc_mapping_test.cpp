@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/recordingdc.h"
 
 namespace platform {
@@ -14,48 +16,41 @@ void ChartMapping(DeviceContext& dc, int w, int h) {
 }
 
 struct PointCase {
+  int w, h;          // target in pixels
   int x, y;          // logical
   double dx, dy;     // device, worked out by hand
 };
 
-TEST(DcMapping, ChartPointsOnA500By400Window) {
-  RecordingDC dc(500, 400);
-  ChartMapping(dc, 500, 400);
-  // The smaller scale is 400 / 20000 = 0.02 pixels per unit; the centre
-  // (10000, 10000) moved right by 2500 for the wider window lands in the middle.
+TEST(DcMapping, ChartPointsOnAWindowAndOnAnA4Page) {
+  // 500 x 400 window: the smaller scale is 400 / 20000 = 0.02 pixels per unit;
+  // the centre (10000, 10000) moved right by 2500 for the wider window lands in
+  // the middle. A4 at 300 dpi, 2480 x 3508 pixels: scale 2480 / 20000 = 0.124;
+  // the centre shift for the taller page is (20000 div 2480 * 3508 - 20000) div 2
+  // = 4032 up.
   const PointCase cases[] = {
-      {0, 0, 0, 400},        {20000, 20000, 400, 0},  {12500, 10000, 250, 200},
-      {3500, 10000, 70, 200}, {12500, 19000, 250, 20}, {20000, 0, 400, 400},
-      {25000, 10000, 500, 200},
+      {500, 400, 0, 0, 0, 400},
+      {500, 400, 20000, 20000, 400, 0},
+      {500, 400, 12500, 10000, 250, 200},
+      {500, 400, 3500, 10000, 70, 200},
+      {500, 400, 12500, 19000, 250, 20},
+      {500, 400, 20000, 0, 400, 400},
+      {500, 400, 25000, 10000, 500, 200},
+      {2480, 3508, 0, 0, 0, 3508},
+      {2480, 3508, 20000, 20000, 2480, 1028},
+      {2480, 3508, 10000, 14032, 1240, 1768.032},
+      {2480, 3508, 1000, 14032, 124, 1768.032},
+      {2480, 3508, 10000, 23032, 1240, 652.032},
   };
   for (const PointCase& c : cases) {
+    RecordingDC dc(c.w, c.h);
+    ChartMapping(dc, c.w, c.h);
     const DPoint p = dc.ToDevice(c.x, c.y);
-    EXPECT_NEAR(p.x, c.dx, 1e-9) << c.x << "," << c.y;
-    EXPECT_NEAR(p.y, c.dy, 1e-9) << c.x << "," << c.y;
+    EXPECT_NEAR(p.x, c.dx, 1e-9) << c.w << ": " << c.x << "," << c.y;
+    EXPECT_NEAR(p.y, c.dy, 1e-9) << c.w << ": " << c.x << "," << c.y;
+    // The adjusted viewport: the shorter side on both axes, y still negative.
+    EXPECT_EQ(dc.GetViewportExt().cx, std::min(c.w, c.h));
+    EXPECT_EQ(dc.GetViewportExt().cy, -std::min(c.w, c.h));
   }
-  EXPECT_EQ(dc.GetViewportExt().cx, 400);
-  EXPECT_EQ(dc.GetViewportExt().cy, -400);
-}
-
-TEST(DcMapping, ChartPointsOnAnA4PageAt300Dpi) {
-  // A4 at 300 dpi: 2480 x 3508 pixels; scale 2480 / 20000 = 0.124. The centre
-  // shift for the taller page is (20000 div 2480 * 3508 - 20000) div 2 = 4032 up.
-  RecordingDC dc(2480, 3508, 300, 300);
-  ChartMapping(dc, 2480, 3508);
-  const PointCase cases[] = {
-      {0, 0, 0, 3508},
-      {20000, 20000, 2480, 1028},
-      {10000, 14032, 1240, 1768.032},
-      {1000, 14032, 124, 1768.032},
-      {10000, 23032, 1240, 652.032},
-  };
-  for (const PointCase& c : cases) {
-    const DPoint p = dc.ToDevice(c.x, c.y);
-    EXPECT_NEAR(p.x, c.dx, 1e-9) << c.x << "," << c.y;
-    EXPECT_NEAR(p.y, c.dy, 1e-9) << c.x << "," << c.y;
-  }
-  EXPECT_EQ(dc.GetViewportExt().cx, 2480);
-  EXPECT_EQ(dc.GetViewportExt().cy, -2480);
 }
 
 TEST(DcMapping, IsotropicKeepsTheSmallerScaleAndEachSign) {

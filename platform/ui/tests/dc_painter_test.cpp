@@ -152,3 +152,23 @@ TEST(DcPainter, MemoryContextBlitsItsBitmap) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(DcScreen, MeasuresWithTheScreenResolution) {
+  testing::EnsureQtApp();
+  auto screen = CreateScreenDC();
+  EXPECT_GT(screen->GetDeviceCaps(HORZRES), 0);
+  EXPECT_GT(screen->GetDeviceCaps(VERTRES), 0);
+  EXPECT_GT(screen->GetDeviceCaps(LOGPIXELSY), 0);
+  // The system font: a cell of 16 pixels; drawing goes nowhere.
+  TEXTMETRIC tm;
+  screen->GetTextMetrics(tm);
+  EXPECT_NEAR(tm.tmHeight, 16, 1);
+  EXPECT_GT(screen->GetTextExtent("Interpretation").cx, screen->GetTextExtent("Int").cx);
+  EXPECT_TRUE(screen->TextOut(0, 0, "nothing to see"));
+}
+
+}  // namespace
+}  // namespace platform
