@@ -90,10 +90,10 @@ struct Operation {
   bool found = true;
   bool underflow = false;
 
-  Operation(FileBlock& f, int key_, int32_t r, const uint8_t* k_)
-      : fb(f), k(key_), ref(r), byRef(f.Keys[key_].AllowDuplicates != 0),
-        saveMode(f.SaveMode != 0) {
-    CopyKey(key, k_);
+  Operation(FileBlock& block, int keyNr, int32_t searchRef, const uint8_t* searchKey)
+      : fb(block), k(keyNr), ref(searchRef), byRef(block.Keys[keyNr].AllowDuplicates != 0),
+        saveMode(block.SaveMode != 0) {
+    CopyKey(key, searchKey);
     if (saveMode) BuildHeaderImage(fb, k, headerImage);
   }
   KeyInfo& info() { return fb.Keys[k]; }

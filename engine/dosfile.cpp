@@ -193,6 +193,20 @@ int64_t PosixWrite(int fd, const void* buf, size_t n) {
     if (errno != EINTR) return -errno;
   }
 }
+int64_t PosixPread(int fd, void* buf, size_t n, int64_t pos) {
+  for (;;) {
+    ssize_t r = ::pread(fd, buf, n, static_cast<off_t>(pos));
+    if (r >= 0) return r;
+    if (errno != EINTR) return -errno;
+  }
+}
+int64_t PosixPwrite(int fd, const void* buf, size_t n, int64_t pos) {
+  for (;;) {
+    ssize_t r = ::pwrite(fd, buf, n, static_cast<off_t>(pos));
+    if (r >= 0) return r;
+    if (errno != EINTR) return -errno;
+  }
+}
 int64_t PosixSeek(int fd, int64_t pos, int whence) {
   off_t r = ::lseek(fd, static_cast<off_t>(pos), whence);
   return r < 0 ? -errno : r;
@@ -226,9 +240,10 @@ int64_t PosixClockMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-const FileServices kPosix = {PosixOpen,  PosixClose, PosixRead,   PosixWrite,
-                             PosixSeek,  PosixTruncate, PosixSync, PosixDup,
-                             PosixUnlink, PosixRename, PosixExists, PosixClockMs};
+const FileServices kPosix = {PosixOpen,   PosixClose,    PosixRead,   PosixWrite,
+                             PosixPread,  PosixPwrite,   PosixSeek,   PosixTruncate,
+                             PosixSync,   PosixDup,      PosixUnlink, PosixRename,
+                             PosixExists, PosixClockMs};
 
 FileServices gHooks = kPosix;
 
@@ -260,6 +275,8 @@ void DosCreate(FileRec& f) {
   int r = gHooks.open(f.path.c_str(), kModeCreate);
   if (r < 0) return Fail(r, MapCreate);
   f.handle = r;
+  f.readOnly = false;
+  f.position = f.osPosition = 0;
   CritCheck();
 }
 
@@ -270,14 +287,18 @@ void DosOpen(FileRec& f, bool readOnly, bool shared) {
   int r = gHooks.open(f.path.c_str(), readOnly ? kModeRead : kModeReadWrite);
   if (r < 0) return Fail(r, MapOpen);
   f.handle = r;
+  f.readOnly = readOnly;
+  f.position = f.osPosition = 0;
   CritCheck();
 }
 
 void DosClose(FileRec& f) {
   BeginCall(kFnClose);
   int r = f.handle < 0 ? -EBADF : gHooks.close(f.handle);
-  if (r < 0) return Fail(r, MapHandle);
+  // The descriptor is gone even when close reports an error: never close it again.
   f.handle = -1;
+  f.position = f.osPosition = -1;
+  if (r < 0) return Fail(r, MapHandle);
   CritCheck();
 }
 
@@ -300,8 +321,13 @@ void DosRename(const FileRec& f, std::string_view newName) {
 }
 
 void DosSeek(const FileRec& f, int64_t pos) {
+  if (f.handle >= 0 && f.osPosition == pos && pos >= 0) {
+    f.position = pos;
+    return;
+  }
   BeginCall(kFnSeek);
   int64_t r = f.handle < 0 ? -EBADF : gHooks.seek(f.handle, pos, SEEK_SET);
+  f.position = f.osPosition = r < 0 ? -1 : r;
   if (r < 0) return Fail(r, MapHandle);
   CritCheck();
 }
@@ -309,6 +335,7 @@ void DosSeek(const FileRec& f, int64_t pos) {
 int64_t DosFileSize(const FileRec& f) {
   BeginCall(kFnSeekEnd);
   int64_t r = f.handle < 0 ? -EBADF : gHooks.seek(f.handle, 0, SEEK_END);
+  f.position = f.osPosition = r < 0 ? -1 : r;
   if (r < 0) {
     Fail(r, MapHandle);
     return 0;
@@ -317,26 +344,118 @@ int64_t DosFileSize(const FileRec& f) {
   return r;
 }
 
-uint16_t DosRead(const FileRec& f, void* buf, uint16_t count) {
+namespace {
+
+// Brings the handle to the file position before a call that works there.
+bool SyncPosition(const FileRec& f) {
+  if (f.position < 0 || f.osPosition == f.position) return true;
+  int64_t r = gHooks.seek(f.handle, f.position, SEEK_SET);
+  f.osPosition = r < 0 ? -1 : r;
+  if (r < 0) {
+    f.position = -1;
+    Fail(r, MapHandle);
+    return false;
+  }
+  return true;
+}
+
+// Moves count bytes at `at` (at the handle's position when at < 0) until all are
+// moved, the file ends or a call fails (*failure: -errno, else 0).
+// Reads into `in`, or writes from `out` when `in` is null.
+size_t Transfer(const FileRec& f, uint8_t* in, const uint8_t* out, size_t count, int64_t at,
+                int64_t* failure) {
+  *failure = 0;
+  size_t done = 0;
+  while (done < count) {
+    int64_t r;
+    size_t n = count - done;
+    if (at < 0) {
+      r = in ? gHooks.read(f.handle, in + done, n) : gHooks.write(f.handle, out + done, n);
+    } else {
+      int64_t pos = at + static_cast<int64_t>(done);
+      r = in ? gHooks.pread(f.handle, in + done, n, pos)
+             : gHooks.pwrite(f.handle, out + done, n, pos);
+    }
+    if (r < 0) {
+      *failure = r;
+      break;
+    }
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return done;
+}
+
+// The file position after a transfer of done bytes (moved: the handle's too).
+void Advance(const FileRec& f, int64_t from, size_t done, bool failed, bool moved) {
+  if (failed) {
+    f.position = -1;
+    if (moved) f.osPosition = -1;
+    return;
+  }
+  f.position = from < 0 ? -1 : from + static_cast<int64_t>(done);
+  if (moved) f.osPosition = f.position;
+}
+
+uint16_t ReadPiece(const FileRec& f, void* buf, uint16_t count, int64_t at) {
   BeginCall(kFnRead);
   if (f.handle < 0) {
     Fail(-EBADF, MapHandle);
     return 0;
   }
-  size_t done = 0;
-  auto* p = static_cast<uint8_t*>(buf);
-  while (done < count) {
-    int64_t r = gHooks.read(f.handle, p + done, count - done);
-    if (r < 0) {
-      Fail(r, MapHandle);
-      return static_cast<uint16_t>(done);
-    }
-    if (r == 0) break;
-    done += static_cast<size_t>(r);
+  if (at < 0 && !SyncPosition(f)) return 0;
+  int64_t failure = 0;
+  int64_t from = at < 0 ? f.position : at;
+  size_t done = Transfer(f, static_cast<uint8_t*>(buf), nullptr, count, at, &failure);
+  Advance(f, from, done, failure != 0, at < 0);
+  if (failure) {
+    Fail(failure, MapHandle);
+    return static_cast<uint16_t>(done);
   }
   CritCheck();
   return static_cast<uint16_t>(done);
 }
+
+void WritePiece(const FileRec& f, const void* buf, uint16_t count, int64_t at) {
+  BeginCall(kFnWrite);
+  if (f.handle < 0) return Fail(-EBADF, MapHandle);
+  if (f.readOnly) return Fail(-EACCES, MapHandle);
+  if (at < 0 && !SyncPosition(f)) return;
+  int64_t failure = 0;
+  int64_t from = at < 0 ? f.position : at;
+  size_t done =
+      Transfer(f, nullptr, static_cast<const uint8_t*>(buf), count, at, &failure);
+  // A full disk is a short write, as DOS reported it.
+  bool full = failure != 0 && DosCodeOf(static_cast<int>(failure)) == kDosDiskFull;
+  Advance(f, from, done, failure != 0 && !full, at < 0);
+  if (failure != 0 && !full) return Fail(failure, MapHandle);
+  if (full) RecordDosError(kDosDiskFull);
+  if (CritCheck()) return;
+  if (done < count) SetDbError(err::WriteError);
+}
+
+// Cuts (or extends) the file at the file position.
+void CutAtPosition(const FileRec& f) {
+  BeginCall(kFnWrite);
+  if (f.handle < 0) return Fail(-EBADF, MapHandle);
+  if (f.readOnly) return Fail(-EACCES, MapHandle);
+  int64_t pos = f.position >= 0 ? f.position : gHooks.seek(f.handle, 0, SEEK_CUR);
+  int64_t r = pos < 0 ? pos : gHooks.truncate(f.handle, pos);
+  if (r < 0) {
+    f.position = f.osPosition = -1;
+    uint16_t code = DosCodeOf(static_cast<int>(r));
+    if (code != kDosDiskFull) return Fail(r, MapHandle);
+    RecordDosError(code);
+    if (!CritCheck()) SetDbError(err::WriteError);
+    return;
+  }
+  f.position = pos;
+  CritCheck();
+}
+
+}  // namespace
+
+uint16_t DosRead(const FileRec& f, void* buf, uint16_t count) { return ReadPiece(f, buf, count, -1); }
 
 void DosReadExact(const FileRec& f, void* buf, uint16_t count) {
   uint16_t done = DosRead(f, buf, count);
@@ -344,75 +463,48 @@ void DosReadExact(const FileRec& f, void* buf, uint16_t count) {
 }
 
 void DosWrite(const FileRec& f, const void* buf, uint16_t count) {
-  BeginCall(kFnWrite);
-  if (f.handle < 0) return Fail(-EBADF, MapHandle);
-  if (count == 0) {
-    int64_t pos = gHooks.seek(f.handle, 0, SEEK_CUR);
-    int64_t r = pos < 0 ? pos : gHooks.truncate(f.handle, pos);
-    if (r < 0) {
-      uint16_t code = DosCodeOf(static_cast<int>(r));
-      if (code == kDosDiskFull) {
-        RecordDosError(code);
-        if (!CritCheck()) SetDbError(err::WriteError);
-        return;
-      }
-      return Fail(r, MapHandle);
-    }
-    CritCheck();
-    return;
-  }
-  size_t done = 0;
-  auto* p = static_cast<const uint8_t*>(buf);
-  while (done < count) {
-    int64_t r = gHooks.write(f.handle, p + done, count - done);
-    if (r < 0) {
-      uint16_t code = DosCodeOf(static_cast<int>(r));
-      // A full disk is a short write, as DOS reported it.
-      if (code != kDosDiskFull) return Fail(r, MapHandle);
-      RecordDosError(code);
-      break;
-    }
-    if (r == 0) break;
-    done += static_cast<size_t>(r);
-  }
-  if (CritCheck()) return;
-  if (done < count) SetDbError(err::WriteError);
+  if (count == 0) return CutAtPosition(f);
+  WritePiece(f, buf, count, -1);
 }
 
 int64_t DosTimeMs() { return gHooks.clockMs(); }
 
 void ReadAt(const FileRec& f, int64_t pos, int64_t len, void* buf) {
-  DosSeek(f, pos);
+  if (pos < 0 || f.handle < 0) return DosSeek(f, pos);
   auto* p = static_cast<uint8_t*>(buf);
   while (DbOk && len > 0) {
-    int64_t n = std::min(len, kPiece);
-    DosReadExact(f, p, static_cast<uint16_t>(n));
+    uint16_t n = static_cast<uint16_t>(std::min(len, kPiece));
+    uint16_t done = ReadPiece(f, p, n, pos);
+    if (DbOk && done < n) SetDbError(err::ReadError);
     p += n;
+    pos += n;
     len -= n;
   }
 }
 
 void WriteAt(const FileRec& f, int64_t pos, int64_t len, const void* buf) {
-  DosSeek(f, pos);
-  if (!DbOk) return;
-  if (len == 0) return DosWrite(f, buf, 0);
+  if (len == 0 || pos < 0 || f.handle < 0) {
+    DosSeek(f, pos);
+    if (DbOk) DosWrite(f, buf, 0);
+    return;
+  }
   auto* p = static_cast<const uint8_t*>(buf);
   while (DbOk && len > 0) {
-    int64_t n = std::min(len, kPiece);
-    DosWrite(f, p, static_cast<uint16_t>(n));
+    uint16_t n = static_cast<uint16_t>(std::min(len, kPiece));
+    WritePiece(f, p, n, pos);
     p += n;
+    pos += n;
     len -= n;
   }
 }
 
 void WriteZeros(const FileRec& f, int64_t pos, int64_t len) {
   static const uint8_t zeros[kZeroBlock] = {};
-  DosSeek(f, pos);
-  if (!DbOk) return;
-  if (len == 0) return DosWrite(f, zeros, 0);
+  if (len == 0 || pos < 0 || f.handle < 0) return WriteAt(f, pos, 0, zeros);
   while (DbOk && len > 0) {
-    int64_t n = std::min(len, kZeroBlock);
-    DosWrite(f, zeros, static_cast<uint16_t>(n));
+    uint16_t n = static_cast<uint16_t>(std::min(len, kZeroBlock));
+    WritePiece(f, zeros, n, pos);
+    pos += n;
     len -= n;
   }
 }

@@ -17,6 +17,9 @@ struct FileServices {
   int (*close)(int fd);
   int64_t (*read)(int fd, void* buf, size_t count);
   int64_t (*write)(int fd, const void* buf, size_t count);
+  // Positioned transfers; they leave the handle's position alone.
+  int64_t (*pread)(int fd, void* buf, size_t count, int64_t pos);
+  int64_t (*pwrite)(int fd, const void* buf, size_t count, int64_t pos);
   int64_t (*seek)(int fd, int64_t pos, int whence);  // returns the new position
   int (*truncate)(int fd, int64_t length);
   int (*sync)(int fd);
@@ -48,6 +51,12 @@ struct FileRec {
   int handle = -1;
   std::string path;
   bool nameTooLong = false;  // every call on the file fails with 9900
+  bool readOnly = false;     // opened for reading: a write is denied, as under DOS
+  // The file position as DOS would have it, and where the handle itself stands
+  // (-1: not known). Positioned transfers move only the first; a call that works
+  // at the position first brings the handle there.
+  mutable int64_t position = -1;
+  mutable int64_t osPosition = -1;
 };
 
 void InitFileRec(FileRec& f, std::string_view name);

@@ -46,7 +46,4 @@ inline void RestoreErrorState(const ErrorState& s) {
   FirstDosFunction = s.firstDosFunction;
 }
 
-// The engine's run mode, set by DbInit: 0 no network driver, 1 NetWare.
-inline uint8_t NetMode = 0;
-
 }  // namespace engine

@@ -28,31 +28,12 @@ const FileRec& UnitFile(const FileBlock& fb, int k) { return k == 0 ? fb.DataFil
 
 void ReadHeader(FileBlock& fb, int k, uint8_t* openForWrite) {
   ResetDbError();
-  KeyInfo& ki = fb.Keys[k];
-  if (k == 0) {
-    uint8_t raw[kDataHeaderSize];
-    ReadAt(fb.DataFile, 0, kDataHeaderSize, raw);
-    if (!DbOk) return;
-    DataHeader h = ReadDataHeader(raw);
-    ki.FirstFree = h.firstFree;
-    ki.FreeCount = h.freeCount;
-    ki.Allocated = h.allocated;
-    ki.UnitSize = h.recLen;
-    fb.NumKeys = static_cast<uint8_t>(h.numKeys);
-    if (openForWrite) *openForWrite = h.openForWrite;
-    return;
-  }
-  uint8_t raw[kIndexHeaderSize];
-  ReadAt(fb.IndexFile, ki.PageOffset, kIndexHeaderSize, raw);
+  uint8_t raw[kHeaderImageSize] = {};
+  if (k == 0) ReadAt(fb.DataFile, 0, kDataHeaderSize, raw);
+  else ReadAt(fb.IndexFile, fb.Keys[k].PageOffset, kIndexHeaderSize, raw);
   if (!DbOk) return;
-  IndexHeader h = ReadIndexHeader(raw);
-  ki.FirstFree = h.firstFreePage;
-  ki.FreeCount = h.freePages;
-  ki.Allocated = h.allocatedPages;
-  ki.UnitSize = h.pageSize;
-  ki.RootPage = h.rootPage;
-  ki.AllowDuplicates = h.allowDuplicates;
-  ki.KeysStored = h.keysStored;
+  ApplyHeaderImage(fb, k, raw);
+  if (k == 0 && openForWrite) *openForWrite = raw[20];
 }
 
 void BuildHeaderImage(const FileBlock& fb, int k, uint8_t image[kHeaderImageSize]) {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/dosfile.h"
-#include "engine/error_state.h"
 #include "engine/format.h"
 
 namespace engine {
@@ -64,6 +63,9 @@ struct FileBlock {
   // The journal holds records that have not been committed yet.
   bool JournalPending = false;
 };
+
+// The engine's run mode, set by DbInit: 0 no network driver, 1 NetWare.
+inline uint8_t NetMode = 0;
 
 // Opened with Net while the engine runs with a network driver: the network layer
 // governs its journal commits.

@@ -30,7 +30,7 @@ bool HeaderImageFits(const FileBlock& fb, int k, const uint8_t* image) {
          h.freePages <= h.allocatedPages;
 }
 
-// Returns false with the replay's error; true at the end of the records.
+// Applies one page image; false with the error that ends the replay.
 bool ReplayPage(FileBlock& fb, uint16_t tag) {
   uint8_t nr[2];
   if (!ReadExact(fb, nr, 2)) return false;

@@ -17,11 +17,7 @@ namespace {
 using namespace engine;
 using namespace enginetest;
 
-std::string Name(int i) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "K%04d", i);
-  return buf;
-}
+std::string Name(int i) { return NumberedKey('K', 4, i); }
 
 class BTree : public ::testing::Test {
  protected:

@@ -124,6 +124,40 @@ TEST_F(DosFile, RecordsTheFunctionOfTheFirstFailure) {
   EXPECT_EQ(FirstDosError, 0);
 }
 
+TEST_F(DosFile, TheCriticalErrorFlagsTurnASuccessIntoAnError) {
+  FileRec f = Make("crit", "abc");
+  DosOpen(f, true, false);
+  const struct {
+    uint8_t* flag;
+    int16_t error;
+  } cases[] = {{&CritDriveNotReady, 10110}, {&CritAccessFailed, 10140}};
+  for (auto c : cases) {
+    ResetDbError();
+    *c.flag = 1;
+    EXPECT_EQ(DosFileSize(f), 0);
+    EXPECT_EQ(DbError, c.error);
+    EXPECT_EQ(CritDriveNotReady, 0);
+    EXPECT_EQ(CritAccessFailed, 0);
+  }
+  ResetDbError();
+  EXPECT_EQ(DosFileSize(f), 3);
+  DosClose(f);
+}
+
+TEST_F(DosFile, AWriteToAFileOpenedForReadingIsDenied) {
+  FileRec f = Make("ro", "abc");
+  DosOpen(f, true, false);
+  const uint8_t b = 1;
+  DosWrite(f, &b, 1);
+  EXPECT_EQ(DbError, 10140);
+  EXPECT_EQ(FirstDosError, 5);
+  ResetDbError();
+  WriteAt(f, 0, 0, nullptr);
+  EXPECT_EQ(DbError, 10140);
+  DosClose(f);
+  EXPECT_EQ(ReadFile(dir_.file("ro")).size(), 3u);
+}
+
 TEST_F(DosFile, ReadsLongTransfersInPiecesOf65520) {
   FileRec f = Make("big", std::string(70000, 'y'));
   DosOpen(f, true, false);

@@ -20,11 +20,7 @@ using namespace engine;
 using namespace enginetest;
 namespace fs = std::filesystem;
 
-std::string Name(int i) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "N%05d", i);
-  return buf;
-}
+std::string Name(int i) { return NumberedKey('N', 5, i); }
 
 using Entries = std::vector<std::pair<std::string, int32_t>>;
 
@@ -34,12 +30,6 @@ class Journal : public ::testing::Test {
   Engine engine_;
   TempDir dir_;
   std::string name_ = dir_.file("J");
-
-  void ResetPool() {
-    FreePagePool();
-    InitPagePool(64 * 1024);
-    ResetDbError();
-  }
 
   // A file of `count` ascending keys, built without save mode.
   void Build(int count) {
@@ -96,7 +86,7 @@ class Journal : public ::testing::Test {
   bool RunCutOff(const std::vector<Step>& steps, int n, bool half) {
     pid_t pid = ::fork();
     if (pid == 0) {
-      ResetPool();
+      ResetPagePool();
       FileBlock* fb = OpenForTest(name_, true);
       if (!fb) ::_exit(1);
       Faults& faults = InstallFaults();
@@ -115,7 +105,7 @@ class Journal : public ::testing::Test {
   // step and the writes made when each step began.
   void DryRun(const std::vector<Step>& steps, std::vector<Entries>* states,
               std::vector<int>* writesAt) {
-    ResetPool();
+    ResetPagePool();
     FileBlock* fb = OpenForTest(name_, true);
     ASSERT_NE(fb, nullptr);
     Faults& faults = InstallFaults();
@@ -152,7 +142,7 @@ class Journal : public ::testing::Test {
         ASSERT_TRUE(RunCutOff(steps, n, half)) << n;
         size_t step = 0;
         while (step + 1 < writesAt.size() && writesAt[step + 1] <= n) ++step;
-        ResetPool();
+        ResetPagePool();
         FileBlock* fb = OpenForTest(name_, true);
         ASSERT_NE(fb, nullptr) << "cut at write " << n << " error " << DbError;
         Entries got = Check(*fb);
@@ -166,22 +156,30 @@ class Journal : public ::testing::Test {
   }
 
   std::vector<uint8_t> Dia() { return ReadFile(name_ + ".DIA"); }
+
+  // The number of the first ascending key, from key `from` on, whose insertion
+  // allocates `pages` pages (found on a scratch file).
+  int FirstAscendingKeyThatAllocates(int pages, int from) {
+    CreateFileBlockCore(name_, 24, 1, Keys({{6, false}}));
+    FileBlock* fb = OpenForTest(name_, false);
+    int n = 0;
+    for (;; ++n) {
+      ResetDbError();
+      int32_t before = fb->Keys[1].Allocated;
+      if (!InsertKey(*fb, 1, n + 1, MakeKey(Name(n)).data())) break;
+      if (n >= from && fb->Keys[1].Allocated == before + pages) break;
+    }
+    CloseForTest(fb);
+    DeleteFileBlockFiles(name_);
+    return n;
+  }
 };
 
 TEST_F(Journal, ALeafSplitJournalsTheLeafTheHeaderAndTheParent) {
-  // Ascending keys until the next one splits a leaf under an existing root.
-  CreateFileBlockCore(name_, 24, 1, Keys({{6, false}}));
-  FileBlock* fb = OpenForTest(name_, false);
-  int n = 0;
-  for (;; ++n) {
-    ResetDbError();
-    int32_t before = fb->Keys[1].Allocated;
-    ASSERT_TRUE(InsertKey(*fb, 1, n + 1, MakeKey(Name(n)).data()));
-    if (n > 63 && fb->Keys[1].Allocated > before) break;
-  }
-  CloseForTest(fb);
-  DeleteFileBlockFiles(name_);
-  Build(n);  // everything but the splitting key
+  // Ascending keys up to the one that splits a leaf under an existing root.
+  int n = FirstAscendingKeyThatAllocates(1, 64);
+  Build(n);
+  FileBlock* fb = nullptr;
   std::vector<uint8_t> ixBefore = ReadFile(name_ + ".IX");
   fb = OpenForTest(name_, true);
   ASSERT_NE(fb, nullptr);
@@ -216,7 +214,7 @@ TEST_F(Journal, ALeafSplitJournalsTheLeafTheHeaderAndTheParent) {
 
   // Cut off here: the next open replays the journal.
   CloseFileBlockFiles(fb);
-  ResetPool();
+  ResetPagePool();
   fb = OpenForTest(name_, true);
   ASSERT_NE(fb, nullptr) << DbError;
   EXPECT_EQ(Dia().size(), 1u);
@@ -254,20 +252,10 @@ TEST_F(Journal, ACutOffProgramLeavesTheFileBeforeOrAfterEachChange) {
 // An insertion that splits the root needs two pages; in save mode only the
 // first comes from the free chain, whose link the journal can give back.
 TEST_F(Journal, AReplayRestoresTheFreeChainOfAnInsertionThatNeedsTwoPages) {
-  CreateFileBlockCore(name_, 24, 1, Keys({{6, false}}));
-  FileBlock* fb = OpenForTest(name_, false);
-  int n = 0;
-  for (;; ++n) {
-    ResetDbError();
-    int32_t before = fb->Keys[1].Allocated;
-    ASSERT_TRUE(InsertKey(*fb, 1, n + 1, MakeKey(Name(n)).data()));
-    if (fb->Keys[1].Allocated == before + 2) break;
-  }
-  CloseForTest(fb);
-  DeleteFileBlockFiles(name_);
+  int n = FirstAscendingKeyThatAllocates(2, 0);
   Build(n);
   // Two free pages on the chain, beyond the tree.
-  fb = OpenForTest(name_, false);
+  FileBlock* fb = OpenForTest(name_, false);
   int32_t a = 0, b = 0;
   AllocSlot(*fb, &a, 1);
   AllocSlot(*fb, &b, 1);

@@ -25,6 +25,11 @@ Key MakeKey(const std::string& s) {
   return k;
 }
 
+std::string NumberedKey(char prefix, int digits, int i) {
+  std::string n = std::to_string(i);
+  return prefix + std::string(static_cast<size_t>(std::max<int>(digits - static_cast<int>(n.size()), 0)), '0') + n;
+}
+
 TempDir::TempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "vzengine-XXXXXX").string();
   std::vector<char> buf(templ.begin(), templ.end());
@@ -54,6 +59,12 @@ Engine::~Engine() {
   FreePagePool();
   BindDosHooks();
   SetEngineMemory(kDefaultEngineMemory);
+}
+
+void ResetPagePool() {
+  FreePagePool();
+  InitPagePool(64 * 1024);
+  ResetDbError();
 }
 
 KeyDescription Keys(std::initializer_list<std::pair<int, bool>> keys) {
@@ -175,12 +186,36 @@ int64_t FWrite(int fd, const void* b, size_t n) {
   if (Hit(Op::Write)) {
     if (!gFaults.shortTransfer) return -gFaults.error;
     int64_t r = PosixServices().write(fd, b, n / 2);
-    gFaults.op = Op::Write;
     gFaults.error = ENOSPC;
     gFaults.shortTransfer = false;
     return r;
   }
   return PosixServices().write(fd, b, n);
+}
+int64_t FPread(int fd, void* b, size_t n, int64_t pos) {
+  gFaults.readSizes.push_back(n);
+  if (gFaults.readEnded) return 0;
+  if (Hit(Op::Read)) {
+    if (!gFaults.shortTransfer) return -gFaults.error;
+    gFaults.readEnded = true;
+    return PosixServices().pread(fd, b, n / 2, pos);
+  }
+  return PosixServices().pread(fd, b, n, pos);
+}
+int64_t FPwrite(int fd, const void* b, size_t n, int64_t pos) {
+  if (gFaults.killAfterWrites >= 0 && gFaults.writes >= gFaults.killAfterWrites) {
+    if (gFaults.halfWriteAtKill && n > 1) PosixServices().pwrite(fd, b, n / 2, pos);
+    ::_exit(kKilledExit);
+  }
+  ++gFaults.writes;
+  if (Hit(Op::Write)) {
+    if (!gFaults.shortTransfer) return -gFaults.error;
+    int64_t r = PosixServices().pwrite(fd, b, n / 2, pos);
+    gFaults.error = ENOSPC;
+    gFaults.shortTransfer = false;
+    return r;
+  }
+  return PosixServices().pwrite(fd, b, n, pos);
 }
 int64_t FSeek(int fd, int64_t pos, int whence) {
   if (Hit(Op::Seek)) return -gFaults.error;
@@ -220,6 +255,8 @@ Faults& InstallFaults() {
   h.close = FClose;
   h.read = FRead;
   h.write = FWrite;
+  h.pread = FPread;
+  h.pwrite = FPwrite;
   h.seek = FSeek;
   h.truncate = FTruncate;
   h.sync = FSync;

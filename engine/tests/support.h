@@ -14,6 +14,8 @@ namespace enginetest {
 
 using Key = std::array<uint8_t, 31>;
 Key MakeKey(const std::string& s);
+// prefix and i in `digits` digits: keys that sort as their numbers.
+std::string NumberedKey(char prefix, int digits, int i);
 
 // A fresh folder under the system's temporary folder, removed at the end.
 class TempDir {
@@ -38,6 +40,10 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 };
+
+// A pool of as many buffers as before, all empty and in their first order, so
+// that a run can be repeated write for write.
+void ResetPagePool();
 
 engine::KeyDescription Keys(std::initializer_list<std::pair<int, bool>> keys);
 
