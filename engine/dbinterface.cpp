@@ -123,6 +123,10 @@ int32_t DbInit(uint8_t netMode, int64_t heapReserve, uint16_t) {
     RestoreErrorState(keep);
     return 0;
   }
+  // Chained at the first DbInit, when every static object of the engine is built,
+  // so that it runs before any of them is destroyed.
+  static const bool exitChained = std::atexit(EngineExitProc) == 0;
+  (void)exitChained;
   EngineInitialised = true;
   return buffers;
 }
@@ -330,7 +334,6 @@ void CloseFileBlock(FileBlock*& fb) {
 void InitRecordEngineUnit() {
   BusyDelay(0);
   EngineInitialised = false;
-  std::atexit(EngineExitProc);
 }
 
 void EngineExitProc() {

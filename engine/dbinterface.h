@@ -84,7 +84,8 @@ void OpenFileBlock(FileBlock*& fb, std::string_view name, bool readOnly, bool no
 void CloseFileBlock(FileBlock*& fb);
 
 // The unit's start (run once before main through a static object) and the exit
-// procedure that closes every fileblock at any program end.
+// procedure that closes every fileblock at any program end (chained at the first
+// DbInit).
 void InitRecordEngineUnit();
 void EngineExitProc();
 

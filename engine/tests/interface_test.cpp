@@ -129,6 +129,35 @@ TEST_F(Interface, WritesOfANetFileBlockNeedTheFileLock) {
   EXPECT_FALSE(RecordLocked(net, 1));
 }
 
+int64_t DeniedRead(int, void*, size_t) { return -EACCES; }
+
+// A denied access on a shared or read-only fileblock is another station's lock.
+TEST_F(Interface, ADeniedAccessIsReportedAsALock) {
+  int32_t ref = 0;
+  FileBlock* plain = Make("DENY", {});
+  AddRecord(plain, ref, Record("p").data());
+  FileBlock* ro = Make("DENYRO", {});
+  AddRecord(ro, ref, Record("r").data());
+  CloseFileBlock(ro);
+  ro = Open("DENYRO", true);
+  FileBlock* net = Make("DENYNET", {}, false, true);
+  LockFileBlock(net);
+  AddRecord(net, ref, Record("n").data());
+  UnlockFileBlock(net);
+  struct Case {
+    FileBlock* fb;
+    int16_t error;
+  };
+  const Case cases[] = {{plain, 10140}, {ro, 10397}, {net, 10397}};
+  for (const Case& c : cases) {
+    Hooks().read = DeniedRead;
+    std::vector<uint8_t> r(kRecLen);
+    GetRecord(c.fb, 1, r.data(), true);
+    BindDosHooks();
+    EXPECT_EQ(DbError, c.error);
+  }
+}
+
 TEST_F(Interface, SharedQueryKeepsTheErrorBefore) {
   FileBlock* fb = Make("KEEP", {{6, false}});
   std::string key;

@@ -1,0 +1,219 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/btree.h"
+#include "engine/recordfiles.h"
+#include "engine/tests/interface_fixture.h"
+
+namespace enginetest {
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+class Lifecycle : public EngineSession {
+ protected:
+  bool Exists(const std::string& file) const { return fs::exists(Name(file)); }
+  void Copy(const std::string& from, const std::string& to) {
+    for (const char* ext : {".DAT", ".IX"}) {
+      if (Exists(from + ext)) fs::copy_file(Name(from + ext), Name(to + ext));
+    }
+  }
+};
+
+TEST_F(Lifecycle, CreateChecksTheLastFailingCheckWins) {
+  struct Case {
+    int32_t recLen;
+    int16_t numKeys;
+    int16_t error;
+  };
+  const Case cases[] = {{20, 1, 10020}, {20, 25, 10050}, {21, 25, 10050}, {21, -1, 10050},
+                        {21, 0, 0},     {21, 20, 0},     {100, 21, 10050}};
+  for (const Case& c : cases) {
+    KeyDescription keys{};
+    for (auto& k : keys) k = {6, 0};
+    CreateFileBlock(Name("CHK"), c.recLen, c.numKeys, keys);
+    EXPECT_EQ(DbError, c.error) << c.recLen << " " << c.numKeys;
+  }
+  SetEngineMemory(TotalFreeHeap() > 0 ? EngineMemory() - TotalFreeHeap() : EngineMemory());
+  CreateFileBlock(Name("MEM"), 20, 1, Keys({{6, false}}));
+  EXPECT_EQ(DbError, 10090);  // no memory for the fileblock: the last check
+  SetEngineMemory(kDefaultEngineMemory);
+  CreateFileBlock(Name("KEYLEN"), 32, 2, Keys({{6, false}, {31, false}}));
+  EXPECT_EQ(DbError, 10055);
+  EXPECT_FALSE(Exists("KEYLEN.DAT"));
+  EXPECT_FALSE(Exists("KEYLEN.IX"));
+}
+
+// A create that fails at any write leaves no file behind; the first one that
+// gets through makes a file that opens.
+TEST_F(Lifecycle, CreateUndoesByStageUnderFaults) {
+  for (int n = 0;; ++n) {
+    ASSERT_LT(n, 50);
+    FailWrite(n);
+    CreateFileBlock(Name("UNDO"), 64, 2, Keys({{30, false}, {6, true}}));
+    const bool made = DbOk;
+    BindDosHooks();
+    if (!made) {
+      EXPECT_FALSE(Exists("UNDO.DAT")) << n;
+      EXPECT_FALSE(Exists("UNDO.IX")) << n;
+      EXPECT_FALSE(Exists("UNDO.DIA")) << n;
+      continue;
+    }
+    EXPECT_GT(n, 2);
+    FileBlock* fb = Open("UNDO");
+    ASSERT_NE(fb, nullptr);
+    EXPECT_EQ(fb->NumKeys, 2);
+    EXPECT_EQ(fb->GroupSize, 2424 + 936);
+    break;
+  }
+}
+
+TEST_F(Lifecycle, OpenFindsItsFilesOrSaysWhatIsMissing) {
+  CreateFileBlock(Name("NOKEYS"), 40, 0, Keys({}));
+  EXPECT_TRUE(Exists("NOKEYS.DAT"));
+  EXPECT_FALSE(Exists("NOKEYS.IX"));
+  FileBlock* fb = Open("NOKEYS");
+  EXPECT_NE(fb, nullptr);
+
+  FileBlock* other = Make("MISS", {{6, false}});
+  CloseFileBlock(other);
+  fs::remove(Name("MISS.IX"));
+  FileBlock* none = nullptr;
+  OpenFileBlock(none, Name("MISS"), false, false, false, false);
+  EXPECT_EQ(DbError, 10010);
+  fs::remove(Name("MISS.DAT"));
+  OpenFileBlock(none, Name("MISS"), false, false, false, false);
+  EXPECT_EQ(DbError, 9903);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_FALSE(Exists("MISS.DIA"));
+  OpenFileBlock(none, Name("MISS"), false, false, false, true);  // a DIA made here goes again
+  EXPECT_EQ(DbError, 9903);
+  EXPECT_FALSE(Exists("MISS.DIA"));
+  EXPECT_EQ(OpenList().size(), 1u);
+}
+
+TEST_F(Lifecycle, TheDiaFileAsEachOpenNeedsIt) {
+  FileBlock* fb = Make("DIA", {{6, false}});
+  EXPECT_FALSE(Exists("DIA.DIA"));
+  CloseFileBlock(fb);
+  fb = Open("DIA", false, true);  // save mode makes an empty journal
+  EXPECT_EQ(ReadFile(Name("DIA.DIA")).size(), 1u);
+  CloseFileBlock(fb);
+  fb = Open("DIA");  // needed by neither save mode nor the net: deleted
+  EXPECT_FALSE(Exists("DIA.DIA"));
+  CloseFileBlock(fb);
+  fb = Open("DIA", false, false, true);  // the single-use table: one entry
+  EXPECT_EQ(ReadFile(Name("DIA.DIA")), (std::vector<uint8_t>{0, 0xD0, 0x07, 0}));
+  CloseFileBlock(fb);
+  fb = Open("DIA", true);  // a read-only open leaves the file alone
+  EXPECT_TRUE(Exists("DIA.DIA"));
+}
+
+TEST_F(Lifecycle, ReadOnlyOpenOfAnUnfinishedJournalChangesNothing) {
+  FileBlock* fb = Make("RO", {{6, false}});
+  CloseFileBlock(fb);
+  WriteFile(Name("RO.DIA"), {0, 0xE8, 0x03, 1, 2, 3});  // a header record cut short
+  const auto dat = ReadFile(Name("RO.DAT")), ix = ReadFile(Name("RO.IX"));
+  FileBlock* ro = nullptr;
+  OpenFileBlock(ro, Name("RO"), true, false, false, false);
+  EXPECT_EQ(DbError, 10440);
+  OpenFileBlock(ro, Name("RO"), false, true, false, true);  // NoLockNet is read-only too
+  EXPECT_EQ(DbError, 10440);
+  EXPECT_EQ(ReadFile(Name("RO.DAT")), dat);
+  EXPECT_EQ(ReadFile(Name("RO.IX")), ix);
+  EXPECT_EQ(ReadFile(Name("RO.DIA")).size(), 6u);
+  // A writable open replays it (the record cut short is not applied).
+  fb = Open("RO", false, true);
+  EXPECT_EQ(ReadFile(Name("RO.DIA")).size(), 1u);
+}
+
+// A save-mode change cut off anywhere: the next open replays the journal and
+// the index is whole again, with or without the interrupted key.
+TEST_F(Lifecycle, OpenReplaysAJournalLeftByACrash) {
+  FileBlock* fb = Make("CRASH", {{6, false}}, true);
+  for (int i = 0; i < 62; ++i) AddKey(fb, 1, i + 1, "K" + std::to_string(100 + i));
+  CloseFileBlock(fb);
+  int crashes = 0;
+  for (int cut = 1; cut <= 8; ++cut) {
+    const auto dat = ReadFile(Name("CRASH.DAT")), ix = ReadFile(Name("CRASH.IX"));
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      FileBlock* child = nullptr;
+      OpenFileBlock(child, Name("CRASH"), false, false, true, false);
+      Faults& f = InstallFaults();
+      f.killAfterWrites = cut;
+      AddKey(child, 1, 999, "K999");  // splits the full root
+      ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 1) break;  // the change completed
+    ++crashes;
+    fb = Open("CRASH", false, true);
+    ASSERT_NE(fb, nullptr) << cut;
+    std::vector<TreeEntry> entries;
+    EXPECT_EQ(CheckTree(*fb, 1, &entries), "") << cut;
+    EXPECT_EQ(entries.size(), 62u) << cut;
+    EXPECT_EQ(UsedKeys(fb, 1), 62);
+    EXPECT_EQ(ReadFile(Name("CRASH.DIA")).size(), 1u);
+    CloseFileBlock(fb);
+    (void)dat;
+    (void)ix;
+  }
+  EXPECT_GE(crashes, 3);
+}
+
+TEST_F(Lifecycle, FlushWritesEverythingBack) {
+  FileBlock* fb = Make("FLUSH", {{6, false}});
+  int32_t ref = 0;
+  AddRecord(fb, ref, Record("a").data());
+  AddKey(fb, 1, ref, "A");
+  Copy("FLUSH", "BEFORE");
+  FlushFileBlock(fb);
+  EXPECT_TRUE(DbOk);
+  Copy("FLUSH", "AFTER");
+  FileBlock* before = nullptr;
+  OpenFileBlock(before, Name("BEFORE"), false, false, false, false);
+  EXPECT_EQ(DbError, 10010);  // a program end without flush or close
+  FileBlock* after = Open("AFTER");
+  ref = 0;
+  FindKey(after, 1, ref, "A");
+  EXPECT_EQ(ref, 1);
+  EXPECT_EQ(UsedRecords(after), 1);
+}
+
+TEST_F(Lifecycle, CloseTwiceAndCloseAllWithAFailingClose) {
+  FileBlock* a = Make("CLA", {});
+  FileBlock* b = Make("CLB", {{6, false}});
+  FileBlock* c = Make("CLC", {});
+  FileBlock* stale = c;
+  CloseFileBlock(c);
+  CloseFileBlockCore(stale);
+  EXPECT_EQ(DbError, 10080);
+
+  int32_t ref = 0;
+  AddRecord(a, ref, Record("a").data());
+  AddRecord(b, ref, Record("b").data());
+  FailWrite(0);  // the first close cannot write its header back: it stays open
+  CloseAllFileBlocks();
+  BindDosHooks();
+  EXPECT_FALSE(DbOk);
+  ASSERT_EQ(OpenList().size(), 1u);
+  EXPECT_EQ(OpenList()[0], a);
+  CloseAllFileBlocks();
+  EXPECT_TRUE(DbOk);
+  EXPECT_TRUE(OpenList().empty());
+  for (const char* base : {"CLA", "CLB"}) {
+    FileBlock* again = Open(base);
+    ASSERT_NE(again, nullptr) << base;
+    EXPECT_EQ(UsedRecords(again), 1) << base;
+  }
+}
+
+}  // namespace
+}  // namespace enginetest
