@@ -1,5 +1,6 @@
 #include "model/persons.h"
 
+#include "engine/error_state.h"
 #include "model/recordfiles.h"
 
 namespace model {

@@ -101,6 +101,18 @@ TEST_F(Glue, ShowDbErrorBoxes) {
   }
 }
 
+TEST(GlueDefaults, WithoutAWindowLayerBoxesAnswerTheSafeChoice) {
+  platform::SetMessageBoxHandler({});
+  struct Case {
+    unsigned style;
+    int answer;
+  } cases[] = {{0x3000, platform::IDOK}, {0x10, platform::IDOK}, {0x24, platform::IDNO},
+               {0x25, platform::IDCANCEL}};
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::MessageBox(nullptr, "text", "caption", c.style), c.answer) << c.style;
+  EXPECT_FALSE(AskKeepTrying());
+}
+
 TEST_F(Glue, WaitPumpsWithoutSpinningOnTheTickCount) {
   WaitMs(0);
   EXPECT_EQ(desk_.tickReads, 2);

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/le.h"
+#include "engine/network.h"
 #include "engine/tests/interface_fixture.h"
 
 namespace enginetest {
@@ -231,6 +232,57 @@ TEST_F(VarRecords, SequentialReaderRefusesChainsOfMaxSections) {
     EXPECT_EQ(at, ref);
     EXPECT_EQ(DbError, c.ok ? 0 : err::BadVarRecord);
   }
+}
+
+// Two stations of one file: a chain is read under a read lock of its own unless
+// the reader holds one.
+class VarRecordsNet : public EngineSession {
+ protected:
+  VarRecordsNet() : EngineSession(1) {}
+  void SetUp() override {
+    EngineSession::SetUp();
+    savedWait_ = LockWaitMs;
+    LockWaitMs = 0;
+    CreateFileBlock(Name("texts"), kSlot, 1, Keys({{6, false}}));
+    ASSERT_TRUE(DbOk);
+    mine_ = Open("texts", false, false, true);
+    other_ = Open("texts", false, false, true);
+  }
+  void TearDown() override {
+    LockWaitMs = savedWait_;
+    EngineSession::TearDown();
+  }
+  int32_t savedWait_ = 0;
+  FileBlock* mine_ = nullptr;
+  FileBlock* other_ = nullptr;
+};
+
+TEST_F(VarRecordsNet, AChainIsReadUnderOneReadLock) {
+  LockFileBlock(mine_);
+  std::vector<uint8_t> rec(300, 0);
+  rec[200] = 42;
+  int32_t ref = 0;
+  AddVarRecord(mine_, ref, rec.data(), 300);
+  ASSERT_TRUE(DbOk) << DbError;
+  UnlockFileBlock(mine_);
+  ASSERT_TRUE(DbOk) << DbError;
+
+  std::vector<uint8_t> dest(kMaxVarRecordLength);
+  uint16_t len = 0;
+  GetWholeVarRecord(other_, ref, dest.data(), len);
+  ASSERT_TRUE(DbOk) << DbError;
+  EXPECT_EQ(len, 300);
+  EXPECT_EQ(dest[200], 42);
+  EXPECT_FALSE(FileBlockReadLocked(other_)) << "the read lock of the read is released";
+
+  LockFileBlock(mine_);  // a writer keeps the reader out
+  ASSERT_TRUE(DbOk);
+  GetWholeVarRecord(other_, ref, dest.data(), len);
+  EXPECT_FALSE(DbOk);
+  EXPECT_EQ(DbErrorClass(), 2);
+  GetWholeVarRecord(mine_, ref, dest.data(), len);
+  EXPECT_TRUE(DbOk) << "the writer reads under its own lock";
+  EXPECT_TRUE(FileBlockLocked(mine_));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/heap.h"
 #include "model/persons.h"
 #include "model/places.h"
+#include "model/recordfiles.h"
 #include "model/texts.h"
 #include "platform/base/messagebox.h"
 #include "platform/base/messageloop.h"
@@ -36,6 +37,13 @@ inline std::int64_t CountingWrite(int fd, const void* buf, std::size_t n)
     if (gWriteToFail-- == 0)
         return -ENOSPC;
     return engine::PosixServices().write(fd, buf, n);
+}
+inline std::int64_t CountingPwrite(int fd, const void* buf, std::size_t n, std::int64_t pos)
+{
+    ++gWrites;
+    if (gWriteToFail-- == 0)
+        return -ENOSPC;
+    return engine::PosixServices().pwrite(fd, buf, n, pos);
 }
 
 class RecordFiles : public ::testing::Test {
@@ -79,6 +87,7 @@ protected:
         gWrites = 0;
         gWriteToFail = nth;
         engine::Hooks().write = CountingWrite;
+        engine::Hooks().pwrite = CountingPwrite;
     }
     static void StopFailing() { engine::BindDosHooks(); }
 
