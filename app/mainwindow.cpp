@@ -4,6 +4,8 @@
 
 #include "app/verozapp.h"
 #include "app/windowplacement.h"
+#include "model/persons.h"
+#include "model/places.h"
 #include "model/settings.h"
 #include "model/utilities.h"
 #include "platform/ui/help.h"
@@ -47,6 +49,20 @@ void WriteSwitch(const char* key, bool on) {
   model::WriteStringSetting(ChildWindowsSection, key, on ? "on" : "off");
 }
 
+// A data set of a person born at a place; null when it could not be computed.
+std::unique_ptr<model::Horoscope> DataSetOf(const model::PersonRecord& person,
+                                            const model::PlaceRecord& place,
+                                            std::uint8_t orbKind) {
+  const BirthCalendar c = CalendarOfBirth(person.BirthDate, place.GregorianSince,
+                                          place.NormalTimeSince, place.NormMeridian,
+                                          place.PrevMeridian);
+  auto h = std::make_unique<model::Horoscope>(
+      person.Name.View(), person.BirthPlace.View(), person.BirthDate, person.BirthTime,
+      person.TimeKind, c.gregorian, c.meridian, place.Longitude, place.Latitude, orbKind);
+  if (!h->Valid()) return nullptr;
+  return h;
+}
+
 }  // namespace
 
 BirthCalendar CalendarOfBirth(const model::PackedDate& birthDate,
@@ -59,7 +75,11 @@ BirthCalendar CalendarOfBirth(const model::PackedDate& birthDate,
   return c;
 }
 
-MainWindow::MainWindow(Window* parent, const std::string& title) : Window(parent, title) {
+MainWindow::MainWindow(Window* parent, const std::string& title)
+    : Window(parent, title),
+      makeChart_([](MainWindow& self, const ChartRequest& r) -> Window* {
+        return MakeChartWindow(&self, r.slot, r.kind, r.name1, r.name2, r.date, r.blackWhite);
+      }) {
   TransitDate = DATESTRINGTODMY(DATEGETCURRENTDATE(model::DatePicture).c_str(),
                                 model::DatePicture);
   PlanetTableWindow = nullptr;
@@ -274,8 +294,15 @@ void MainWindow::RebuildCurrentChart() {
 }
 
 void MainWindow::ComputeHoroscopes() {
-  // The data sets of the chart data window and the aspectarian come from the
-  // person and place buffers of the records module and go to those two windows.
+  const model::PersonRecord& person = model::PersonBuffer;
+  if (person.BirthDate.Length == 0 && person.BirthTime.Length == 0) return;
+  // The old data sets go only once the windows that show them have new ones.
+  std::unique_ptr<model::Horoscope> old1 = std::move(Horoscope1);
+  Horoscope1 = DataSetOf(person, model::PlaceBuffer, 1);
+  // The partner's data set of a two-chart kind (Name2 looked up in the persons
+  // and places files into the buffers) comes here with the record files.
+  // The chart data window and the aspectarian take the new data sets here once
+  // they exist.
 }
 
 void MainWindow::ShowStopBox(unsigned textId, unsigned captionId) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/chartwindow.h"
 #include "model/countedstring.h"
 #include "model/horoscope.h"
 #include "model/packeddate.h"
@@ -25,13 +26,8 @@ constexpr platform::UINT MsgChartActivated = platform::WM_USER + 2;  // wParam: 
 constexpr platform::UINT MsgAspectsChanged = platform::WM_USER + 3;
 
 constexpr int ChartSlotCount = 10;
-// The chart number of the printed reports' hidden chart window; it has no slot.
-constexpr int PrintingChartNumber = 11;
 constexpr int StatusBarId = 40;
 constexpr int StatusBarHeight = 22;
-
-enum ChartKind : std::uint8_t { ChartRadix = 0, ChartTransit = 1, ChartSynastry = 2,
-                                ChartComposite = 3 };
 
 // Command numbers of the main window's menu and action bar.
 enum Command : int {
@@ -72,6 +68,7 @@ struct ChartRequest {
 class MainWindow;
 // Makes the chart window object of a request with the main window as parent, or
 // null when it cannot be made. Its destructor sends MsgChartClosed with its number.
+// The main window's own makes a ChartWindow.
 using ChartFactory = std::function<platform::Window*(MainWindow& parent, const ChartRequest&)>;
 
 // The calendar and the zone meridian of a birth at a place: the Gregorian calendar
@@ -102,6 +99,8 @@ class MainWindow : public platform::Window {
   // The lowest free slot; with all ten taken, the slot after the current one,
   // whose chart is closed first.
   int AllocChartSlot();
+  // The data sets of the person and place buffers (and of the partner Name2 for
+  // the two-chart kinds), shown by the chart data window and the aspectarian.
   void ComputeHoroscopes();
   // A chart in a new slot, made the current one; returns the slot.
   int OpenChart(std::uint8_t kind, const std::string& name1, const std::string& name2,

@@ -18,7 +18,9 @@
 #include "engine/dbinterface.h"
 #include "engine/error_state.h"
 #include "engine/heap.h"
+#include "model/recordfiles.h"
 #include "model/settings.h"
+#include "model/texts.h"
 #include "model/utilities.h"
 #include "platform/base/datadir.h"
 #include "platform/ui/kitcontrols.h"
@@ -34,12 +36,10 @@ using namespace platform;
 
 std::int32_t ScreenWidth = 0;
 std::int32_t ScreenHeight = 0;
-bool NetwareMode = false;
 std::string HelpFileName;
 
 namespace {
 
-constexpr const char* TextFileName = "Ks_Text";
 // The engine keeps this much of its memory free for the rest of the program.
 constexpr std::int64_t KeptFreeBytes = 50000;
 
@@ -90,7 +90,7 @@ void StopBox(Splash* splash, unsigned textId, unsigned captionId) {
 // The evaluation-texts file opens: the record engine finds it in the program directory.
 bool TextFileOpens() {
   engine::FileBlock* fb = nullptr;
-  engine::OpenFileBlock(fb, TextFileName, false, false, false, NetwareMode);
+  engine::OpenFileBlock(fb, model::TextFileName, false, false, false, model::NetwareMode);
   const bool ok = engine::DbOk && fb != nullptr;
   if (fb != nullptr) engine::CloseFileBlock(fb);
   return ok;
@@ -256,9 +256,9 @@ void MainApplication::InitMainWindow() {
   MainWindow = new app::MainWindow(nullptr, ProgramTitle);
 
   const std::string driver = model::ReadStringSetting("System", "network.drv", "", 20);
-  NetwareMode = IsNetwareDriver(driver);
+  model::NetwareMode = IsNetwareDriver(driver);
 
-  engine::DbInit(NetwareMode ? 1 : 0, engine::TotalFreeHeap() - KeptFreeBytes, 0);
+  engine::DbInit(model::NetwareMode ? 1 : 0, engine::TotalFreeHeap() - KeptFreeBytes, 0);
   if (!engine::DbOk) {
     StopBox(SplashPicture, 1002, 1001);
     // The main window was never made: it goes without a trace, then Done runs.

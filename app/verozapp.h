@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,10 +24,9 @@ inline constexpr int SplashMs = 2000;
 inline constexpr int QuitNoMainWindow = 18;
 inline constexpr int QuitNoDatabase = 1;
 
-// Set at start for every window and report.
+// Set at start for every window and report (the network mode is model::NetwareMode).
 extern std::int32_t ScreenWidth;
 extern std::int32_t ScreenHeight;
-extern bool NetwareMode;
 extern std::string HelpFileName;
 
 // True for the network driver "netware.drv" in any letter case.
@@ -94,6 +94,7 @@ class MainApplication : public platform::ApplicationBase {
   bool dbStarted_ = false;
   bool done_ = false;
 };
+
 
 // Waits ms milliseconds while dispatching messages.
 void WaitMs(int ms);

@@ -249,13 +249,14 @@ TEST_F(MainWindowTest, ClosingWritesPlacementSwitchesAndDefaultsAndClosesTheChar
   Open(*w, "C");
   w->MoveWindow(40, 50, 420, 330, true);
   QApplication::processEvents();
+  platform::WindowPos shown{};
+  ASSERT_TRUE(w->GetWindowPlacement(shown));
   platform::DestroyWindow(w);
   EXPECT_EQ(closed, (std::vector<int>{1, 2, 3}));
   platform::WindowPos pos{};
   model::ReadWindowPos("MainWindow", pos);
   EXPECT_EQ(pos[0], 22);
-  EXPECT_EQ(pos[9] - pos[7], 420);
-  EXPECT_EQ(pos[10] - pos[8], 330);
+  EXPECT_EQ(pos, shown);
   EXPECT_EQ(ReadProfile("Astrology", "DefaultName"), "Anna");
   EXPECT_EQ(ReadProfile("Astrology", "DefaultPlace"), "Bern");
   for (const char* key : {"Legend", "AspectWin", "PlanetTable", "AspectTable"})

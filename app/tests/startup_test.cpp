@@ -15,6 +15,7 @@
 #include "app/verozapp.h"
 #include "engine/dbinterface.h"
 #include "engine/error_state.h"
+#include "model/recordfiles.h"
 #include "platform/base/datadir.h"
 #include "platform/base/profile.h"
 #include "platform/ui/application.h"
@@ -168,7 +169,7 @@ TEST_F(StartupRun, AFirstStartFromAnotherFolderWorksInTheDataFolder) {
               QDir(QString(VEROZ_SOURCE_DIR) + "/zerovez/ephe").entryList({"LRZ5_*"}));
     EXPECT_EQ(boxes, std::vector<std::string>{NoTexts});
     EXPECT_EQ(HelpFileName, "Veroz.HLP");
-    EXPECT_FALSE(NetwareMode);
+    EXPECT_FALSE(model::NetwareMode);
     platform::DestroyWindow(app.MainWindow);
     app.Done();
     EXPECT_FALSE(engine::EngineInitialised);
@@ -184,14 +185,14 @@ TEST_F(StartupRun, WithTheTextsFileAndANetworkDriverNoBoxIsShown) {
   MainApplication app;
   app.InitApplication();
   app.InitInstance();
-  EXPECT_TRUE(NetwareMode);
+  EXPECT_TRUE(model::NetwareMode);
   EXPECT_TRUE(app.DatabaseStarted());
   EXPECT_EQ(engine::DbNetMode(), 1);
   EXPECT_TRUE(boxes.empty()) << boxes.front();
   ASSERT_NE(app.Main(), nullptr);
   platform::DestroyWindow(app.MainWindow);
   app.Done();
-  NetwareMode = false;
+  model::NetwareMode = false;
 }
 
 TEST_F(StartupRun, WhenTheEngineCannotStartNoMainWindowIsShown) {
