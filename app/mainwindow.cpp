@@ -113,10 +113,14 @@ MainWindow::~MainWindow() {
   SaveChildWindows();
   Horoscope1.reset();
   Horoscope2.reset();
-  model::WriteStringSetting(AstrologySection, "DefaultName",
-                            model::Settings.DefaultName.Str().c_str());
-  model::WriteStringSetting(AstrologySection, "DefaultPlace",
-                            model::Settings.DefaultPlace.Str().c_str());
+  // The person and place of the buffers; a buffer that never held one keeps the
+  // default read at start.
+  const model::CountedString<30>& name =
+      model::PersonBuffer.Name.Empty() ? model::Settings.DefaultName : model::PersonBuffer.Name;
+  const model::CountedString<30>& place =
+      model::PlaceBuffer.Name.Empty() ? model::Settings.DefaultPlace : model::PlaceBuffer.Name;
+  model::WriteStringSetting(AstrologySection, "DefaultName", name.Str().c_str());
+  model::WriteStringSetting(AstrologySection, "DefaultPlace", place.Str().c_str());
   // Each chart's destructor sends MsgChartClosed, which empties its slot.
   for (int slot = 1; slot <= ChartSlotCount; ++slot) DestroyWindow(ChartSlots[slot]);
 }

@@ -10,6 +10,8 @@
 #include "app/mainwindow.h"
 #include "app/tests/appqt.h"
 #include "app/verozapp.h"
+#include "model/persons.h"
+#include "model/places.h"
 #include "model/settings.h"
 #include "platform/base/datadir.h"
 #include "platform/base/profile.h"
@@ -259,6 +261,14 @@ TEST_F(MainWindowTest, ClosingWritesPlacementSwitchesAndDefaultsAndClosesTheChar
   EXPECT_EQ(pos, shown);
   EXPECT_EQ(ReadProfile("Astrology", "DefaultName"), "Anna");
   EXPECT_EQ(ReadProfile("Astrology", "DefaultPlace"), "Bern");
+  // Once a person and a place were chosen, they are the defaults.
+  model::PersonBuffer.Name.Assign("Muster, Hans");
+  model::PlaceBuffer.Name.Assign("Z\xFCrich");
+  platform::DestroyWindow(Make());
+  EXPECT_EQ(ReadProfile("Astrology", "DefaultName"), "Muster, Hans");
+  EXPECT_EQ(ReadProfile("Astrology", "DefaultPlace"), "Z\xFCrich");
+  model::PersonBuffer = model::PersonRecord{};
+  model::PlaceBuffer = model::PlaceRecord{};
   for (const char* key : {"Legend", "AspectWin", "PlanetTable", "AspectTable"})
     EXPECT_EQ(ReadProfile("ChildWindows", key), "off") << key;
   // The settings were saved with them.
