@@ -11,6 +11,8 @@
 #include "app/mainwindow.h"
 #include "app/tests/appqt.h"
 #include "app/verozapp.h"
+#include "model/persons.h"
+#include "model/places.h"
 #include "platform/base/datadir.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
@@ -143,6 +145,38 @@ TEST_F(MainWindowChartsTest, RebuildingKeepsKindPersonsAndSlot) {
   EXPECT_TRUE(Chart(2)->BlackWhite());
   EXPECT_NE(Chart(1), nullptr);
   EXPECT_NE(Chart(3), nullptr);
+}
+
+TEST_F(MainWindowChartsTest, TheDataSetsFollowTheBuffersAndTheHouseSystem) {
+  main->ComputeHoroscopes();
+  EXPECT_EQ(main->Horoscope1, nullptr);  // empty birth date and time
+  model::PersonBuffer.Name.Assign("Muster, Anna");
+  model::PersonBuffer.BirthPlace.Assign("Bern");
+  model::PersonBuffer.BirthDate = model::MakePackedDate(1964, 7, 21);
+  model::PersonBuffer.BirthTime = model::MakePackedTime(12, 30);
+  model::PersonBuffer.TimeKind = 1;
+  model::PlaceBuffer.Name.Assign("Bern");
+  model::PlaceBuffer.Latitude = 46.95;
+  model::PlaceBuffer.Longitude = 7.44;
+  model::PlaceBuffer.GregorianSince = model::MakePackedDate(1582, 10, 15);
+  model::PlaceBuffer.NormalTimeSince = model::MakePackedDate(1894, 6, 1);
+  model::PlaceBuffer.NormMeridian = 15.0;
+  model::PlaceBuffer.PrevMeridian = 7.44;
+  Natal("Muster, Anna");
+  platform::SendMessage(main, platform::WM_COMMAND, CmdHouseSystem + 0, 0);
+  ASSERT_NE(main->Horoscope1, nullptr);
+  EXPECT_EQ(main->Horoscope1->OrbKind, 1);
+  EXPECT_EQ(main->Horoscope1->Name.Str(), "Muster, Anna");
+  EXPECT_EQ(main->Horoscope1->GregFlag, 1);
+  const auto placidus = main->Horoscope1->Cusp;
+  const auto chartCusps = Chart(1)->Horoscope1()->Cusp;
+  platform::SendMessage(main, platform::WM_COMMAND, CmdHouseSystem + 5, 0);
+  ASSERT_NE(main->Horoscope1, nullptr);
+  EXPECT_NE(main->Horoscope1->Cusp, placidus);
+  // An open chart keeps its cusps until it is built again.
+  EXPECT_EQ(Chart(1)->Horoscope1()->Cusp, chartCusps);
+  model::PersonBuffer = model::PersonRecord{};
+  model::PlaceBuffer = model::PlaceRecord{};
 }
 
 }  // namespace
