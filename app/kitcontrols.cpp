@@ -114,48 +114,39 @@ void DateEdit::OnRightButtonDown(Message&) {
 
 // --- Hint number fields
 
+namespace {
+
+// The hint while the field has the focus; on leaving, a readable value within
+// Low..High clears the hint, any other takes the focus back.
+template <class Field, class Value>
+void BindHintAndRange(Field* field) {
+  field->BindNotification(platform::EN_SETFOCUS, [field](Message&) {
+    ShowDialogHint(field->HintId, dynamic_cast<platform::Dialog*>(field->Parent()));
+  });
+  field->BindNotification(platform::EN_KILLFOCUS, [field](Message&) {
+    if (!ChecksOnLeaving(field)) return;
+    Value v{};
+    if (field->GetValue(v) && field->Low <= v && v <= field->High) {
+      ShowDialogHint(0, dynamic_cast<platform::Dialog*>(field->Parent()));
+    } else {
+      TakeFocusBack(field);
+    }
+  });
+  BindRefocus(field);
+}
+
+}  // namespace
+
 HintIntegerEdit::HintIntegerEdit(platform::Dialog* parent, int id, std::int32_t low,
                                  std::int32_t high, std::uint16_t hintId)
     : IntegerEdit(parent, id), HintId(hintId), Low(low), High(high) {
-  BindNotification(platform::EN_SETFOCUS, &HintIntegerEdit::OnSetFocus);
-  BindNotification(platform::EN_KILLFOCUS, &HintIntegerEdit::OnKillFocus);
-  BindRefocus(this);
-}
-
-void HintIntegerEdit::OnSetFocus(Message&) {
-  ShowDialogHint(HintId, dynamic_cast<platform::Dialog*>(Parent()));
-}
-
-void HintIntegerEdit::OnKillFocus(Message&) {
-  if (!ChecksOnLeaving(this)) return;
-  std::int32_t v = 0;
-  if (GetValue(v) && Low <= v && v <= High) {
-    ShowDialogHint(0, dynamic_cast<platform::Dialog*>(Parent()));
-  } else {
-    TakeFocusBack(this);
-  }
+  BindHintAndRange<HintIntegerEdit, std::int32_t>(this);
 }
 
 HintFloatEdit::HintFloatEdit(platform::Dialog* parent, int id, double low, double high,
                              std::uint16_t hintId)
     : FloatEdit(parent, id), HintId(hintId), Low(low), High(high) {
-  BindNotification(platform::EN_SETFOCUS, &HintFloatEdit::OnSetFocus);
-  BindNotification(platform::EN_KILLFOCUS, &HintFloatEdit::OnKillFocus);
-  BindRefocus(this);
-}
-
-void HintFloatEdit::OnSetFocus(Message&) {
-  ShowDialogHint(HintId, dynamic_cast<platform::Dialog*>(Parent()));
-}
-
-void HintFloatEdit::OnKillFocus(Message&) {
-  if (!ChecksOnLeaving(this)) return;
-  double v = 0;
-  if (GetValue(v) && Low <= v && v <= High) {
-    ShowDialogHint(0, dynamic_cast<platform::Dialog*>(Parent()));
-  } else {
-    TakeFocusBack(this);
-  }
+  BindHintAndRange<HintFloatEdit, double>(this);
 }
 
 void ShowDialogHint(std::uint16_t hintId, platform::Dialog* dialog) {

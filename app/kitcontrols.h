@@ -93,10 +93,6 @@ class HintIntegerEdit : public IntegerEdit {
   std::uint16_t HintId;
   std::int32_t Low;
   std::int32_t High;
-
- private:
-  void OnSetFocus(platform::Message& m);
-  void OnKillFocus(platform::Message& m);
 };
 
 class HintFloatEdit : public FloatEdit {
@@ -105,10 +101,6 @@ class HintFloatEdit : public FloatEdit {
   std::uint16_t HintId;
   double Low;
   double High;
-
- private:
-  void OnSetFocus(platform::Message& m);
-  void OnKillFocus(platform::Message& m);
 };
 
 // The hint line of the option dialogs.

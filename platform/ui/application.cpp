@@ -79,6 +79,13 @@ void Enqueue(Window* window, const Message& m) { Queue().Push(QueuedMessage{wind
 
 void DropMessagesFor(const Window* window) { Queue().Drop(window); }
 
+bool IsPending(const Window* window, UINT message, WPARAM wParam) {
+  for (const QueuedMessage& m : Queue().queue_) {
+    if (m.window == window && m.msg.message == message && m.msg.wParam == wParam) return true;
+  }
+  return false;
+}
+
 bool QuitPosted() { return Queue().quitPosted_; }
 
 }  // namespace detail

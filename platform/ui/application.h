@@ -67,6 +67,8 @@ std::size_t PendingMessages();
 namespace detail {
 void Enqueue(Window* window, const Message& m);
 void DropMessagesFor(const Window* window);
+// True while the message for window waits in the queue.
+bool IsPending(const Window* window, UINT message, WPARAM wParam);
 bool QuitPosted();
 }  // namespace detail
 

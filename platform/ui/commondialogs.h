@@ -68,7 +68,7 @@ LOGFONT LogFontOf(const QFont& font, const LOGFONT& base, int ppi);
 
 struct OPENFILENAME {
   Window* owner = nullptr;
-  std::string file;    // in: the initial name, a pattern such as "A:\\*.ASC"; out: the path
+  std::string file;    // in: the initial name, a pattern such as "A:\\*.ASC"; out: the path, in the system's encoding
   std::string filter;  // "Places (*.ASC)"; empty: from the initial pattern
 };
 

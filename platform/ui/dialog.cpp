@@ -10,14 +10,16 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "platform/ui/kitcontrols.h"
 #include "platform/ui/kitfields.h"
@@ -144,8 +146,6 @@ QWidget* MakeControlWidget(const ControlTemplate& t, QWidget* parent, double uni
     if (p.isNull()) l->setText(text); else l->setPixmap(p);
     l->setScaledContents(true);
     w = l;
-  } else if (k == "listbox") {
-    w = new QListWidget(parent);
   } else if (k == "combobox") {
     w = new QComboBox(parent);
   } else {
@@ -250,9 +250,22 @@ bool Dialog::Create() {
   }
   Attach(w);
   QWidget* previous = nullptr;
+  // Radio buttons from one marked "group" to the next control so marked form a
+  // group: a click checks its button and clears the others.
+  auto group = std::make_shared<std::vector<QPointer<QAbstractButton>>>();
   for (const ControlTemplate& t : template_->controls) {
     QWidget* cw = MakeControlWidget(t, w, unitX, unitY);
     if (cw == nullptr) continue;
+    if (t.group || t.kind != "radio") group = std::make_shared<std::vector<QPointer<QAbstractButton>>>();
+    if (t.kind == "radio") {
+      auto* radio = qobject_cast<QAbstractButton*>(cw);
+      group->push_back(radio);
+      QObject::connect(radio, &QAbstractButton::clicked, radio, [radio, members = group] {
+        for (const QPointer<QAbstractButton>& other : *members) {
+          if (other != nullptr) other->setChecked(other == radio);
+        }
+      });
+    }
     Window* existing = ChildWithId(t.id);
     auto* control = dynamic_cast<Control*>(existing);
     if (control == nullptr || control->HasWindow()) control = new Control(this, t.id);
@@ -264,13 +277,6 @@ bool Dialog::Create() {
     } else if (auto* e = qobject_cast<QLineEdit*>(cw)) {
       QObject::connect(e, &QLineEdit::textEdited, e, [this, control] {
         if (IsWindow(control)) Notify(control, EN_CHANGE);
-      });
-    } else if (auto* l = qobject_cast<QListWidget*>(cw)) {
-      QObject::connect(l, &QListWidget::currentRowChanged, l, [this, control] {
-        if (IsWindow(control)) Notify(control, LBN_SELCHANGE);
-      });
-      QObject::connect(l, &QListWidget::itemDoubleClicked, l, [this, control] {
-        if (IsWindow(control)) Notify(control, LBN_DBLCLK);
       });
     }
     if (cw->focusPolicy() & Qt::TabFocus) {
@@ -366,7 +372,7 @@ LRESULT Dialog::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM l
   return SendMessage(GetDlgItem(id), message, wParam, lParam);
 }
 
-void CenterDialog(Window* dialog) {
+void DLGBOXCENTER(Window* dialog) {
   if (!IsWindow(dialog) || dialog->Widget() == nullptr) return;
   QWidget* w = dialog->Widget()->window();
   const QScreen* s = w->screen() != nullptr ? w->screen() : QGuiApplication::primaryScreen();

@@ -74,8 +74,8 @@ class Dialog : public Window {
   int result_ = 0;
 };
 
-// Centres the dialog on the screen.
-void CenterDialog(Window* dialog);
+// The kit's centring of a dialog on the screen.
+void DLGBOXCENTER(Window* dialog);
 
 // Makes the widget of a template control; the kit's kinds come from their files.
 QWidget* MakeControlWidget(const ControlTemplate& t, QWidget* parent, double unitX, double unitY);

@@ -14,7 +14,7 @@ namespace {
 const std::set<std::string>& Kinds() {
   static const std::set<std::string> kinds = {
       "static", "label",  "edit",    "button",   "bitmapbutton", "check", "radio",
-      "group",  "shade",  "bitmap",  "listbox",  "combobox",     "int",   "float",
+      "group",  "shade",  "bitmap",  "combobox",     "int",   "float",
       "date",   "time",   "statusbar", "progress", "calendar", "captionbutton"};
   return kinds;
 }
@@ -92,17 +92,12 @@ const ControlTemplate* DialogTemplate::Find(int id) const {
 std::optional<DialogTemplate> ParseDialogTemplate(const std::string& source, std::string* error) {
   DialogTemplate t;
   int lineNo = 0;
-  std::size_t pos = 0;
   auto fail = [&](const std::string& what) -> std::optional<DialogTemplate> {
     if (error != nullptr) *error = "line " + std::to_string(lineNo) + ": " + what;
     return std::nullopt;
   };
   bool named = false;
-  while (pos < source.size()) {
-    std::size_t end = source.find('\n', pos);
-    if (end == std::string::npos) end = source.size();
-    const std::string line = source.substr(pos, end - pos);
-    pos = end + 1;
+  for (const std::string& line : detail::SplitLines(source)) {
     ++lineNo;
     std::vector<std::string> w;
     std::vector<bool> q;

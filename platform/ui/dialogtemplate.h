@@ -11,7 +11,7 @@
 //   CONTROL id kind x y w h "text" [style=0x..] [len=N] [tab] [group] [default]
 //
 // Kinds: static, label, edit, button, bitmapbutton, check, radio, group, shade,
-// bitmap, listbox, combobox, int, float, date, time, statusbar, progress, calendar,
+// bitmap, combobox, int, float, date, time, statusbar, progress, calendar,
 // captionbutton.
 #pragma once
 

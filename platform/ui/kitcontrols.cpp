@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/kitcalendar.h"
 #include "platform/ui/kitfields.h"
 #include "platform/ui/qtext.h"
@@ -175,6 +176,16 @@ QWidget* MakeKitWidget(const ControlTemplate& t, QWidget* parent) {
     return c;
   }
   return nullptr;
+}
+
+Window* CreateKitStatusBar(Window* parent, int id, int x, int y, int w, int h, int panes) {
+  if (!IsWindow(parent) || parent->Client() == nullptr) return nullptr;
+  auto* bar = new Control(parent, id);
+  auto* widget = new StatusBar(panes, parent->Client());
+  widget->setGeometry(x, y, w, h);
+  bar->Attach(widget);
+  widget->show();
+  return bar;
 }
 
 bool INITTOOLBOX() { return true; }

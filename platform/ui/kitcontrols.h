@@ -77,6 +77,12 @@ class ToolPalette : public QWidget, public MessageWidget {
   std::vector<Button> buttons_;
 };
 
+class Window;
+
+// The kit's status bar made by code: a visible child control id of parent at x, y,
+// w x h pixels with the given number of panes; null when parent has no window.
+Window* CreateKitStatusBar(Window* parent, int id, int x, int y, int w, int h, int panes);
+
 // The widget of a kit control kind of a dialog template, or null.
 QWidget* MakeKitWidget(const ControlTemplate& t, QWidget* parent);
 

@@ -22,7 +22,6 @@ constexpr int IdBrowse = 103;
 constexpr int IdPaper = 104;
 constexpr int IdPortrait = 105;
 constexpr int IdLandscape = 106;
-constexpr const char* kSetupSection = "Printer Setup";
 constexpr const char* kPdfChoice = "PDF file";
 constexpr std::array<const char*, 4> kPapers = {"A4", "A5", "Letter", "Legal"};
 
@@ -44,7 +43,8 @@ class PrinterSetupDialog : public Dialog {
     printers->addItem(kPdfChoice);
     std::string device, driver, port;
     const bool known = SplitDeviceEntry(DeviceEntry(), device, driver, port);
-    std::string pdf = ProgramDirectory() + "veroz.pdf";
+    // Texts of the dialog and of WIN.INI are windows-1252, the folder's name the system's.
+    std::string pdf = FromQString(QString::fromLocal8Bit(ProgramDirectory().c_str()) + "veroz.pdf");
     int current = printers->findText(ToQString(DefaultSystemPrinter()));
     if (known && driver == kPdfDriver) {
       current = printers->count() - 1;
@@ -67,7 +67,7 @@ class PrinterSetupDialog : public Dialog {
     char path[512];
     GetDlgItemText(IdPdfPath, path, sizeof path);
     if (toPdf) {
-      const QFileInfo file(QString::fromLocal8Bit(path));
+      const QFileInfo file(ToQString(path));
       if (file.fileName().isEmpty() || !file.absoluteDir().exists()) {
         MessageBox(this, "The folder of the PDF file does not exist.", Title(), MB_OK | MB_ICONSTOP);
         GetDlgItem(IdPdfPath)->SetFocus();
@@ -92,10 +92,10 @@ class PrinterSetupDialog : public Dialog {
   void Browse(Message&) {
     char path[512];
     GetDlgItemText(IdPdfPath, path, sizeof path);
-    const QString chosen = QFileDialog::getSaveFileName(Widget(), QString(), QString::fromLocal8Bit(path),
+    const QString chosen = QFileDialog::getSaveFileName(Widget(), QString(), ToQString(path),
                                                         "PDF (*.pdf)");
     if (chosen.isEmpty()) return;
-    SetDlgItemText(IdPdfPath, chosen.toLocal8Bit().toStdString());
+    SetDlgItemText(IdPdfPath, FromQString(chosen));
     Combo(IdPrinter)->setCurrentIndex(Combo(IdPrinter)->count() - 1);
   }
 };
@@ -106,23 +106,6 @@ std::string PrinterDeviceEntry(const std::string& printer) { return printer + ",
 
 std::string PdfDeviceEntry(const std::string& path) {
   return std::string(kPdfChoice) + "," + kPdfDriver + "," + path;
-}
-
-PageSetup ReadPageSetup() {
-  PageSetup setup;
-  char buffer[32];
-  GetProfileString(kSetupSection, "Paper", "A4", buffer, sizeof buffer);
-  for (const char* p : kPapers) {
-    if (std::string(buffer) == p) setup.paper = p;
-  }
-  GetProfileString(kSetupSection, "Orientation", "Portrait", buffer, sizeof buffer);
-  setup.landscape = std::string(buffer) == "Landscape";
-  return setup;
-}
-
-bool WritePageSetup(const PageSetup& setup) {
-  return WriteProfileString(kSetupSection, "Paper", setup.paper.c_str()) &&
-         WriteProfileString(kSetupSection, "Orientation", setup.landscape ? "Landscape" : "Portrait");
 }
 
 bool DLGPRINTERSETUP(Window* owner) {

@@ -1,7 +1,7 @@
 // The kit's printer setup dialog: a printer of the system or a PDF file, the paper
 // and the orientation. OK writes the WIN.INI entry "windows"/"device"
 // ("device,driver,port"; a PDF file is "PDF file,PDF,<path>") and the paper and
-// orientation under WIN.INI section "Printer Setup".
+// orientation (WritePageSetup of printerdc.h).
 #pragma once
 
 #include <string>
@@ -14,10 +14,6 @@ class Window;
 
 // True when the user confirmed and the entries were written.
 bool DLGPRINTERSETUP(Window* owner);
-
-// The paper and orientation last chosen (A4 portrait by default).
-PageSetup ReadPageSetup();
-bool WritePageSetup(const PageSetup& setup);
 
 // The device entry of the system printer name, or of a PDF file at path.
 std::string PrinterDeviceEntry(const std::string& printer);

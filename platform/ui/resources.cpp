@@ -36,15 +36,22 @@ namespace detail {
 
 // One entry per line: the number, blanks, the text in double quotes with the
 // escapes \" \\ \n \t; '#' starts a comment line. The file is UTF-8.
-bool ParseStringTable(const std::string& source, void (*add)(unsigned, std::string, void*),
-                      void* context, std::string* error) {
+std::vector<std::string> SplitLines(const std::string& source) {
+  std::vector<std::string> lines;
   std::size_t pos = 0;
-  int lineNo = 0;
   while (pos < source.size()) {
     std::size_t end = source.find('\n', pos);
     if (end == std::string::npos) end = source.size();
-    const std::string line = source.substr(pos, end - pos);
+    lines.push_back(source.substr(pos, end - pos));
     pos = end + 1;
+  }
+  return lines;
+}
+
+bool ParseStringTable(const std::string& source, void (*add)(unsigned, std::string, void*),
+                      void* context, std::string* error) {
+  int lineNo = 0;
+  for (const std::string& line : SplitLines(source)) {
     ++lineNo;
     std::size_t i = line.find_first_not_of(" \t\r");
     if (i == std::string::npos || line[i] == '#') continue;

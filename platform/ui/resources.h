@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +21,8 @@ int LoadString(unsigned id, char* buffer, int size);
 std::string LoadString(unsigned id);
 
 namespace detail {
+// The lines of a resource file, without their line ends.
+std::vector<std::string> SplitLines(const std::string& source);
 // Reads "number "text"" lines; used for the string table and by its tests.
 bool ParseStringTable(const std::string& source, void (*add)(unsigned, std::string, void*),
                       void* context, std::string* error);

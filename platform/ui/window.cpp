@@ -3,15 +3,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QPointer>
-#include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -27,6 +29,7 @@
 #include "platform/ui/messagewidget.h"
 #include "platform/ui/painterdc.h"
 #include "platform/ui/qtext.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/system.h"
 
 namespace platform {
@@ -63,6 +66,15 @@ WPARAM MouseKeys(const QMouseEvent* e) {
 }
 
 // Edit fields tell their parent when they gain and lose the focus.
+// A scroll bar along the right or the bottom edge of its window.
+void PlaceScrollBar(QScrollBar* sb, bool vertical, const QWidget* w) {
+  const int extent = sb->sizeHint().width();
+  if (vertical)
+    sb->setGeometry(w->width() - extent, 0, extent, w->height());
+  else
+    sb->setGeometry(0, w->height() - extent, w->width(), extent);
+}
+
 bool IsEditWidget(const QWidget* w) {
   return qobject_cast<const QLineEdit*>(w) != nullptr ||
          qobject_cast<const QPlainTextEdit*>(w) != nullptr;
@@ -123,8 +135,10 @@ class WindowSurface : public QWidget {
 // what was drawn once the context is released.
 class WindowDC : public PainterDC {
  public:
-  WindowDC(WindowSurface* surface) : PainterDC(&surface->Image()), surface_(surface) {}
-  ~WindowDC() override { surface_->update(); }
+  explicit WindowDC(WindowSurface* surface) : PainterDC(&surface->Image()), surface_(surface) {}
+  ~WindowDC() override {
+    if (surface_ != nullptr) surface_->update();
+  }
 
  private:
   QPointer<WindowSurface> surface_;
@@ -140,7 +154,8 @@ class WindowFilter : public QObject {
   void timerEvent(QTimerEvent* e) override {
     for (const auto& [id, qtId] : owner_->timers_) {
       if (qtId == e->timerId()) {
-        PostMessage(owner_, WM_TIMER, id, 0);
+        // One WM_TIMER of a timer waits at a time, however slow its handler.
+        if (!detail::IsPending(owner_, WM_TIMER, id)) PostMessage(owner_, WM_TIMER, id, 0);
         return;
       }
     }
@@ -154,10 +169,7 @@ MessageWidget::~MessageWidget() = default;
 
 Window::Window(Window* parent, std::string title) : parent_(parent), title_(std::move(title)) {
   Live().insert(this);
-  if (parent_ != nullptr) {
-    parent_->Adopt(this);
-    Attr.style = WS_OVERLAPPEDWINDOW;
-  }
+  if (parent_ != nullptr) parent_->Adopt(this);
 }
 
 Window::~Window() {
@@ -179,7 +191,12 @@ Window::~Window() {
   menu_.reset();
   widget_ = nullptr;
   frame_ = nullptr;
-  delete top;
+  // The widget may be in the middle of one of its own events (a button whose click
+  // closes its dialog): Qt deletes it once that event is done.
+  if (top != nullptr) {
+    top->hide();
+    top->deleteLater();
+  }
   if (Application() != nullptr && Application()->MainWindow == this) {
     Application()->MainWindow = nullptr;
     PostQuitMessage(0);
@@ -241,6 +258,13 @@ bool Window::Create() {
   SetCursor(wc.cursor);
   QWidget* top = frame_ != nullptr ? frame_ : widget_;
   top->setWindowTitle(ToQString(title_));
+  if (!wc.icon.empty()) {
+    if (auto bytes = ReadResource("icons/" + wc.icon + ".png")) {
+      QPixmap icon;
+      icon.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size()));
+      top->setWindowIcon(QIcon(icon));
+    }
+  }
   if (!child) {
     if (Attr.x != CW_USEDEFAULT && Attr.y != CW_USEDEFAULT) top->move(Attr.x, Attr.y);
     if (Attr.w != CW_USEDEFAULT && Attr.h != CW_USEDEFAULT) top->resize(Attr.w, Attr.h);
@@ -762,11 +786,7 @@ void Window::SetScrollRange(int bar, int min, int max, bool redraw) {
   }
   sb->setRange(min, max);
   sb->setVisible(min != max);
-  const int extent = sb->sizeHint().width();
-  if (bar == SB_VERT)
-    sb->setGeometry(widget_->width() - extent, 0, extent, widget_->height());
-  else
-    sb->setGeometry(0, widget_->height() - extent, widget_->width(), extent);
+  PlaceScrollBar(sb, bar == SB_VERT, widget_);
   if (redraw) sb->update();
 }
 
@@ -777,11 +797,7 @@ void Window::SetScrollPos(int bar, int pos, bool redraw) {
   const QSignalBlocker block(sb);
   sb->setValue(pos);
   sb->setSliderPosition(pos);
-  const int extent = sb->sizeHint().width();
-  if (bar == SB_VERT)
-    sb->setGeometry(widget_->width() - extent, 0, extent, widget_->height());
-  else
-    sb->setGeometry(0, widget_->height() - extent, widget_->width(), extent);
+  PlaceScrollBar(sb, bar == SB_VERT, widget_);
   if (redraw) sb->update();
 }
 

@@ -73,7 +73,7 @@ enum class Cursor { Arrow, Wait, Cross, IBeam };
 struct WindowClass {
   std::uint32_t style = 0;
   Cursor cursor = Cursor::Arrow;
-  std::string icon;                          // icon resource name, empty for none
+  std::string icon;  // icon resource name (resources/icons/<name>.png), empty for none
   std::uint32_t background = 0x00FFFFFF;     // COLORREF 0x00BBGGRR
 };
 

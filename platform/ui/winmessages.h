@@ -50,8 +50,6 @@ constexpr std::uint16_t BN_CLICKED = 0;
 constexpr std::uint16_t EN_SETFOCUS = 0x0100;
 constexpr std::uint16_t EN_KILLFOCUS = 0x0200;
 constexpr std::uint16_t EN_CHANGE = 0x0300;
-constexpr std::uint16_t LBN_SELCHANGE = 1;
-constexpr std::uint16_t LBN_DBLCLK = 2;
 
 // Mouse key state in wParam.
 constexpr WPARAM MK_LBUTTON = 0x0001;

@@ -3,7 +3,8 @@
 //                                 302 has no focused picture),
 //   1401..1412, 1420..1431        the legend's planet and sign glyphs,
 //   1441..1451, 5441..5451        the aspect palette's buttons (up, pressed),
-//   1000                          the splash picture.
+//   1000                          the splash picture,
+// and the program's icon _VerozIcon (icons/).
 // The output is committed; the same font gives the same files.
 #include <QDir>
 #include <QFont>
@@ -75,6 +76,21 @@ QImage Glyph(const QString& symbol) {
   return image;
 }
 
+// The program's icon: a small wheel with the sun's glyph.
+QImage Icon() {
+  QImage image(32, 32, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setBrush(QColor(16, 24, 64));
+  p.setPen(QPen(QColor(230, 200, 90), 2));
+  p.drawEllipse(QRect(2, 2, 27, 27));
+  p.setPen(QColor(230, 200, 90));
+  p.setFont(Font(16));
+  p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QChar(0x2609));
+  return image;
+}
+
 QImage Splash() {
   QImage image(400, 240, QImage::Format_RGB32);
   image.fill(QColor(16, 24, 64));
@@ -107,11 +123,12 @@ QImage Splash() {
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: veroz-bitmaps <folder>\n");
+    std::fprintf(stderr, "usage: veroz-bitmaps <resources folder>\n");
     return 2;
   }
-  out = QString::fromLocal8Bit(argv[1]);
-  if (!QDir().mkpath(out)) return 1;
+  const QString resources = QString::fromLocal8Bit(argv[1]);
+  out = resources + "/bitmaps";
+  if (!QDir().mkpath(out) || !QDir().mkpath(resources + "/icons")) return 1;
   const int fontId = QFontDatabase::addApplicationFont(kFontFile);
   if (fontId < 0) {
     std::fprintf(stderr, "cannot load %s\n", kFontFile);
@@ -147,5 +164,6 @@ int main(int argc, char** argv) {
          Save(Button(s, Face::Pressed, QColor(0, 0, 160)), 5440 + r);
   }
   ok = ok && Save(Splash(), 1000);
+  ok = ok && Icon().save(resources + "/icons/_VerozIcon.png", "PNG");
   return ok ? 0 : 1;
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -144,6 +146,23 @@ TEST_F(DialogTest, ControlsAreReachedByIdWithTheirLengths) {
   EXPECT_EQ(d.Title(), "Test dialog");
 }
 
+TEST_F(DialogTest, AClickedRadioButtonClearsTheOthersOfItsGroup) {
+  TestDialog d(true);
+  ASSERT_TRUE(d.Create());
+  d.CheckRadioButton(201, 203, 201);
+  auto* three = qobject_cast<QAbstractButton*>(d.GetDlgItem(203)->Widget());
+  three->click();
+  EXPECT_EQ(d.IsDlgButtonChecked(201), 0);
+  EXPECT_EQ(d.IsDlgButtonChecked(203), 1);
+  three->click();  // a second click keeps it checked
+  EXPECT_EQ(d.IsDlgButtonChecked(203), 1);
+  // The check box after the group is no member of it.
+  d.CheckDlgButton(301, 1);
+  qobject_cast<QAbstractButton*>(d.GetDlgItem(202)->Widget())->click();
+  EXPECT_EQ(d.IsDlgButtonChecked(203), 0);
+  EXPECT_EQ(d.IsDlgButtonChecked(301), 1);
+}
+
 TEST_F(DialogTest, EditFocusChangesNotifyTheField) {
   TestDialog d(true);
   std::vector<std::uint16_t> seen;
@@ -156,6 +175,23 @@ TEST_F(DialogTest, EditFocusChangesNotifyTheField) {
   QCoreApplication::sendEvent(d.name->Widget(), &in);
   QCoreApplication::sendEvent(d.name->Widget(), &out);
   EXPECT_EQ(seen, (std::vector<std::uint16_t>{EN_SETFOCUS, EN_KILLFOCUS}));
+}
+
+TEST_F(DialogTest, AButtonMayCloseItsModelessDialogFromItsClick) {
+  auto* d = new Dialog(nullptr, "TESTDLG");
+  d->BindCommand(IDOK, [d](Message&) { DestroyWindow(d); });
+  ASSERT_TRUE(d->Create());
+  d->Widget()->show();
+  QWidget* ok = d->GetDlgItem(IDOK)->Widget();
+  const QPointF at(5, 5);
+  QMouseEvent press(QEvent::MouseButtonPress, at, ok->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, ok->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(ok, &press);
+  QCoreApplication::sendEvent(ok, &release);
+  EXPECT_FALSE(IsWindow(d));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(DialogTemplateTest, ParsesControlsInTabOrder) {

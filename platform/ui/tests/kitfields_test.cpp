@@ -187,6 +187,20 @@ TEST_F(KitTest, StatusBarPanesAndWholeText) {
   EXPECT_EQ(s->GetWindowText(), "whole text");
 }
 
+TEST_F(KitTest, AStatusBarMadeByCodeTakesPaneTexts) {
+  ASSERT_TRUE(holder.Create());
+  Window* bar = CreateKitStatusBar(&holder, 40, 0, 78, 200, 22, 2);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetId(), 40);
+  EXPECT_EQ(holder.ChildWithId(40), bar);
+  SendMessage(bar, KIT_STATUS_SETPANE, 1, reinterpret_cast<LPARAM>("Natal Chart"));
+  EXPECT_EQ(static_cast<StatusBar*>(bar->Widget())->PaneText(1), "Natal Chart");
+  bar->MoveWindow(0, 100, 300, 22, true);
+  EXPECT_EQ(bar->Widget()->geometry(), QRect(0, 100, 300, 22));
+  Window unmade(nullptr, "no window");
+  EXPECT_EQ(CreateKitStatusBar(&unmade, 40, 0, 0, 10, 10, 2), nullptr);
+}
+
 TEST_F(KitTest, ProgressGaugeRangeInOneLong) {
   Window* p = Field("progress");
   auto* gauge = static_cast<ProgressGauge*>(p->Widget());

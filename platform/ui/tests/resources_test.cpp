@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QIcon>
+#include <QWidget>
 #include <map>
 #include <string>
 
@@ -128,6 +130,22 @@ TEST(MenuTest, ItemsSendTheirCommandAndCarryCheckMarks) {
   // Choosing an item does not check it.
   menu->Item(502)->trigger();
   EXPECT_FALSE(menu->IsChecked(502));
+}
+
+class IconWindow : public Window {
+ public:
+  IconWindow() : Window(nullptr, "icon") {}
+  void GetWindowClass(WindowClass& wc) override {
+    Window::GetWindowClass(wc);
+    wc.icon = "_VerozIcon";
+  }
+};
+
+TEST(ResourceFilesTest, TheClassIconBecomesTheWindowsIcon) {
+  testing::EnsureQtApp();
+  IconWindow w;
+  ASSERT_TRUE(w.Create());
+  EXPECT_FALSE(w.Widget()->windowIcon().isNull());
 }
 
 TEST(MenuTest, RefusesUnbalancedMenus) {

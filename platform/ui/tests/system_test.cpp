@@ -6,6 +6,7 @@
 #include "platform/base/datadir.h"
 #include "platform/ui/help.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/splash.h"
 #include "platform/ui/system.h"
 #include "platform/ui/tests/qtapp.h"
 
@@ -47,6 +48,21 @@ TEST(MessageBoxTest, TheSeamAnswersWithTheRequest) {
   EXPECT_EQ(seen.style, 0x10u);
   EXPECT_EQ(MessageBox(nullptr, "Save?", "Question", 0x24), IDNO);
   SetMessageBoxAnswer({});
+}
+
+TEST(SplashTest, ThePictureStandsInTheMiddleOfTheScreen) {
+  testing::EnsureQtApp();
+  const int sw = GetSystemMetrics(SM_CXSCREEN);
+  const int sh = GetSystemMetrics(SM_CYSCREEN);
+  {
+    Splash splash(1000);
+    ASSERT_TRUE(splash.Shown());
+    const RECT r = splash.Rect();
+    EXPECT_EQ(r.left, sw / 2 - (r.right - r.left) / 2);
+    EXPECT_EQ(r.top, sh / 2 - (r.bottom - r.top) / 2);
+    EXPECT_GT(r.right - r.left, 0);
+  }
+  EXPECT_FALSE(Splash(4711).Shown());
 }
 
 TEST(SystemTest, ScreenTicksAndMemory) {
