@@ -43,7 +43,7 @@ bool ObtainSectionBuffer(int32_t s) {
   gSection.clear();
   gSection.shrink_to_fit();
   if (s <= 0 || !HeapTake(s)) {
-    SetDbError(err::NoSectionBuffer);
+    SetDbError(kNoSectionBuffer);
     return false;
   }
   gSection.assign(static_cast<size_t>(s), 0);
@@ -55,7 +55,7 @@ int32_t SlotSizeOf(FileBlock* fb) {
   int32_t s = 0;
   if (CallGuard(0, fb)) s = fb->Keys[0].UnitSize;
   CallEnd(fb);
-  if (DbOk && s < 8) SetDbError(err::BadVarRecord);
+  if (DbOk && s < 8) SetDbError(kBadVarRecord);
   return DbOk ? s : 0;
 }
 
@@ -126,7 +126,7 @@ void DeleteVarRecord(FileBlock* fb, int32_t ref) {
       // A link that leads anywhere but a continuation slot must not free it.
       uint8_t mark = 0;
       ReadAt(fb->DataFile, at, 1, &mark);
-      if (DbOk && mark != kContinuationMark) SetDbError(err::BadVarRecord);
+      if (DbOk && mark != kContinuationMark) SetDbError(kBadVarRecord);
       if (!DbOk) return;
     }
     ReadAt(fb->DataFile, at + s - 4, 4, raw);
@@ -136,7 +136,7 @@ void DeleteVarRecord(FileBlock* fb, int32_t ref) {
     if (!DbOk) return;
     if (next == 0) return;
     if (next == slot || next < 0 || visited >= MaxContinuations(s))
-      return SetDbError(err::BadVarRecord);
+      return SetDbError(kBadVarRecord);
     slot = next;
   }
 }
@@ -163,14 +163,14 @@ void GetVarRecord(FileBlock* fb, int32_t ref, void* dest, uint16_t& len) {
     const bool head = sections == 0;
     if (sections > MaxContinuations(s) ||
         std::find(visited.begin(), visited.end(), at) != visited.end()) {
-      SetDbError(err::BadVarRecord);
+      SetDbError(kBadVarRecord);
       break;
     }
     visited.push_back(at);
     GetRecord(fb, at, slot, true);
     if (!DbOk) break;
     if (!TrailerSound(slot, s, at, head)) {
-      SetDbError(err::BadVarRecord);
+      SetDbError(kBadVarRecord);
       break;
     }
     const int32_t n = std::min<int32_t>(CountOf(slot, s), remaining);
@@ -196,7 +196,7 @@ void GetWholeVarRecord(FileBlock* fb, int32_t ref, void* dest, uint16_t& len) {
 void ReadNextVarRecord(const FileRec& f, uint16_t s, int32_t& ref, bool skipData, void* dest,
                        uint16_t& len, uint16_t maxSections) {
   ResetDbError();
-  if (s < 8) return SetDbError(err::BadVarRecord);
+  if (s < 8) return SetDbError(kBadVarRecord);
   if (!ObtainSectionBuffer(s)) return;
   uint8_t* slot = gSection.data();
   // The next head: the first slot after ref that begins with four zero bytes.
@@ -218,7 +218,7 @@ void ReadNextVarRecord(const FileRec& f, uint16_t s, int32_t& ref, bool skipData
   };
   ReadAt(f, static_cast<int64_t>(head) * s, s, slot);
   if (!DbOk) return refuse(err::ReadError);
-  if (!TrailerSound(slot, s, head, true)) return refuse(err::BadVarRecord);
+  if (!TrailerSound(slot, s, head, true)) return refuse(kBadVarRecord);
   auto* out = static_cast<uint8_t*>(dest);
   int32_t total = CountOf(slot, s);
   if (!skipData) std::memcpy(out, slot, static_cast<size_t>(total));
@@ -231,11 +231,11 @@ void ReadNextVarRecord(const FileRec& f, uint16_t s, int32_t& ref, bool skipData
     ReadAt(f, static_cast<int64_t>(at) * s, s, slot);
     if (!DbOk) return refuse(err::ReadError);
     if (!TrailerSound(slot, s, at, false) || total + CountOf(slot, s) > kMaxVarRecordLength)
-      return refuse(err::BadVarRecord);
+      return refuse(kBadVarRecord);
     if (!skipData) std::memcpy(out + total, slot + 1, CountOf(slot, s));
     total += CountOf(slot, s);
   }
-  if (sections >= maxSections || total == 0) return refuse(err::BadVarRecord);
+  if (sections >= maxSections || total == 0) return refuse(kBadVarRecord);
   len = static_cast<uint16_t>(total);
   if (!skipData) ref = head;
 }

@@ -31,10 +31,9 @@ namespace engine {
 
 inline constexpr uint16_t kMaxVarRecordLength = 65520;
 
-namespace err {
-inline constexpr int16_t NoSectionBuffer = 10040;
-inline constexpr int16_t BadVarRecord = 10415;
-}  // namespace err
+// No section buffer could be had; a chain that does not hold together.
+inline constexpr int16_t kNoSectionBuffer = 10040;
+inline constexpr int16_t kBadVarRecord = 10415;
 
 // Resets the error state and obtains the section buffer for fb's slot size;
 // false (10040) when the engine's memory cannot hold it.

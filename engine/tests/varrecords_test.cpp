@@ -144,12 +144,12 @@ TEST_F(VarRecords, DamagedChainsAreRefusedNotFollowed) {
     std::vector<uint8_t> dest(kMaxVarRecordLength);
     uint16_t len = 0;
     GetWholeVarRecord(fb_, head, dest.data(), len);
-    EXPECT_EQ(DbError, err::BadVarRecord) << c.what;
+    EXPECT_EQ(DbError, kBadVarRecord) << c.what;
     EXPECT_LE(len, 300) << c.what;
 
     int32_t at = head - 1;
     ReadNextVarRecord(fb_->DataFile, kSlot, at, false, dest.data(), len, 2048);
-    EXPECT_EQ(DbError, err::BadVarRecord) << c.what;
+    EXPECT_EQ(DbError, kBadVarRecord) << c.what;
     EXPECT_EQ(at, head) << c.what;
 
     DeleteVarRecord(fb_, head);
@@ -181,7 +181,7 @@ TEST_F(VarRecords, DeleteNeverFreesALiveRecordThroughABadLink) {
   const int32_t ref = Add(Pattern(200));
   PatchNext(ref, other);
   DeleteVarRecord(fb_, ref);
-  EXPECT_EQ(DbError, err::BadVarRecord);
+  EXPECT_EQ(DbError, kBadVarRecord);
   uint16_t len = 0;
   std::vector<uint8_t> dest(kMaxVarRecordLength);
   GetWholeVarRecord(fb_, other, dest.data(), len);
@@ -230,7 +230,7 @@ TEST_F(VarRecords, SequentialReaderRefusesChainsOfMaxSections) {
     ReadNextVarRecord(fb_->DataFile, kSlot, at, false, dest.data(), len, c.maxSections);
     EXPECT_EQ(DbOk, c.ok) << c.maxSections;
     EXPECT_EQ(at, ref);
-    EXPECT_EQ(DbError, c.ok ? 0 : err::BadVarRecord);
+    EXPECT_EQ(DbError, c.ok ? 0 : kBadVarRecord);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "model/persons.h"
 
 #include "engine/dbinterface.h"
+#include "engine/network.h"
 #include "model/recordfiles.h"
 #include "model/tests/recordfiles_fixture.h"
 
@@ -181,46 +182,64 @@ TEST_F(PersonsFile, AKeyThatCannotBeAddedTakesItsRecordBack)
 
 TEST_F(PersonsFile, AFailedWriteAtAnyStepLeavesTheFileConsistent)
 {
-    // How many writes a store and a delete make.
-    StorePerson(Person("Erster"));
-    FailWrite(-1);
-    StorePerson(Person("Zweiter"));
-    const int storeWrites = recordtest::gWrites;
-    FailWrite(-1);
-    DeletePerson("Zweiter");
-    const int deleteWrites = recordtest::gWrites;
-    StopFailing();
-    ASSERT_GT(storeWrites, 0);
-    ASSERT_GT(deleteWrites, 0);
+    FailEachWrite(PersonFile, PersonRecordLength, PersonRecordKey,
+                  {[](const std::string& n) { StorePerson(Person(n)); },
+                   [](const std::string& n) { DeletePerson(n); },
+                   [](const std::string& n) {
+                       PersonRecord back;
+                       FindPerson(n, back);
+                       return engine::DbOk;
+                   }});
+}
 
-    for (int n = 0; n < storeWrites; ++n) {
-        FailWrite(n);
-        StorePerson(Person("Neu"));
-        const bool ok = engine::DbOk;
-        StopFailing();
-        Consistent("store failing write " + std::to_string(n));
-        PersonRecord back;
-        FindPerson("Neu", back);
-        EXPECT_TRUE(!ok || engine::DbOk) << "a store reported done is stored " << n;
-        DeletePerson("Neu");
-        engine::ResetDbError();
+// Another station holds the persons file locked.
+class PersonsFileShared : public RecordFiles {
+protected:
+    void SetUp() override
+    {
+        netMode_ = 1;
+        RecordFiles::SetUp();
+        savedWait_ = engine::LockWaitMs;
+        engine::LockWaitMs = 0;
+        NetwareMode = true;
+        OpenPersonFile();
+        ASSERT_TRUE(PersonFileOpen) << engine::DbError;
+        StorePerson(Person("Da, Schon"));
+        ASSERT_TRUE(engine::DbOk) << engine::DbError;
+        engine::OpenFileBlock(other_, PersonFileName, false, false, false, true);
+        ASSERT_TRUE(engine::DbOk) << engine::DbError;
+        engine::LockFileBlock(other_);
+        ASSERT_TRUE(engine::DbOk) << engine::DbError;
     }
-    StorePerson(Person("Neu"));
-    for (int n = 0; n < deleteWrites; ++n) {
-        FailWrite(n);
-        DeletePerson("Neu");
-        const bool ok = engine::DbOk;
-        StopFailing();
-        Consistent("delete failing write " + std::to_string(n));
-        PersonRecord back;
-        FindPerson("Neu", back);
-        EXPECT_EQ(engine::DbOk, !ok) << "a delete that failed keeps the person " << n;
-        if (ok)
-            StorePerson(Person("Neu"));
+    void TearDown() override
+    {
+        engine::LockWaitMs = savedWait_;
+        NetwareMode = false;
+        RecordFiles::TearDown();
     }
-    PersonRecord first;
-    FindPerson("Erster", first);
-    EXPECT_TRUE(engine::DbOk) << "the other record is untouched";
+    std::int32_t savedWait_ = 0;
+    engine::FileBlock* other_ = nullptr;
+};
+
+TEST_F(PersonsFileShared, AStoreKeptOutByALockIsReportedAndWritesNothing)
+{
+    const std::uint32_t start = now_;
+    StorePerson(Person("Neu, Person"));  // the question is answered No
+    EXPECT_FALSE(engine::DbOk);
+    EXPECT_EQ(engine::DbErrorClass(), 2);
+    EXPECT_EQ(now_ - start, 50u * 500u);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, "File-Lock");
+    DeletePerson("Da, Schon");
+    EXPECT_FALSE(engine::DbOk);
+
+    engine::UnlockFileBlock(other_);
+    PersonRecord back;
+    FindPerson("Neu, Person", back);
+    EXPECT_EQ(engine::DbError, 10200);
+    FindPerson("Da, Schon", back);
+    EXPECT_TRUE(engine::DbOk) << engine::DbError;
+    EXPECT_FALSE(engine::FileBlockLocked(PersonFile.Block));
 }
 
 }  // namespace

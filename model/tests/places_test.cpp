@@ -65,10 +65,6 @@ protected:
         OpenPlaceFile();
         ASSERT_TRUE(PlaceFileOpen) << engine::DbError;
     }
-    void Consistent(const std::string& context)
-    {
-        ExpectConsistent(PlaceFile, PlaceRecordLength, PlaceRecordKey, context);
-    }
 };
 
 TEST_F(PlacesFile, StoreFindAndDeleteRoundTrip)
@@ -105,36 +101,14 @@ TEST_F(PlacesFile, StoreFindAndDeleteRoundTrip)
 
 TEST_F(PlacesFile, AFailedWriteAtAnyStepLeavesTheFileConsistent)
 {
-    StorePlace(Place("Wien"));
-    FailWrite(-1);
-    StorePlace(Place("Graz"));
-    const int storeWrites = recordtest::gWrites;
-    FailWrite(-1);
-    DeletePlace("Graz");
-    const int deleteWrites = recordtest::gWrites;
-    StopFailing();
-    ASSERT_GT(storeWrites, 0);
-    ASSERT_GT(deleteWrites, 0);
-    for (int n = 0; n < storeWrites; ++n) {
-        FailWrite(n);
-        StorePlace(Place("Linz"));
-        StopFailing();
-        Consistent("store failing write " + std::to_string(n));
-        DeletePlace("Linz");
-    }
-    StorePlace(Place("Linz"));
-    for (int n = 0; n < deleteWrites; ++n) {
-        FailWrite(n);
-        DeletePlace("Linz");
-        const bool ok = engine::DbOk;
-        StopFailing();
-        Consistent("delete failing write " + std::to_string(n));
-        if (ok)
-            StorePlace(Place("Linz"));
-    }
-    PlaceRecord wien;
-    FindPlace("Wien", wien);
-    EXPECT_TRUE(engine::DbOk);
+    FailEachWrite(PlaceFile, PlaceRecordLength, PlaceRecordKey,
+                  {[](const std::string& n) { StorePlace(Place(n)); },
+                   [](const std::string& n) { DeletePlace(n); },
+                   [](const std::string& n) {
+                       PlaceRecord back;
+                       FindPlace(n, back);
+                       return engine::DbOk;
+                   }});
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,15 @@ protected:
             boxes_.push_back({std::string(text), std::string(caption)});
             return platform::SafeAnswer(style);
         });
+        // Waits pass on a clock of the test's own.
+        platform::MessageLoopHooks hooks;
+        hooks.tickCount = [this] { return now_; };
+        hooks.waitMessage = [this](std::uint32_t ms) { now_ += ms; };
+        platform::SetMessageLoopHooks(hooks);
+        engine::LockRetryCount = 0;
         engine::BindDosHooks();
         engine::SetEngineMemory(engine::kDefaultEngineMemory);
-        ASSERT_GT(engine::DbInit(0, 1 << 20), 0);
+        ASSERT_GT(engine::DbInit(netMode_, 1 << 20), 0);
     }
 
     void TearDown() override
@@ -75,7 +82,9 @@ protected:
         engine::DbExit();
         engine::ResetDbError();
         platform::SetMessageBoxHandler({});
+        platform::SetMessageLoopHooks({});
         platform::ClearQuit();
+        engine::LockRetryCount = 0;
         std::filesystem::current_path(previous_);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
@@ -113,6 +122,52 @@ protected:
         EXPECT_EQ(engine::UsedRecords(file.Block), keys) << context << ": a record without its key";
     }
 
+    // Store and delete of a named file, each run once per write it makes with that
+    // write failing: the file stays consistent, a store reported done is stored and
+    // a delete that failed keeps the record.
+    struct NamedOps {
+        std::function<void(const std::string&)> store;
+        std::function<void(const std::string&)> remove;
+        std::function<bool(const std::string&)> found;
+    };
+    static void FailEachWrite(engine::DbFile& file, std::int32_t recLen,
+                              model::RecordKeyFunc keyOf, const NamedOps& ops)
+    {
+        ops.store("Erster");
+        FailWrite(-1);
+        ops.store("Zweiter");
+        const int storeWrites = gWrites;
+        FailWrite(-1);
+        ops.remove("Zweiter");
+        const int deleteWrites = gWrites;
+        StopFailing();
+        ASSERT_GT(storeWrites, 0);
+        ASSERT_GT(deleteWrites, 0);
+        for (int n = 0; n < storeWrites; ++n) {
+            FailWrite(n);
+            ops.store("Neu");
+            const bool ok = engine::DbOk;
+            StopFailing();
+            ExpectConsistent(file, recLen, keyOf, "store failing write " + std::to_string(n));
+            EXPECT_TRUE(!ok || ops.found("Neu")) << "a store reported done is stored " << n;
+            ops.remove("Neu");
+        }
+        ops.store("Neu");
+        for (int n = 0; n < deleteWrites; ++n) {
+            FailWrite(n);
+            ops.remove("Neu");
+            const bool ok = engine::DbOk;
+            StopFailing();
+            ExpectConsistent(file, recLen, keyOf, "delete failing write " + std::to_string(n));
+            EXPECT_EQ(ops.found("Neu"), !ok) << "a delete that failed keeps the record " << n;
+            if (ok)
+                ops.store("Neu");
+        }
+        EXPECT_TRUE(ops.found("Erster")) << "the other record is untouched";
+    }
+
+    std::uint8_t netMode_ = 0;
+    std::uint32_t now_ = 0;
     std::filesystem::path dir_;
     std::filesystem::path previous_;
     std::vector<ShownBox> boxes_;
