@@ -6,9 +6,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QPixmap>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <unistd.h>
@@ -78,12 +75,13 @@ QString BuildSetting(const QString& programFile, const QString& key) {
 }
 
 // The boxes of the start-up stand alone; the splash picture must not cover them.
-void StopBox(Splash* splash, const std::string& text, const std::string& caption) {
-  if (splash != nullptr) splash->Hide();
+void StopBox(std::unique_ptr<Splash>& splash, const std::string& text,
+             const std::string& caption) {
+  splash.reset();
   MessageBox(nullptr, text, caption, MB_ICONSTOP | MB_OK);
 }
 
-void StopBox(Splash* splash, unsigned textId, unsigned captionId) {
+void StopBox(std::unique_ptr<Splash>& splash, unsigned textId, unsigned captionId) {
   StopBox(splash, LoadString(textId), LoadString(captionId));
 }
 
@@ -174,36 +172,11 @@ void WaitMs(int ms) {
   loop.exec();
 }
 
-// --- Splash
-
-Splash::Splash() = default;
-Splash::~Splash() { Hide(); }
-
-bool Splash::Show(int waitMs) {
-  const std::optional<std::string> bytes = ReadBitmapResource(SplashBitmapId);
-  QPixmap picture;
-  if (!bytes || !picture.loadFromData(reinterpret_cast<const uchar*>(bytes->data()),
-                                      static_cast<uint>(bytes->size()))) {
-    return false;
-  }
-  const int screenW = GetSystemMetrics(SM_CXSCREEN);
-  const int screenH = GetSystemMetrics(SM_CYSCREEN);
-  const int left = screenW / 2 - picture.width() / 2;
-  const int top = screenH / 2 - picture.height() / 2;
-  auto* label = new QLabel(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint |
-                                        Qt::WindowStaysOnTopHint);
-  widget_.reset(label);
-  label->setPixmap(picture);
-  label->setGeometry(left, top, picture.width(), picture.height());
-  label->show();
-  SplashRect = {left, top, left + picture.width(), top + picture.height()};
-  WaitMs(waitMs);
-  return true;
-}
-
-void Splash::Hide() {
-  if (widget_ != nullptr) widget_->hide();
-  widget_.reset();
+std::unique_ptr<platform::Splash> ShowSplash(int ms) {
+  auto splash = std::make_unique<platform::Splash>(SplashBitmapId);
+  if (!splash->Shown()) return nullptr;
+  WaitMs(ms);
+  return splash;
 }
 
 // --- The application object
@@ -233,7 +206,7 @@ void MainApplication::InitInstance() {
     return;
   }
   MainWindow->ShowWindow(SW_SHOWNORMAL);
-  if (SplashPicture != nullptr) SplashPicture->Hide();
+  SplashPicture.reset();
 }
 
 void MainApplication::InitMainWindow() {
@@ -310,12 +283,11 @@ int RunVeroz(int argc, char** argv) {
   }
   instance.Listen();
 
-  Splash splash;
-  splash.Show(SplashMs);
+  std::unique_ptr<Splash> splash = ShowSplash(SplashMs);
   int code = 0;
   {
     MainApplication application;
-    application.SplashPicture = &splash;
+    application.SplashPicture = std::move(splash);
     code = application.Run();
   }
   return code == QuitNoMainWindow || code == QuitNoDatabase ? code : 0;

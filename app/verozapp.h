@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "platform/ui/application.h"
-
-class QWidget;
+#include "platform/ui/splash.h"
 
 namespace app {
 
@@ -52,26 +51,10 @@ bool PrepareProgramDirectory(const std::string& dir, const std::vector<std::stri
 // The single instance's socket: one per user and program directory.
 std::string InstanceSocketPath(const std::string& programDir);
 
-// The splash picture, centred on the screen; no window of the program belongs to it.
-class Splash {
- public:
-  Splash();
-  ~Splash();
-  Splash(const Splash&) = delete;
-  Splash& operator=(const Splash&) = delete;
-  // Shows bitmap 1000 and waits, dispatching messages meanwhile; false without
-  // the picture.
-  bool Show(int waitMs);
-  void Hide();
-  // The screen rectangle that the picture covers (left, top, right, bottom).
-  struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-  };
-  Rect SplashRect;
-
- private:
-  std::unique_ptr<QWidget> widget_;
-};
+// Shows the splash picture (bitmap 1000) centred on the screen and waits ms
+// milliseconds, dispatching messages meanwhile; the picture stays until the
+// object goes. Null without the picture.
+std::unique_ptr<platform::Splash> ShowSplash(int ms);
 
 class MainApplication : public platform::ApplicationBase {
  public:
@@ -85,8 +68,8 @@ class MainApplication : public platform::ApplicationBase {
   void Done() override;
 
   app::MainWindow* Main() const;
-  // The splash picture to take down once the main window shows.
-  Splash* SplashPicture = nullptr;
+  // The splash picture, taken down once the main window shows or a box comes up.
+  std::unique_ptr<platform::Splash> SplashPicture;
   // False when the record engine could not start.
   bool DatabaseStarted() const { return dbStarted_; }
 

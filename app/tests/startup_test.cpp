@@ -21,7 +21,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/singleinstance.h"
-#include "platform/ui/system.h"
 
 namespace app {
 namespace {
@@ -89,20 +88,6 @@ TEST(StartupTest, EachDataFolderHasASocketOfItsOwn) {
   const std::string a = InstanceSocketPath("/home/u/.local/share/veroz/");
   EXPECT_EQ(a, InstanceSocketPath("/home/u/.local/share/veroz"));
   EXPECT_NE(a, InstanceSocketPath("/tmp/other/"));
-}
-
-TEST(StartupTest, TheSplashPictureIsCentredOnTheScreen) {
-  testing::EnsureApp();
-  const int screenW = platform::GetSystemMetrics(platform::SM_CXSCREEN);
-  const int screenH = platform::GetSystemMetrics(platform::SM_CYSCREEN);
-  Splash splash;
-  ASSERT_TRUE(splash.Show(0));
-  const Splash::Rect r = splash.SplashRect;
-  EXPECT_GT(r.right - r.left, 0);
-  EXPECT_GT(r.bottom - r.top, 0);
-  EXPECT_EQ(r.left, screenW / 2 - (r.right - r.left) / 2);
-  EXPECT_EQ(r.top, screenH / 2 - (r.bottom - r.top) / 2);
-  splash.Hide();
 }
 
 // A program directory of the test's own through VEROZ_HOME, and a current folder
