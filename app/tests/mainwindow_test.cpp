@@ -275,14 +275,19 @@ TEST_F(MainWindowTest, ClosingWritesPlacementSwitchesAndDefaultsAndClosesTheChar
   EXPECT_EQ(ReadProfile("Printer Options", "XFactor"), "1.00");
 }
 
-TEST_F(MainWindowTest, AMaximisedWindowDoesNotWriteItsPlacement) {
-  WriteProfile("WindowPos", "MainWindow", "22,0,1,-1,-1,-1,-1,50,60,450,360");
-  MainWindow* w = Make();
-  w->ShowWindow(platform::SW_SHOWMAXIMIZED);
-  QApplication::processEvents();
-  if (!w->IsZoomed()) GTEST_SKIP() << "this platform does not maximise";
-  platform::DestroyWindow(w);
-  EXPECT_EQ(ReadProfile("WindowPos", "MainWindow"), "22,0,1,-1,-1,-1,-1,50,60,450,360");
+TEST_F(MainWindowTest, AMinimisedOrMaximisedWindowKeepsThePlacementStoredBefore) {
+  const char* stored = "22,0,1,-1,-1,-1,-1,50,60,450,360";
+  for (int show : {platform::SW_SHOWMAXIMIZED, platform::SW_SHOWMINIMIZED}) {
+    WriteProfile("WindowPos", "MainWindow", stored);
+    MainWindow* w = Make();
+    w->MoveWindow(5, 5, 300, 200, true);
+    QApplication::processEvents();
+    w->ShowWindow(show);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->IsZoomed() || w->IsIconic()) << show;
+    platform::DestroyWindow(w);
+    EXPECT_EQ(ReadProfile("WindowPos", "MainWindow"), stored) << show;
+  }
 }
 
 TEST_F(MainWindowTest, WhileNotReadyTheWindowRefusesToClose) {
