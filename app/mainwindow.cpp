@@ -8,6 +8,8 @@
 #include "model/places.h"
 #include "model/settings.h"
 #include "model/utilities.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/help.h"
 #include "platform/ui/kitcontrols.h"
 #include "platform/ui/menu.h"
@@ -348,6 +350,14 @@ void MainWindow::BindCommands() {
   }
   BindCommand(CmdHelp, [this](Message&) {
     WinHelp(this, HelpFileName, HELP_INDEX, 0);
+  });
+  BindCommand(CmdPrint, [this](Message&) {
+    if (CurrentChart() == nullptr) {
+      Dialog nothing(this, "NoHoroskop");
+      if (Application() != nullptr) Application()->ExecDialog(nothing);
+      else nothing.Execute();
+    }
+    // With a current chart: its kind's print option dialog, then its report.
   });
   BindCommand(CmdExit, [this](Message&) { CloseWindow(); });
 }

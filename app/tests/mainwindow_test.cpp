@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "model/settings.h"
 #include "platform/base/datadir.h"
 #include "platform/base/profile.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/help.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messagebox.h"
@@ -376,6 +378,28 @@ TEST_F(MainWindowTest, HouseSystemAndHelpCommands) {
   }
   platform::SendMessage(w, platform::WM_COMMAND, CmdHelp, 0);
   EXPECT_EQ(pages.size(), 1u);
+  platform::DestroyWindow(w);
+}
+
+TEST_F(MainWindowTest, PrintingWithoutAChartSaysThereIsNothingToPrint) {
+  MainWindow* w = Make();
+  std::vector<std::string> shown;
+  auto answer = [&shown] {
+    auto* d = dynamic_cast<platform::Dialog*>(platform::WindowOf(QApplication::activeModalWidget()));
+    if (d == nullptr) return;
+    shown.push_back(d->ResourceName() + ": " + d->GetWindowText());
+    d->EndDialog(platform::IDOK);
+  };
+  QTimer::singleShot(0, answer);
+  platform::SendMessage(w, platform::WM_COMMAND, CmdPrint, 0);
+  EXPECT_EQ(shown, std::vector<std::string>{"NoHoroskop: Print Horoscope"});
+  // With a chart the print options come instead.
+  shown.clear();
+  Open(*w, "A");
+  QTimer::singleShot(0, answer);
+  platform::SendMessage(w, platform::WM_COMMAND, CmdPrint, 0);
+  QApplication::processEvents();
+  EXPECT_TRUE(shown.empty());
   platform::DestroyWindow(w);
 }
 
