@@ -9,7 +9,7 @@
 
 #include "app/chartwindow.h"
 #include "app/mainwindow.h"
-#include "app/tests/appqt.h"
+#include "app/tests/mainwindow_fixture.h"
 #include "app/verozapp.h"
 #include "model/persons.h"
 #include "model/places.h"
@@ -21,14 +21,10 @@
 namespace app {
 namespace {
 
-class MainWindowChartsTest : public ::testing::Test {
+class MainWindowChartsTest : public testing::MainWindowFixture {
  protected:
   void SetUp() override {
-    testing::EnsureApp();
-    ASSERT_TRUE(dir_.isValid());
-    platform::SetProgramDirectory(dir_.path().toStdString());
-    ScreenWidth = 1200;
-    ScreenHeight = 900;
+    MainWindowFixture::SetUp();
     static char ephe[] = VEROZ_SOURCE_DIR "/zerovez/ephe/";
     SET_EPHE_PATH(ephe);
     ChartRecords records;
@@ -64,7 +60,7 @@ class MainWindowChartsTest : public ::testing::Test {
     platform::DestroyWindow(main);
     SetChartRecords({});
     platform::SetMessageBoxAnswer({});
-    platform::SetProgramDirectory("");
+    MainWindowFixture::TearDown();
   }
 
   ChartWindow* Chart(int slot) const { return dynamic_cast<ChartWindow*>(main->ChartSlots[slot]); }
@@ -72,7 +68,6 @@ class MainWindowChartsTest : public ::testing::Test {
     return main->OpenChart(ChartRadix, name, "", platform::KitDate{1, 1, 2000}, false);
   }
 
-  QTemporaryDir dir_;
   MainWindow* main = nullptr;
   std::vector<std::string> boxes;
 };

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/mainwindow.h"
-#include "app/tests/appqt.h"
+#include "app/tests/mainwindow_fixture.h"
 #include "app/verozapp.h"
 #include "model/persons.h"
 #include "model/places.h"
@@ -41,19 +41,12 @@ class StandInChart : public Window {
   std::vector<int>* closed_;
 };
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public testing::MainWindowFixture {
  protected:
-  void SetUp() override {
-    testing::EnsureApp();
-    ASSERT_TRUE(dir_.isValid());
-    platform::SetProgramDirectory(dir_.path().toStdString());
-    ScreenWidth = 1200;
-    ScreenHeight = 900;
-  }
   void TearDown() override {
     platform::SetMessageBoxAnswer({});
     platform::SetHelpViewer({});
-    platform::SetProgramDirectory("");
+    MainWindowFixture::TearDown();
   }
 
   // A created main window whose charts are stand-ins.
@@ -81,7 +74,6 @@ class MainWindowTest : public ::testing::Test {
     return buffer;
   }
 
-  QTemporaryDir dir_;
   std::vector<ChartRequest> requests;
   std::vector<int> closed;
 };
