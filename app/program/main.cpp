@@ -1,0 +1,4 @@
+// The program veroz.
+#include "app/verozapp.h"
+
+int main(int argc, char** argv) { return app::RunVeroz(argc, argv); }

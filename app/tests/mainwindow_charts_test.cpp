@@ -1,0 +1,178 @@
+// The main window with real chart windows: slots, the printing copy, a chart the
+// records no longer hold, closing through the window and activating by a click.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "app/chartwindow.h"
+#include "app/mainwindow.h"
+#include "app/tests/mainwindow_fixture.h"
+#include "app/verozapp.h"
+#include "model/persons.h"
+#include "model/places.h"
+#include "platform/base/datadir.h"
+#include "platform/ui/application.h"
+#include "platform/ui/messagebox.h"
+#include "zerovez/kosmalib.h"
+
+namespace app {
+namespace {
+
+class MainWindowChartsTest : public testing::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    static char ephe[] = VEROZ_SOURCE_DIR "/zerovez/ephe/";
+    SET_EPHE_PATH(ephe);
+    ChartRecords records;
+    records.FindPerson = [](std::string_view name, ChartPerson& p) {
+      if (name.substr(0, 7) != "Muster,") return false;
+      p.Name.Assign(name);
+      p.BirthPlace.Assign("Bern");
+      p.BirthDate = model::MakePackedDate(1964, 7, 21);
+      p.BirthTime = model::MakePackedTime(12, 30);
+      p.TimeKind = 1;
+      return true;
+    };
+    records.FindPlace = [](std::string_view name, ChartPlace& place) {
+      if (name != "Bern") return false;
+      place.Name.Assign(name);
+      place.Latitude = 46.95;
+      place.Longitude = 7.44;
+      place.GregorianSince = model::MakePackedDate(1582, 10, 15);
+      place.NormalTimeSince = model::MakePackedDate(1894, 6, 1);
+      place.NormMeridian = 15.0;
+      place.PrevMeridian = 7.44;
+      return true;
+    };
+    SetChartRecords(std::move(records));
+    platform::SetMessageBoxAnswer([this](const platform::MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return platform::IDOK;
+    });
+    main = new MainWindow(nullptr, ProgramTitle);
+    ASSERT_TRUE(main->Create());
+  }
+  void TearDown() override {
+    platform::DestroyWindow(main);
+    SetChartRecords({});
+    platform::SetMessageBoxAnswer({});
+    MainWindowFixture::TearDown();
+  }
+
+  ChartWindow* Chart(int slot) const { return dynamic_cast<ChartWindow*>(main->ChartSlots[slot]); }
+  int Natal(const std::string& name) {
+    return main->OpenChart(ChartRadix, name, "", platform::KitDate{1, 1, 2000}, false);
+  }
+
+  MainWindow* main = nullptr;
+  std::vector<std::string> boxes;
+};
+
+TEST_F(MainWindowChartsTest, TenChartWindowsAndTheEleventh) {
+  for (int i = 1; i <= ChartSlotCount; ++i) {
+    EXPECT_EQ(Natal("Muster, P" + std::to_string(i)), i);
+    ASSERT_NE(Chart(i), nullptr) << i;
+    EXPECT_EQ(Chart(i)->ChartNumber(), i);
+    EXPECT_TRUE(Chart(i)->IsVisible());
+  }
+  EXPECT_TRUE(boxes.empty());
+  platform::SendMessage(main, MsgChartActivated, 4, 0);
+  EXPECT_EQ(Natal("Muster, Eleventh"), 5);
+  ASSERT_NE(Chart(5), nullptr);
+  EXPECT_EQ(Chart(5)->Person1().Name.Str(), "Muster, Eleventh");
+  EXPECT_EQ(Chart(4)->Person1().Name.Str(), "Muster, P4");
+  EXPECT_EQ(Chart(6)->Person1().Name.Str(), "Muster, P6");
+  EXPECT_EQ(main->CurrentSlot, 5);
+}
+
+TEST_F(MainWindowChartsTest, ThePrintingCopyLeavesTheSlotsAlone) {
+  Natal("Muster, A");
+  Natal("Muster, B");
+  platform::SendMessage(main, MsgChartActivated, 1, 0);
+  ChartWindow* copy = MakeChartWindow(main, PrintingChartNumber, ChartRadix, "Muster, B", "",
+                                      platform::KitDate{}, true);
+  ASSERT_NE(copy, nullptr);
+  copy->Dispose();
+  EXPECT_EQ(main->CurrentSlot, 1);
+  EXPECT_NE(Chart(1), nullptr);
+  EXPECT_NE(Chart(2), nullptr);
+}
+
+TEST_F(MainWindowChartsTest, AChartOfAPersonNoLongerStoredFreesItsSlotAndSaysSo) {
+  Natal("Muster, A");
+  EXPECT_EQ(Natal("Gone, Nobody"), 2);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(main->ChartSlots[2], nullptr);
+  EXPECT_EQ(main->CurrentChart(), nullptr);
+  // The next chart takes the free slot.
+  EXPECT_EQ(Natal("Muster, B"), 2);
+  EXPECT_NE(main->CurrentChart(), nullptr);
+}
+
+TEST_F(MainWindowChartsTest, ClosingAndClickingChartWindows) {
+  for (int i = 1; i <= 4; ++i) Natal("Muster, P" + std::to_string(i));
+  // A click in a chart makes it the current one.
+  Chart(2)->Click({1, 1});
+  for (int i = 0; i < 20 && main->CurrentSlot != 2; ++i) platform::PumpMessages();
+  EXPECT_EQ(main->CurrentSlot, 2);
+  // The user closes the current chart through its window.
+  platform::SendMessage(Chart(2), platform::WM_CLOSE, 0, 0);
+  for (int i = 0; i < 20 && main->ChartSlots[2] != nullptr; ++i) QApplication::processEvents();
+  EXPECT_EQ(main->ChartSlots[2], nullptr);
+  EXPECT_EQ(main->CurrentSlot, 4);
+}
+
+TEST_F(MainWindowChartsTest, RebuildingKeepsKindPersonsAndSlot) {
+  Natal("Muster, A");
+  main->OpenChart(ChartSynastry, "Muster, Him", "Muster, Her", platform::KitDate{}, true);
+  Natal("Muster, C");
+  platform::SendMessage(main, MsgChartActivated, 2, 0);
+  main->RebuildCurrentChart();
+  ASSERT_NE(Chart(2), nullptr);
+  EXPECT_EQ(main->CurrentSlot, 2);
+  EXPECT_EQ(Chart(2)->Kind(), ChartSynastry);
+  EXPECT_EQ(Chart(2)->Person1().Name.Str(), "Muster, Him");
+  EXPECT_EQ(Chart(2)->Person2().Name.Str(), "Muster, Her");
+  EXPECT_TRUE(Chart(2)->BlackWhite());
+  EXPECT_NE(Chart(1), nullptr);
+  EXPECT_NE(Chart(3), nullptr);
+}
+
+TEST_F(MainWindowChartsTest, TheDataSetsFollowTheBuffersAndTheHouseSystem) {
+  main->ComputeHoroscopes();
+  EXPECT_EQ(main->Horoscope1, nullptr);  // empty birth date and time
+  model::PersonBuffer.Name.Assign("Muster, Anna");
+  model::PersonBuffer.BirthPlace.Assign("Bern");
+  model::PersonBuffer.BirthDate = model::MakePackedDate(1964, 7, 21);
+  model::PersonBuffer.BirthTime = model::MakePackedTime(12, 30);
+  model::PersonBuffer.TimeKind = 1;
+  model::PlaceBuffer.Name.Assign("Bern");
+  model::PlaceBuffer.Latitude = 46.95;
+  model::PlaceBuffer.Longitude = 7.44;
+  model::PlaceBuffer.GregorianSince = model::MakePackedDate(1582, 10, 15);
+  model::PlaceBuffer.NormalTimeSince = model::MakePackedDate(1894, 6, 1);
+  model::PlaceBuffer.NormMeridian = 15.0;
+  model::PlaceBuffer.PrevMeridian = 7.44;
+  Natal("Muster, Anna");
+  platform::SendMessage(main, platform::WM_COMMAND, CmdHouseSystem + 0, 0);
+  ASSERT_NE(main->Horoscope1, nullptr);
+  EXPECT_EQ(main->Horoscope1->OrbKind, 1);
+  EXPECT_EQ(main->Horoscope1->Name.Str(), "Muster, Anna");
+  EXPECT_EQ(main->Horoscope1->GregFlag, 1);
+  const auto placidus = main->Horoscope1->Cusp;
+  const auto chartCusps = Chart(1)->Horoscope1()->Cusp;
+  platform::SendMessage(main, platform::WM_COMMAND, CmdHouseSystem + 5, 0);
+  ASSERT_NE(main->Horoscope1, nullptr);
+  EXPECT_NE(main->Horoscope1->Cusp, placidus);
+  // An open chart keeps its cusps until it is built again.
+  EXPECT_EQ(Chart(1)->Horoscope1()->Cusp, chartCusps);
+  model::PersonBuffer = model::PersonRecord{};
+  model::PlaceBuffer = model::PlaceRecord{};
+}
+
+}  // namespace
+}  // namespace app

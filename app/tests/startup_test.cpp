@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/mainwindow.h"
+#include "app/tests/appqt.h"
+#include "app/verozapp.h"
+#include "engine/dbinterface.h"
+#include "engine/error_state.h"
+#include "model/recordfiles.h"
+#include "platform/base/datadir.h"
+#include "platform/base/profile.h"
+#include "platform/ui/application.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/singleinstance.h"
+
+namespace app {
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(StartupTest, OnlyTheNetwareDriverSelectsTheNetworkMode) {
+  struct Case {
+    const char* driver;
+    bool netware;
+  } cases[] = {{"netware.drv", true}, {"NETWARE.DRV", true}, {"NetWare.Drv", true},
+               {"", false},           {"netware", false},    {"netware.drv ", false},
+               {"novell.drv", false}, {"xnetware.drv", false}};
+  for (const Case& c : cases) EXPECT_EQ(IsNetwareDriver(c.driver), c.netware) << c.driver;
+}
+
+TEST(StartupTest, EphemerisFilesComeFromTheFirstFolderThatHasThem) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  QDir(root.path()).mkpath("empty");
+  QDir(root.path()).mkpath("install");
+  QDir(root.path()).mkpath("source");
+  QDir(root.path()).mkpath("data");
+  WriteFile(root.filePath("empty/README"), "no ephemeris here");
+  WriteFile(root.filePath("install/LRZ5_24"), "outer 24");
+  WriteFile(root.filePath("install/LRZ5_25"), "outer 25");
+  WriteFile(root.filePath("install/CHI_24"), "chiron 24");
+  WriteFile(root.filePath("install/notes.txt"), "not copied");
+  WriteFile(root.filePath("source/LRZ5_26"), "from the second folder");
+  WriteFile(root.filePath("data/LRZ5_24"), "kept");
+  const std::vector<std::string> sources = {
+      root.filePath("missing").toStdString(), root.filePath("empty").toStdString(),
+      root.filePath("install").toStdString(), root.filePath("source").toStdString()};
+  std::string error;
+  EXPECT_EQ(CopyEphemerisFiles(sources, root.filePath("data").toStdString(), &error), 2) << error;
+  EXPECT_EQ(ReadFile(root.filePath("data/LRZ5_24")), "kept");
+  EXPECT_EQ(ReadFile(root.filePath("data/LRZ5_25")), "outer 25");
+  EXPECT_EQ(ReadFile(root.filePath("data/CHI_24")), "chiron 24");
+  EXPECT_FALSE(QFile::exists(root.filePath("data/notes.txt")));
+  EXPECT_FALSE(QFile::exists(root.filePath("data/LRZ5_26")));
+  // A second start copies nothing more.
+  EXPECT_EQ(CopyEphemerisFiles(sources, root.filePath("data").toStdString(), &error), 0);
+}
+
+TEST(StartupTest, AProgramInTheBuildTreeFindsTheSourceTreesEphemeris) {
+  testing::EnsureApp();
+  const std::vector<std::string> sources =
+      EphemerisSources(QCoreApplication::applicationFilePath().toStdString());
+  ASSERT_FALSE(sources.empty());
+  EXPECT_EQ(sources.back(), std::string(VEROZ_SOURCE_DIR) + "/zerovez/ephe/");
+  for (const std::string& s : sources) EXPECT_EQ(s.back(), '/');
+}
+
+TEST(StartupTest, EachDataFolderHasASocketOfItsOwn) {
+  testing::EnsureApp();
+  const std::string a = InstanceSocketPath("/home/u/.local/share/veroz/");
+  EXPECT_EQ(a, InstanceSocketPath("/home/u/.local/share/veroz"));
+  EXPECT_NE(a, InstanceSocketPath("/tmp/other/"));
+}
+
+// A program directory of the test's own through VEROZ_HOME, and a current folder
+// elsewhere; both are put back afterwards.
+class StartupRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::EnsureApp();
+    ASSERT_TRUE(home_.isValid());
+    ASSERT_TRUE(elsewhere_.isValid());
+    data = home_.filePath("data");
+    kept_ = QDir::currentPath();
+    ASSERT_EQ(setenv("VEROZ_HOME", data.toUtf8().constData(), 1), 0);
+    platform::SetProgramDirectory("");
+    ASSERT_TRUE(QDir::setCurrent(elsewhere_.path()));
+    platform::SetMessageBoxAnswer([this](const platform::MessageBoxRequest& r) {
+      boxes.push_back(r.caption + ": " + r.text);
+      return platform::IDOK;
+    });
+  }
+  void TearDown() override {
+    platform::SetMessageBoxAnswer({});
+    QDir::setCurrent(kept_);
+    unsetenv("VEROZ_HOME");
+    if (engine::EngineInitialised) engine::DbExit();
+  }
+
+  // The evaluation-texts file, made where the program will look for it.
+  void MakeTextFile() {
+    QDir().mkpath(data);
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(data);
+    engine::DbInit(0, 1 << 20, 0);
+    engine::KeyDescription keys{};
+    keys[0] = {30, 1};
+    engine::CreateFileBlock("Ks_Text", 128, 1, keys);
+    EXPECT_TRUE(engine::DbOk) << engine::DbError;
+    engine::DbExit();
+    QDir::setCurrent(cwd);
+  }
+
+  QString data;
+  std::vector<std::string> boxes;
+  QTemporaryDir home_;
+  QTemporaryDir elsewhere_;
+  QString kept_;
+};
+
+const char* const NoTexts =
+    "Evaluation-Texts not found!: Cannot open database \"KS_Text.DAT\" (Evaluation-Texts).\n\n"
+    "Please check the working directory in the Program Manager!!";
+
+TEST_F(StartupRun, AFirstStartFromAnotherFolderWorksInTheDataFolder) {
+  {
+    MainApplication app;
+    app.InitApplication();
+    app.InitInstance();
+    ASSERT_NE(app.Main(), nullptr);
+    EXPECT_TRUE(app.Main()->IsVisible());
+    EXPECT_TRUE(app.DatabaseStarted());
+    EXPECT_EQ(QDir::current().canonicalPath(), QDir(data).canonicalPath());
+    EXPECT_FALSE(QDir(data).entryList({"LRZ5_*"}).isEmpty());
+    EXPECT_EQ(QDir(data).entryList({"LRZ5_*"}),
+              QDir(QString(VEROZ_SOURCE_DIR) + "/zerovez/ephe").entryList({"LRZ5_*"}));
+    EXPECT_EQ(boxes, std::vector<std::string>{NoTexts});
+    EXPECT_EQ(HelpFileName, "Veroz.HLP");
+    EXPECT_FALSE(model::NetwareMode);
+    platform::DestroyWindow(app.MainWindow);
+    app.Done();
+    EXPECT_FALSE(engine::EngineInitialised);
+  }
+  EXPECT_TRUE(QFile::exists(data + "/Veroz.INI"));
+  EXPECT_TRUE(QDir(elsewhere_.path()).isEmpty());
+}
+
+TEST_F(StartupRun, WithTheTextsFileAndANetworkDriverNoBoxIsShown) {
+  MakeTextFile();
+  platform::WritePrivateProfileString("System", "network.drv", "NETWARE.DRV",
+                                      (data + "/Veroz.INI").toStdString());
+  MainApplication app;
+  app.InitApplication();
+  app.InitInstance();
+  EXPECT_TRUE(model::NetwareMode);
+  EXPECT_TRUE(app.DatabaseStarted());
+  EXPECT_EQ(engine::DbNetMode(), 1);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  ASSERT_NE(app.Main(), nullptr);
+  platform::DestroyWindow(app.MainWindow);
+  app.Done();
+  model::NetwareMode = false;
+}
+
+TEST_F(StartupRun, WhenTheEngineCannotStartNoMainWindowIsShown) {
+  // An engine already running makes the program's start of it fail.
+  engine::DbInit(0, 1 << 20, 0);
+  ASSERT_TRUE(engine::DbOk);
+  {
+    MainApplication app;
+    EXPECT_EQ(app.Run(), QuitNoDatabase);
+    EXPECT_EQ(app.MainWindow, nullptr);
+    EXPECT_FALSE(app.DatabaseStarted());
+  }
+  EXPECT_EQ(boxes, std::vector<std::string>{"File-Error: Unable to initialize database"});
+  EXPECT_FALSE(QFile::exists(data + "/Veroz.INI"));
+}
+
+// Run as the second start by the test below.
+TEST(StartupChild, SecondStartHandsOver) {
+  if (std::getenv("VEROZ_TEST_SECOND_START") == nullptr)
+    GTEST_SKIP() << "run by ASecondStartHandsOverToTheFirst";
+  static int argc = 1;
+  static char arg0[] = "veroz";
+  static char* argv[] = {arg0, nullptr};
+  EXPECT_EQ(RunVeroz(argc, argv), 0);
+}
+
+class WatchedApplication : public MainApplication {
+ public:
+  bool ProcessAppMsg(platform::QueuedMessage& m) override {
+    const bool handover = m.window == nullptr && m.msg.message == platform::WM_SHOWWINDOW;
+    const bool handled = MainApplication::ProcessAppMsg(m);
+    if (handover && handled) ++handovers;
+    return handled;
+  }
+  int handovers = 0;
+};
+
+TEST_F(StartupRun, ASecondStartHandsOverToTheFirst) {
+  WatchedApplication app;
+  platform::SingleInstance first(InstanceSocketPath(platform::ProgramDirectory()));
+  ASSERT_TRUE(first.Listen());
+  app.InitApplication();
+  app.InitInstance();
+  ASSERT_NE(app.Main(), nullptr);
+  app.Main()->ShowWindow(platform::SW_SHOWMINIMIZED);
+  QCoreApplication::processEvents();
+  const bool minimised = app.Main()->IsIconic();
+  const std::size_t boxesBefore = boxes.size();
+
+  QProcess second;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("VEROZ_TEST_SECOND_START", "1");
+  env.insert("VEROZ_HOME", data);
+  second.setProcessEnvironment(env);
+  second.setWorkingDirectory(elsewhere_.path());
+  second.start(QCoreApplication::applicationFilePath(),
+               {"--gtest_filter=StartupChild.SecondStartHandsOver"});
+  ASSERT_TRUE(second.waitForStarted(10000));
+  QElapsedTimer clock;
+  clock.start();
+  while ((app.handovers == 0 || second.state() != QProcess::NotRunning) &&
+         clock.elapsed() < 30000) {
+    platform::PumpMessages();
+    second.waitForFinished(10);
+  }
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardOutput().toStdString();
+  EXPECT_EQ(app.handovers, 1);
+  if (minimised) {
+    EXPECT_FALSE(app.Main()->IsIconic());
+  }
+  // The second start showed nothing and left the data folder alone.
+  EXPECT_EQ(boxes.size(), boxesBefore);
+  EXPECT_TRUE(QDir(elsewhere_.path()).isEmpty());
+  platform::DestroyWindow(app.MainWindow);
+  app.Done();
+}
+
+}  // namespace
+}  // namespace app

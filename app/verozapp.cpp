@@ -1,0 +1,296 @@
+#include "app/verozapp.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+#include <unistd.h>
+
+#include "app/kitcontrols.h"
+#include "app/mainwindow.h"
+#include "engine/dbinterface.h"
+#include "engine/error_state.h"
+#include "engine/heap.h"
+#include "model/recordfiles.h"
+#include "model/settings.h"
+#include "model/texts.h"
+#include "model/utilities.h"
+#include "platform/base/datadir.h"
+#include "platform/ui/kitcontrols.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/singleinstance.h"
+#include "platform/ui/system.h"
+#include "zerovez/kosmalib.h"
+
+namespace app {
+
+using namespace platform;
+
+std::int32_t ScreenWidth = 0;
+std::int32_t ScreenHeight = 0;
+std::string HelpFileName;
+
+namespace {
+
+// The engine keeps this much of its memory free for the rest of the program.
+constexpr std::int64_t KeptFreeBytes = 50000;
+
+QString WithSlash(QString dir) {
+  if (!dir.endsWith('/')) dir += '/';
+  return dir;
+}
+
+bool IsEphemerisFile(const QString& name) {
+  return name.startsWith("LRZ5_") || name.startsWith("CHI_");
+}
+
+QStringList EphemerisFilesIn(const QString& dir) {
+  QStringList files;
+  for (const QString& name : QDir(dir).entryList(QDir::Files, QDir::Name)) {
+    if (IsEphemerisFile(name)) files << name;
+  }
+  return files;
+}
+
+// A value of the CMake cache of the build tree that holds the program, if any.
+QString BuildSetting(const QString& programFile, const QString& key) {
+  QDir dir = QFileInfo(programFile).absoluteDir();
+  for (int up = 0; up < 4; ++up) {
+    QFile cache(dir.filePath("CMakeCache.txt"));
+    if (cache.open(QIODevice::ReadOnly | QIODevice::Text)) {
+      while (!cache.atEnd()) {
+        const QString line = QString::fromUtf8(cache.readLine()).trimmed();
+        if (line.startsWith(key + ":")) return line.mid(line.indexOf('=') + 1);
+      }
+      return {};
+    }
+    if (!dir.cdUp()) break;
+  }
+  return {};
+}
+
+// The boxes of the start-up stand alone; the splash picture must not cover them.
+void StopBox(std::unique_ptr<Splash>& splash, const std::string& text,
+             const std::string& caption) {
+  splash.reset();
+  MessageBox(nullptr, text, caption, MB_ICONSTOP | MB_OK);
+}
+
+void StopBox(std::unique_ptr<Splash>& splash, unsigned textId, unsigned captionId) {
+  StopBox(splash, LoadString(textId), LoadString(captionId));
+}
+
+// The evaluation-texts file opens: the record engine finds it in the program directory.
+bool TextFileOpens() {
+  engine::FileBlock* fb = nullptr;
+  engine::OpenFileBlock(fb, model::TextFileName, false, false, false, model::NetwareMode);
+  const bool ok = engine::DbOk && fb != nullptr;
+  if (fb != nullptr) engine::CloseFileBlock(fb);
+  return ok;
+}
+
+}  // namespace
+
+bool IsNetwareDriver(std::string_view driver) {
+  constexpr std::string_view netware = "netware.drv";
+  if (driver.size() != netware.size()) return false;
+  for (std::size_t i = 0; i < driver.size(); ++i) {
+    char c = driver[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != netware[i]) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> EphemerisSources(const std::string& programFile) {
+  std::vector<std::string> sources;
+  const QString exe = QString::fromStdString(programFile);
+  const QDir bin = QFileInfo(exe).absoluteDir();
+  sources.push_back(WithSlash(QDir::cleanPath(bin.filePath("../share/veroz/ephe"))).toStdString());
+  const QString built = BuildSetting(exe, "VEROZ_EPHE_DIR");
+  if (!built.isEmpty()) sources.push_back(WithSlash(built).toStdString());
+  const QString sourceTree = BuildSetting(exe, "CMAKE_HOME_DIRECTORY");
+  if (!sourceTree.isEmpty())
+    sources.push_back(WithSlash(QDir(sourceTree).filePath("zerovez/ephe")).toStdString());
+  return sources;
+}
+
+int CopyEphemerisFiles(const std::vector<std::string>& sources, const std::string& dir,
+                       std::string* error) {
+  const QString to = WithSlash(QString::fromStdString(dir));
+  for (const std::string& source : sources) {
+    const QString from = WithSlash(QString::fromStdString(source));
+    const QStringList files = EphemerisFilesIn(from);
+    if (files.isEmpty() || QDir(from).canonicalPath() == QDir(to).canonicalPath()) continue;
+    int copied = 0;
+    for (const QString& name : files) {
+      if (QFileInfo::exists(to + name)) continue;
+      // Through a temporary name, so that a broken copy never stands as the file.
+      const QString part = to + name + ".part";
+      QFile::remove(part);
+      if (!QFile::copy(from + name, part) || !QFile::rename(part, to + name)) {
+        QFile::remove(part);
+        if (error != nullptr)
+          *error = "Cannot copy the ephemeris file " + (from + name).toStdString() + " to " +
+                   to.toStdString();
+        return -1;
+      }
+      ++copied;
+    }
+    return copied;
+  }
+  return 0;
+}
+
+bool PrepareProgramDirectory(const std::string& dir, const std::vector<std::string>& sources,
+                             std::string* error) {
+  const QString path = QString::fromStdString(dir);
+  if (!QDir().mkpath(path) || !QFileInfo(path).isDir() || !QFileInfo(path).isWritable()) {
+    if (error != nullptr) *error = "Cannot create or write the data folder " + dir;
+    return false;
+  }
+  return CopyEphemerisFiles(sources, dir, error) >= 0;
+}
+
+std::string InstanceSocketPath(const std::string& programDir) {
+  QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (runtime.isEmpty()) runtime = QDir::tempPath();
+  const QByteArray folder = QDir::cleanPath(QString::fromStdString(programDir)).toUtf8();
+  const QString hash = QString::fromLatin1(
+      QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(12));
+  return (runtime + "/veroz-" + QString::number(getuid()) + "-" + hash + ".socket").toStdString();
+}
+
+void WaitMs(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+std::unique_ptr<platform::Splash> ShowSplash(int ms) {
+  auto splash = std::make_unique<platform::Splash>(SplashBitmapId);
+  if (!splash->Shown()) return nullptr;
+  WaitMs(ms);
+  return splash;
+}
+
+// --- The application object
+
+MainApplication::MainApplication() : ApplicationBase(ProgramTitle) {}
+
+MainApplication::~MainApplication() { Done(); }
+
+app::MainWindow* MainApplication::Main() const { return dynamic_cast<app::MainWindow*>(MainWindow); }
+
+void MainApplication::InitApplication() {
+  INITTOOLBOX();
+  TOOLBOXLOADDLLS(31);
+  ApplicationBase::InitApplication();
+  platform::SetCursor(Cursor::Arrow);
+}
+
+void MainApplication::InitInstance() {
+  InitMainWindow();
+  if (MainWindow == nullptr) return;
+  if (!MainWindow->Create()) {
+    Window* broken = MainWindow;
+    MainWindow = nullptr;
+    DestroyWindow(broken);
+    StopBox(SplashPicture, 1006, 1005);
+    PostQuitMessage(QuitNoMainWindow);
+    return;
+  }
+  MainWindow->ShowWindow(SW_SHOWNORMAL);
+  SplashPicture.reset();
+}
+
+void MainApplication::InitMainWindow() {
+  // The program directory is the data folder; from here on the profile, the
+  // record files, the ephemeris files and the help pages are found in it.
+  const std::string dir = ProgramDirectory();
+  std::string error;
+  if (!PrepareProgramDirectory(dir, EphemerisSources(GetModuleFileName()), &error)) {
+    StopBox(SplashPicture, error, LoadString(1005));
+    PostQuitMessage(QuitNoMainWindow);
+    return;
+  }
+  SetCurrentDirectory(dir);
+  std::string ephe = dir.size() < 128 ? dir : std::string("./");
+  SET_EPHE_PATH(ephe.data());
+
+  ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+  ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+
+  MainWindow = new app::MainWindow(nullptr, ProgramTitle);
+
+  const std::string driver = model::ReadStringSetting("System", "network.drv", "", 20);
+  model::NetwareMode = IsNetwareDriver(driver);
+
+  engine::DbInit(model::NetwareMode ? 1 : 0, engine::TotalFreeHeap() - KeptFreeBytes, 0);
+  if (!engine::DbOk) {
+    StopBox(SplashPicture, 1002, 1001);
+    // The main window was never made: it goes without a trace, then Done runs.
+    Window* unused = MainWindow;
+    MainWindow = nullptr;
+    DestroyWindow(unused);
+    PostQuitMessage(QuitNoDatabase);
+    return;
+  }
+  dbStarted_ = true;
+
+  if (!TextFileOpens()) StopBox(SplashPicture, 1004, 1003);
+
+  char help[13];
+  LoadString(42, help, sizeof help);
+  HelpFileName = help;
+}
+
+bool MainApplication::ProcessAppMsg(QueuedMessage& m) {
+  if (m.window != nullptr || m.msg.message != WM_SHOWWINDOW) return ApplicationBase::ProcessAppMsg(m);
+  if (Window* main = MainWindow; IsWindow(main)) {
+    if (main->IsIconic()) main->ShowWindow(SW_RESTORE);
+    SetActiveWindow(main);
+  }
+  return true;
+}
+
+void MainApplication::Done() {
+  if (done_) return;
+  done_ = true;
+  if (dbStarted_) {
+    // The engine closes every record file still open, then frees its buffers.
+    engine::DbExit();
+    dbStarted_ = false;
+  }
+  TOOLBOXFREEALLDLLS();
+  ApplicationBase::Done();
+}
+
+int RunVeroz(int argc, char** argv) {
+  QApplication qt(argc, argv);
+  InitKitControls();
+  model::InitDateTimeFormats();
+
+  SingleInstance instance(InstanceSocketPath(ProgramDirectory()));
+  if (instance.PreviousInstance()) {
+    instance.PostToFirst(WM_SHOWWINDOW, 1, 0);
+    return 0;
+  }
+  instance.Listen();
+
+  std::unique_ptr<Splash> splash = ShowSplash(SplashMs);
+  int code = 0;
+  {
+    MainApplication application;
+    application.SplashPicture = std::move(splash);
+    code = application.Run();
+  }
+  return code == QuitNoMainWindow || code == QuitNoDatabase ? code : 0;
+}
+
+}  // namespace app
