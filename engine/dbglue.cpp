@@ -27,7 +27,7 @@ std::string Decimal(int32_t n) {
 }
 
 int Box(std::string_view text, std::string_view caption, unsigned style) {
-  return platform::MessageBox(platform::GetActiveWindow(), text, caption, style);
+  return platform::ShowMessageBox(platform::MessageBoxOwner(), text, caption, style);
 }
 
 std::string OpenErrorText(int16_t error) {
@@ -76,7 +76,7 @@ void ShowDbError() {
 void FileNotOpenError(const DbFile& file) {
   Box(file.Name + "." + std::string(kDataExtension), kFileErrorCaption, kStyleFatal);
   SetDbError(code::FileBlockNotOpen);
-  platform::PostQuitMessage(0);
+  platform::PostQuit(0);
 }
 
 bool AskKeepTrying() {
@@ -112,7 +112,7 @@ void OpenOrCreateDatabase(FileBlock*& fb, std::string_view name, bool readOnly,
     if (FatalOpenError(failed.error)) {
       Box(text, GlueString(9103), kStyleFatal);
       DbExit();
-      platform::PostQuitMessage(0);
+      platform::PostQuit(0);
       RestoreErrorState(failed);
       return;
     }
@@ -215,9 +215,9 @@ void GetRecordRetry(DbFile& file, int32_t ref, void* rec) {
 void PumpMessages() { platform::PeekAndDispatchMessage(); }
 
 void WaitMs(int32_t ms) {
-  const uint32_t start = platform::GetTickCount();
+  const uint32_t start = platform::MessageLoopTicks();
   for (;;) {
-    const int32_t elapsed = static_cast<int32_t>(platform::GetTickCount() - start);
+    const int32_t elapsed = static_cast<int32_t>(platform::MessageLoopTicks() - start);
     if (elapsed >= ms) return;
     if (!platform::PeekAndDispatchMessage())
       platform::WaitMessage(static_cast<uint32_t>(ms - elapsed));

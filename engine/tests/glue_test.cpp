@@ -109,7 +109,7 @@ TEST(GlueDefaults, WithoutAWindowLayerBoxesAnswerTheSafeChoice) {
   } cases[] = {{0x3000, platform::IDOK}, {0x10, platform::IDOK}, {0x24, platform::IDNO},
                {0x25, platform::IDCANCEL}};
   for (const Case& c : cases)
-    EXPECT_EQ(platform::MessageBox(nullptr, "text", "caption", c.style), c.answer) << c.style;
+    EXPECT_EQ(platform::ShowMessageBox(nullptr, "text", "caption", c.style), c.answer) << c.style;
   EXPECT_FALSE(AskKeepTrying());
 }
 

@@ -41,7 +41,7 @@ int StderrMessageBox(WindowHandle, std::string_view text, std::string_view capti
     return SafeAnswer(style);
 }
 
-int MessageBox(WindowHandle owner, std::string_view text, std::string_view caption,
+int ShowMessageBox(WindowHandle owner, std::string_view text, std::string_view caption,
                unsigned style)
 {
     if (Handler())
@@ -54,7 +54,7 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
     return std::exchange(Handler(), std::move(handler));
 }
 
-WindowHandle GetActiveWindow()
+WindowHandle MessageBoxOwner()
 {
     return Provider() ? Provider()() : nullptr;
 }

@@ -35,7 +35,7 @@ using MessageBoxHandler = std::function<int(WindowHandle owner, std::string_view
                                             std::string_view caption, unsigned style)>;
 
 // Shows the box through the installed handler; returns the button pressed.
-int MessageBox(WindowHandle owner, std::string_view text, std::string_view caption,
+int ShowMessageBox(WindowHandle owner, std::string_view text, std::string_view caption,
                unsigned style);
 
 // Installs a handler (an empty one puts the default back); returns the previous one.
@@ -51,7 +51,7 @@ int SafeAnswer(unsigned style);
 // The active window, the owner of the boxes the program shows; the window layer
 // installs its own provider.
 using ActiveWindowProvider = std::function<WindowHandle()>;
-WindowHandle GetActiveWindow();
+WindowHandle MessageBoxOwner();
 ActiveWindowProvider SetActiveWindowProvider(ActiveWindowProvider provider);
 
 }  // namespace platform

@@ -37,7 +37,7 @@ void WaitMessage(std::uint32_t ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-std::uint32_t GetTickCount()
+std::uint32_t MessageLoopTicks()
 {
     if (Hooks().tickCount)
         return Hooks().tickCount();
@@ -46,7 +46,7 @@ std::uint32_t GetTickCount()
     return static_cast<std::uint32_t>(ms.count());
 }
 
-void PostQuitMessage(int code)
+void PostQuit(int code)
 {
     if (Hooks().postQuit) {
         Hooks().postQuit(code);

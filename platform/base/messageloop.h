@@ -28,8 +28,8 @@ MessageLoopHooks SetMessageLoopHooks(MessageLoopHooks hooks);
 
 bool PeekAndDispatchMessage();
 void WaitMessage(std::uint32_t ms);
-std::uint32_t GetTickCount();
-void PostQuitMessage(int code);
+std::uint32_t MessageLoopTicks();
+void PostQuit(int code);
 
 // Whether a quit was posted (by the default hook) and its code; the window
 // layer's loop reads it, tests too.

@@ -4,7 +4,12 @@
 #include <QEvent>
 #include <deque>
 
+#include "platform/base/messagebox.h"
+#include "platform/base/messageloop.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/system.h"
+#include "platform/ui/window.h"
 
 namespace platform {
 
@@ -71,6 +76,31 @@ MessageQueue& Queue() {
   return *queue;
 }
 
+// While the application lives, the boxes, the pump and the quit request of the
+// layers below the windows go through it.
+void InstallWindowServices() {
+  SetMessageBoxHandler([](WindowHandle owner, std::string_view text, std::string_view caption,
+                          unsigned style) {
+    return MessageBox(static_cast<Window*>(owner), std::string(text), std::string(caption), style);
+  });
+  SetActiveWindowProvider([] { return static_cast<WindowHandle>(GetActiveWindow()); });
+  MessageLoopHooks hooks;
+  hooks.dispatchOne = [] {
+    const bool pending = PendingMessages() > 0;
+    PumpMessages();
+    return pending;
+  };
+  hooks.tickCount = [] { return GetTickCount(); };
+  hooks.postQuit = [](int code) { PostQuitMessage(code); };
+  SetMessageLoopHooks(std::move(hooks));
+}
+
+void RemoveWindowServices() {
+  SetMessageBoxHandler({});
+  SetActiveWindowProvider({});
+  SetMessageLoopHooks({});
+}
+
 }  // namespace
 
 namespace detail {
@@ -102,11 +132,15 @@ ApplicationBase::ApplicationBase(std::string name) : name_(std::move(name)) {
   // The program ends when its main window is destroyed, not when Qt sees no window.
   QApplication::setQuitOnLastWindowClosed(false);
   theApplication = this;
+  InstallWindowServices();
 }
 
 ApplicationBase::~ApplicationBase() {
   Queue().queue_.clear();
-  if (theApplication == this) theApplication = nullptr;
+  if (theApplication == this) {
+    theApplication = nullptr;
+    RemoveWindowServices();
+  }
 }
 
 int ApplicationBase::Run() {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/base/messagebox.h"
+
 namespace platform {
 
 using UINT = std::uint32_t;
@@ -132,14 +134,10 @@ constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
 constexpr std::uint32_t CS_DBLCLKS = 0x0008;
 constexpr std::uint32_t CS_BYTEALIGNWINDOW = 0x2000;
 
-// Dialog results and standard control ids.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
+// Dialog results and standard control ids (IDOK, IDCANCEL, IDRETRY, IDYES, IDNO
+// and the message box styles stand in platform/base/messagebox.h).
 constexpr int IDABORT = 3;
-constexpr int IDRETRY = 4;
 constexpr int IDIGNORE = 5;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
 constexpr int IDHELP = 998;
 
 // Menu check states.
@@ -148,16 +146,9 @@ constexpr UINT MF_UNCHECKED = 0x0000;
 constexpr UINT MF_CHECKED = 0x0008;
 
 // Message box styles.
-constexpr UINT MB_OK = 0x0000;
 constexpr UINT MB_OKCANCEL = 0x0001;
-constexpr UINT MB_RETRYCANCEL = 0x0005;
-constexpr UINT MB_YESNO = 0x0004;
-constexpr UINT MB_ICONSTOP = 0x0010;
-constexpr UINT MB_ICONQUESTION = 0x0020;
 constexpr UINT MB_ICONEXCLAMATION = 0x0030;
 constexpr UINT MB_ICONINFORMATION = 0x0040;
-constexpr UINT MB_SYSTEMMODAL = 0x1000;
-constexpr UINT MB_TASKMODAL = 0x2000;
 
 // WinHelp commands.
 constexpr UINT HELP_CONTEXT = 0x0001;
