@@ -246,7 +246,7 @@ TEST_F(Lifecycle, CloseTwiceAndCloseAllWithAFailingClose) {
 // Each write of the close fails in turn: the close reports it and leaves the
 // fileblock open, and the retried close writes every page and header.
 TEST_F(Lifecycle, ACloseThatFailsAtAWriteLosesNothingWhenRetried) {
-  const int kCount = 600;  // a root and some twenty leaves
+  const int kCount = 600;  // a root and about ten leaves
   int failures = 0;
   for (int n = 0;; ++n) {
     SCOPED_TRACE("failing write " + std::to_string(n));
