@@ -81,7 +81,8 @@ void ReorderRing() {
   }
 }
 
-// The least recently used buffer, emptied (written first when dirty).
+// The least recently used buffer, emptied (written first when dirty). When that
+// write fails the victim keeps its page, dirty, and nothing is handed out.
 PageDescriptor* TakeOldest() {
   PageDescriptor* d = gRing;
   if (d->Owner && d->Dirty) {
@@ -188,6 +189,7 @@ void WriteReplayedPage(FileBlock& fb, int32_t pageNr, int keyNr, const IndexPage
   if (!d) return;
   Assign(d, &fb, pageNr, keyNr);
   d->Page = page;
+  MarkPageDirty(d);  // not on disk until written
   WritePage(d, true);
 }
 
@@ -198,23 +200,23 @@ void FreePage(PageDescriptor* d) {
   ReorderRing();
 }
 
+// A page whose write fails stays cached, dirty and as it was (it is packed into
+// a copy), so that a later flush or close still writes it.
 void WritePage(PageDescriptor* d, bool release) {
   FileBlock& fb = *d->Owner;
   // The journal reaches the disk before any page that it protects.
   if (fb.SaveMode && !NetShared(fb) && (d->Journalled || fb.JournalPending)) {
     CommitJournal(fb, true);
-    if (!DbOk) {
-      Unassign(d);
-      return;
-    }
+    if (!DbOk) return;
     ClearJournalledFlags();
   }
-  d->Dirty = 0;
   const KeyInfo& ki = fb.Keys[d->KeyNr];
   uint8_t raw[kMaxPageSize];
   size_t n = PackPage(d->Page, ki.KeyLen, raw);
   WriteAt(fb.IndexFile, PagePosition(fb, d->PageNr, d->KeyNr), static_cast<int64_t>(n), raw);
-  if (release || !DbOk) Unassign(d);
+  if (!DbOk) return;
+  d->Dirty = 0;
+  if (release) Unassign(d);
 }
 
 void FlushPages(FileBlock& fb, bool release) {
@@ -239,7 +241,10 @@ void FlushIndex(FileBlock& fb, bool release) {
     ki.HeaderDirty = 0;
     ki.NetChanged = 1;
     WriteHeader(fb, k, 0);
-    if (!DbOk) return;
+    if (!DbOk) {
+      ki.HeaderDirty = 1;  // still to be written by the next flush or close
+      return;
+    }
   }
 }
 

@@ -4,8 +4,10 @@
 // The ring: PageRing is the least recently used descriptor, its Next the most
 // recently used one; following Next goes from newer to older. A buffer holds a
 // page (Owner set) from FetchPage or NewPage until it is reused, dropped or
-// released. A buffer whose write or read failed holds no page, so that no partial
-// content is ever served as a cached page.
+// released. A buffer whose read failed holds no page, so that no partial content
+// is ever served as a cached page. A page whose write failed stays cached and
+// dirty, unchanged, until a later write succeeds or it is dropped; an eviction
+// that cannot write its victim fails and hands out no buffer.
 #pragma once
 
 #include <cstdint>
@@ -47,15 +49,17 @@ inline void MarkPageDirty(PageDescriptor* d) { d->Dirty = 1; }
 // Returns the page to its key's free chain and empties the buffer.
 void FreePage(PageDescriptor* d);
 void WritePage(PageDescriptor* d, bool release);
+// Stops at the first failure; what was not written stays dirty.
 void FlushPages(FileBlock& fb, bool release);
-// FlushPages, then every dirty header of the keys.
+// FlushPages, then every dirty header of the keys; a header that could not be
+// written stays dirty.
 void FlushIndex(FileBlock& fb, bool release);
 void DropFileBlockPages(FileBlock& fb);
 void DropKeyPages(FileBlock& fb, int keyNr);
 void ClearJournalledFlags();
 
 // Writes a page restored from the journal through the least recently used
-// buffer, which holds no page afterwards.
+// buffer, which holds no page afterwards (unless the write failed).
 void WriteReplayedPage(FileBlock& fb, int32_t pageNr, int keyNr, const IndexPage& page);
 
 // Test support: the buffer that holds a page, without touching the LRU order.

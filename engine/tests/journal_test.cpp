@@ -377,6 +377,21 @@ TEST_F(JournalFile, AnEmptyJournalNeedsNoReplay) {
   EXPECT_EQ(ReadFile(name_ + ".IX"), ix);
 }
 
+TEST_F(JournalFile, AReplayedPageThatCannotBeWrittenIsNotTakenForTheDisk) {
+  std::vector<uint8_t> rec = PageRecord(1);
+  Faults& faults = InstallFaults();
+  faults.op = Op::Write;
+  faults.error = EIO;
+  faults.skip = 1;  // the journal's first byte passes, the page write fails
+  Replay(rec);
+  BindDosHooks();
+  EXPECT_EQ(DbError, 10180);
+  EXPECT_EQ(Dia().size(), rec.size() + 1) << "kept for the next replay";
+  PageDescriptor* d = FindCachedPage(*fb_, 1, 1);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->Dirty, 1);
+}
+
 TEST_F(JournalFile, AFailedChangeIsUndoneAndReported) {
   Faults& faults = InstallFaults();
   faults.op = Op::Write;

@@ -1,6 +1,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "engine/btree.h"
@@ -20,6 +22,32 @@ class Lifecycle : public EngineSession {
     for (const char* ext : {".DAT", ".IX"}) {
       if (Exists(from + ext)) fs::copy_file(Name(from + ext), Name(to + ext));
     }
+  }
+
+  // Adds keys prefix0000.. with refs from 1 to the open file.
+  static void AddKeys(FileBlock* fb, char prefix, int count) {
+    for (int i = 0; i < count; ++i) {
+      AddKey(fb, 1, i + 1, NumberedKey(prefix, 4, i));
+      ASSERT_TRUE(DbOk) << DbError;
+    }
+  }
+
+  // Reopens base and expects a sound tree of exactly keys prefix0000.. (count of
+  // them), found in order by walking the index.
+  void ExpectEveryKey(const std::string& base, bool saveMode, char prefix, int count) {
+    FileBlock* fb = Open(base, false, saveMode);
+    ASSERT_NE(fb, nullptr);
+    EXPECT_EQ(CheckTree(*fb, 1), "");
+    EXPECT_EQ(UsedKeys(fb, 1), count);
+    std::vector<std::string> walked;
+    int32_t ref = 0;
+    std::string key;
+    for (NextKey(fb, 1, ref, key); DbOk; NextKey(fb, 1, ref, key)) walked.push_back(key);
+    ASSERT_EQ(walked.size(), static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+      EXPECT_EQ(walked[static_cast<size_t>(i)], NumberedKey(prefix, 4, i));
+    CloseFileBlock(fb);
+    EXPECT_TRUE(DbOk) << DbError;
   }
 };
 
@@ -213,6 +241,97 @@ TEST_F(Lifecycle, CloseTwiceAndCloseAllWithAFailingClose) {
     ASSERT_NE(again, nullptr) << base;
     EXPECT_EQ(UsedRecords(again), 1) << base;
   }
+}
+
+// Each write of the close fails in turn: the close reports it and leaves the
+// fileblock open, and the retried close writes every page and header.
+TEST_F(Lifecycle, ACloseThatFailsAtAWriteLosesNothingWhenRetried) {
+  const int kCount = 600;  // a root and about ten leaves
+  int failures = 0;
+  for (int n = 0;; ++n) {
+    SCOPED_TRACE("failing write " + std::to_string(n));
+    DeleteFileBlockFiles(Name("RETRY"));
+    FileBlock* fb = Make("RETRY", {{6, false}});
+    ASSERT_NE(fb, nullptr);
+    AddKeys(fb, 'K', kCount);
+    FailWrite(n);
+    CloseFileBlock(fb);
+    BindDosHooks();
+    if (DbOk) break;  // the close makes fewer writes
+    ++failures;
+    EXPECT_EQ(DbError, 10075);
+    ASSERT_TRUE(FileBlockIsOpen(fb));
+    CloseFileBlock(fb);
+    ASSERT_TRUE(DbOk) << DbError;
+    ExpectEveryKey("RETRY", false, 'K', kCount);
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(failures, 10);
+}
+
+// Write services that fail one write, the n-th from now (0 the next), of those
+// made to the index files.
+std::vector<int> gIndexHandles;
+int gIndexWriteToFail = -1;
+bool FailsNow(int fd) {
+  return std::find(gIndexHandles.begin(), gIndexHandles.end(), fd) != gIndexHandles.end() &&
+         gIndexWriteToFail-- == 0;
+}
+int64_t FailIndexWrite(int fd, const void* buf, size_t n) {
+  if (FailsNow(fd)) return -ENOSPC;
+  return PosixServices().write(fd, buf, n);
+}
+int64_t FailIndexPwrite(int fd, const void* buf, size_t n, int64_t pos) {
+  if (FailsNow(fd)) return -ENOSPC;
+  return PosixServices().pwrite(fd, buf, n, pos);
+}
+
+// Save-mode changes that fail at a page write, an eviction of another file's
+// dirty page among them, are undone and reported; retried, they succeed, and
+// neither file loses a key.
+TEST_F(Lifecycle, SaveModeChangesThatFailAtAPageWriteLoseNothing) {
+  DbExit();
+  ASSERT_GT(DbInit(0, 0x40000000LL + (1 << 20)), 0);  // eight buffers
+  const int kCount = 240, kAdded = 6, kPlain = 600;
+  FileBlock* first = Make("FIRST", {{6, false}});
+  AddKeys(first, 'S', kCount);
+  CloseFileBlock(first);
+  int failures = 0;
+  for (int n = 0;; ++n) {
+    SCOPED_TRACE("failing page write " + std::to_string(n));
+    DeleteFileBlockFiles(Name("SAVE"));
+    DeleteFileBlockFiles(Name("PLAIN"));
+    Copy("FIRST", "SAVE");
+    FileBlock* save = Open("SAVE", false, true);
+    FileBlock* plain = Make("PLAIN", {{6, false}});
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(plain, nullptr);
+    AddKeys(plain, 'P', kPlain);  // its pages fill the pool, dirty
+    gIndexHandles = {save->IndexFile.handle, plain->IndexFile.handle};
+    gIndexWriteToFail = n;
+    Hooks().write = FailIndexWrite;
+    Hooks().pwrite = FailIndexPwrite;
+    bool failed = false;
+    for (int i = kCount; i < kCount + kAdded; ++i) {
+      AddKey(save, 1, i + 1, NumberedKey('S', 4, i));
+      if (DbOk) continue;
+      failed = true;
+      EXPECT_EQ(DbError, 10003) << "undone";
+      EXPECT_EQ(ReadFile(Name("SAVE.DIA")).size(), 1u);
+      AddKey(save, 1, i + 1, NumberedKey('S', 4, i));
+      EXPECT_TRUE(DbOk) << DbError;
+    }
+    BindDosHooks();
+    failures += failed;
+    CloseFileBlock(plain);
+    EXPECT_TRUE(DbOk) << DbError;
+    CloseFileBlock(save);
+    EXPECT_TRUE(DbOk) << DbError;
+    ExpectEveryKey("PLAIN", false, 'P', kPlain);
+    ExpectEveryKey("SAVE", true, 'S', kCount + kAdded);
+    if (HasFailure() || !failed) break;
+  }
+  EXPECT_GT(failures, 10);
 }
 
 }  // namespace

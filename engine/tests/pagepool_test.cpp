@@ -7,6 +7,7 @@
 #include "engine/btree.h"
 #include "engine/error_state.h"
 #include "engine/heap.h"
+#include "engine/journal.h"
 #include "engine/le.h"
 #include "engine/tests/support.h"
 
@@ -76,36 +77,87 @@ TEST_F(Pool, TheOwnerIsPartOfAPagesIdentity) {
   CloseForTest(b);
 }
 
-TEST_F(Pool, AFailedWriteOfAnEvictedPageLeavesNothingCached) {
+TEST_F(Pool, AFailedWriteOfAnEvictedPageKeepsItCachedAndDirty) {
   FileBlock* fb = Make("w", 2000);  // many more pages than buffers
   ASSERT_TRUE(DbOk);
   FlushIndex(*fb, false);
   int32_t root = fb->Keys[1].RootPage;
   PageDescriptor* d = FetchPage(*fb, root, 1);
   ASSERT_NE(d, nullptr);
-  IndexPage before = d->Page;
-  d->Page.count = 1;  // a change that must not survive a failed write
+  d->Page.entry[1].ref = 4242;  // a change that must survive a failed write
   MarkPageDirty(d);
-  // Fetch other pages until the root's buffer is the oldest, with writes failing.
+  // Fetch other pages until one needs the root's buffer, with writes failing.
   Faults& faults = InstallFaults();
   faults.op = Op::Write;
   faults.error = EIO;
-  int16_t error = 0;
-  for (int32_t p = 1; p <= fb->Keys[1].Allocated && FindCachedPage(*fb, root, 1); ++p) {
+  int32_t p = 1;
+  for (; p <= fb->Keys[1].Allocated; ++p) {
     if (p == root) continue;
     ResetDbError();
-    FetchPage(*fb, p, 1);
-    if (!DbOk) error = DbError;
+    if (!FetchPage(*fb, p, 1)) break;
   }
-  EXPECT_EQ(error, 10140);
-  EXPECT_EQ(FindCachedPage(*fb, root, 1), nullptr);
+  ASSERT_FALSE(DbOk) << "the root was never evicted";
+  EXPECT_EQ(DbError, 10140);
+  EXPECT_EQ(FindCachedPage(*fb, p, 1), nullptr) << "the fetch got no buffer";
+  EXPECT_EQ(FindCachedPage(*fb, root, 1), d);
+  EXPECT_EQ(d->Dirty, 1);
+  EXPECT_EQ(d->Page.entry[1].ref, 4242);
+  ResetDbError();
+  EXPECT_EQ(FetchPage(*fb, p, 1), nullptr) << "the victim is tried again";
+  EXPECT_EQ(FindCachedPage(*fb, root, 1), d);
+
   BindDosHooks();
   ResetDbError();
+  ASSERT_NE(FetchPage(*fb, p, 1), nullptr);
+  EXPECT_EQ(FindCachedPage(*fb, root, 1), nullptr) << "written and evicted";
   d = FetchPage(*fb, root, 1);
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->Page.count, before.count);
+  EXPECT_EQ(d->Page.entry[1].ref, 4242) << "the change reached the disk";
   DropFileBlockPages(*fb);
   CloseFileBlockFiles(fb);
+}
+
+// Neither a failed page write nor a failed journal commit before it loses the
+// page; the next flush writes it.
+TEST_F(Pool, AFlushThatFailsLeavesThePageForTheNextFlush) {
+  const struct {
+    bool saveMode;
+    Op op;
+  } cases[] = {{false, Op::Write}, {true, Op::Write}, {true, Op::Sync}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.saveMode ? (c.op == Op::Sync ? "journal commit" : "save mode") : "plain");
+    ResetPagePool();
+    FileBlock* fb = Make("f", 100);
+    FlushIndex(*fb, true);
+    CloseForTest(fb);
+    fb = OpenForTest(dir_.file("f"), c.saveMode);
+    ASSERT_NE(fb, nullptr);
+    PageDescriptor* d = FetchPage(*fb, fb->Keys[1].RootPage, 1);
+    ASSERT_NE(d, nullptr);
+    if (c.saveMode) JournalPage(d);
+    d->Page.entry[1].ref = 4242;
+    MarkPageDirty(d);
+    Faults& faults = InstallFaults();
+    faults.op = c.op;
+    faults.error = EIO;
+    ResetDbError();
+    FlushPages(*fb, true);
+    EXPECT_FALSE(DbOk);
+    EXPECT_EQ(FindCachedPage(*fb, d->PageNr, 1), d);
+    EXPECT_EQ(d->Dirty, 1);
+    EXPECT_EQ(d->Page.entry[1].ref, 4242);
+    BindDosHooks();
+    ResetDbError();
+    FlushPages(*fb, true);
+    EXPECT_TRUE(DbOk) << DbError;
+    EXPECT_EQ(FindCachedPage(*fb, fb->Keys[1].RootPage, 1), nullptr);
+    d = FetchPage(*fb, fb->Keys[1].RootPage, 1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Page.entry[1].ref, 4242);
+    DropFileBlockPages(*fb);
+    CloseFileBlockFiles(fb);
+    DeleteFileBlockFiles(dir_.file("f"));
+  }
 }
 
 TEST_F(Pool, ADamagedPageIsRefused) {
