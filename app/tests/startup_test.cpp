@@ -194,6 +194,21 @@ TEST_F(StartupRun, WhenTheEngineCannotStartNoMainWindowIsShown) {
   EXPECT_FALSE(QFile::exists(data + "/Veroz.INI"));
 }
 
+TEST_F(StartupRun, ADataFolderThatCannotBeMadeEndsTheStartWithAMessage) {
+  WriteFile(home_.filePath("plain-file"), "not a folder");
+  const QString blocked = home_.filePath("plain-file/data");
+  ASSERT_EQ(setenv("VEROZ_HOME", blocked.toUtf8().constData(), 1), 0);
+  {
+    MainApplication app;
+    EXPECT_EQ(app.Run(), QuitNoMainWindow);
+    EXPECT_EQ(app.MainWindow, nullptr);
+    EXPECT_FALSE(app.DatabaseStarted());
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Error: Cannot create or write the data folder " + blocked.toStdString() + "/");
+  EXPECT_EQ(QDir::current().canonicalPath(), QDir(elsewhere_.path()).canonicalPath());
+}
+
 // Run as the second start by the test below.
 TEST(StartupChild, SecondStartHandsOver) {
   if (std::getenv("VEROZ_TEST_SECOND_START") == nullptr)
