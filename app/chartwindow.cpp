@@ -1,11 +1,11 @@
 #include "app/chartwindow.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
 #include <utility>
 
 #include "model/settings.h"
 #include "model/utilities.h"
-#include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/system.h"
@@ -54,26 +54,59 @@ std::string PlaceNotFound(std::string_view name) {
   return text;
 }
 
-bool FindPerson(std::string_view name, ChartPerson& person) {
+bool LookUpPerson(std::string_view name, model::PersonRecord& person) {
   return Records.FindPerson && Records.FindPerson(name, person);
 }
 
-bool FindPlace(std::string_view name, ChartPlace& place) {
+bool LookUpPlace(std::string_view name, model::PlaceRecord& place) {
   return Records.FindPlace && Records.FindPlace(name, place);
 }
 
 // The zone meridian of a birth: the standard one from the place's
 // NormalTimeSince on, the one used before it earlier.
-model::Real6 MeridianOf(const ChartPerson& person, const ChartPlace& place) {
+model::Real6 MeridianOf(const model::PersonRecord& person, const model::PlaceRecord& place) {
   return person.BirthDate >= place.NormalTimeSince ? place.NormMeridian : place.PrevMeridian;
 }
 
-std::unique_ptr<model::Horoscope> HoroscopeOf(const ChartPerson& person, const ChartPlace& place,
+std::unique_ptr<model::Horoscope> HoroscopeOf(const model::PersonRecord& person, const model::PlaceRecord& place,
                                               std::uint8_t orbKind) {
   return std::make_unique<model::Horoscope>(
       person.Name.View(), person.BirthPlace.View(), person.BirthDate, person.BirthTime,
       person.TimeKind, person.BirthDate >= place.GregorianSince, MeridianOf(person, place),
       place.Longitude, place.Latitude, orbKind);
+}
+
+// The placement kept under key (eleven integers joined by ","), its normal
+// rectangle moved onto the screen with its size kept; false when none is kept
+// or only zeros, so that the window keeps its own default place and size.
+bool StoredPlacement(const std::string& key, platform::WindowPos& pos) {
+  const std::string text = model::ReadStringSetting("WindowPos", key.c_str(), "", 80);
+  if (text.find_first_not_of("0, ") == std::string::npos) return false;
+  pos.fill(0);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < pos.size() && at <= text.size(); ++i) {
+    const std::size_t end = std::min(text.find(',', at), text.size());
+    const char* first = text.data() + at;
+    while (first < text.data() + end && *first == ' ') ++first;
+    long v = 0;
+    std::from_chars(first, text.data() + end, v);
+    pos[i] = static_cast<std::int16_t>(v);
+    at = end + 1;
+  }
+  enum { Left = 7, Top = 8, Right = 9, Bottom = 10 };
+  const int screen[2] = {platform::GetSystemMetrics(platform::SM_CXSCREEN),
+                         platform::GetSystemMetrics(platform::SM_CYSCREEN)};
+  for (int axis = 0; axis < 2; ++axis) {
+    std::int16_t& low = pos[static_cast<std::size_t>(Left + axis)];
+    std::int16_t& high = pos[static_cast<std::size_t>(Right + axis)];
+    if (high <= low) return false;
+    int shift = 0;
+    if (high > screen[axis]) shift = screen[axis] - high;
+    if (low + shift < 0) shift = -low;
+    low = static_cast<std::int16_t>(low + shift);
+    high = static_cast<std::int16_t>(high + shift);
+  }
+  return true;
 }
 
 }  // namespace
@@ -88,16 +121,16 @@ bool BuildChartData(std::uint8_t kind, std::string_view name1, std::string_view 
   data.Date = date;
   const model::CountedString<30> first(name1);
   const model::CountedString<30> second(name2);
-  if (!FindPerson(first.View(), data.Person1)) {
+  if (!LookUpPerson(first.View(), data.Person1)) {
     error = PersonNotFound(first.View());
     return false;
   }
-  if (kind == ChartSynastry && !FindPerson(second.View(), data.Person2)) {
+  if (kind == ChartSynastry && !LookUpPerson(second.View(), data.Person2)) {
     error = PersonNotFound(second.View());
     return false;
   }
-  ChartPlace place;
-  if (!FindPlace(data.Person1.BirthPlace.View(), place)) {
+  model::PlaceRecord place;
+  if (!LookUpPlace(data.Person1.BirthPlace.View(), place)) {
     error = PlaceNotFound(data.Person1.BirthPlace.View());
     return false;
   }
@@ -126,8 +159,8 @@ bool BuildChartData(std::uint8_t kind, std::string_view name1, std::string_view 
   if (kind == ChartRadix) return true;
   // The transit moment is reckoned at person 1's birthplace unless a place of its
   // name is stored; a partner's birthplace must be stored.
-  ChartPlace place2 = place;
-  if (!FindPlace(data.Person2.BirthPlace.View(), place2) && kind == ChartSynastry) {
+  model::PlaceRecord place2 = place;
+  if (!LookUpPlace(data.Person2.BirthPlace.View(), place2) && kind == ChartSynastry) {
     error = PlaceNotFound(data.Person2.BirthPlace.View());
     return false;
   }
@@ -155,6 +188,12 @@ ChartWindow::ChartWindow(Window* parent, int number, ChartData data, bool blackW
 
 ChartWindow::~ChartWindow() {
   *alive_ = false;
+  Close();
+}
+
+void ChartWindow::Close() {
+  if (closed_) return;
+  closed_ = true;
   if (HasWindow() && !IsIconic() && !IsZoomed()) {
     platform::WindowPos pos{};
     if (GetWindowPlacement(pos)) model::WriteWindowPos(PlacementKey().c_str(), pos);
@@ -177,8 +216,7 @@ void ChartWindow::GetWindowClass(platform::WindowClass& wc) {
 void ChartWindow::SetupWindow() {
   Window::SetupWindow();
   platform::WindowPos pos{};
-  model::ReadWindowPos(PlacementKey().c_str(), pos);
-  SetWindowPlacement(pos);
+  if (StoredPlacement(PlacementKey(), pos)) SetWindowPlacement(pos);
   ShowTables();
 }
 
@@ -221,16 +259,29 @@ void ChartWindow::Click(platform::POINT at) {
   ClickBusy = false;
   if (!*alive) return;
   inClick_ = false;
-  if (closeAfterClick_) Dispose();
+  if (closeAfterClick_) {
+    Close();
+    DestroyLater();  // still inside this window's own message
+  }
+}
+
+bool ChartWindow::CanClose() {
+  if (inClick_) {
+    closeAfterClick_ = true;
+    return false;
+  }
+  return Window::CanClose();
 }
 
 void ChartWindow::Dispose() {
-  if (inClick_) {
-    closeAfterClick_ = true;
+  if (!inClick_) {
+    delete this;
     return;
   }
-  if (HasWindow()) DestroyLater();
-  else delete this;
+  // The slot is given up now; the object goes when its click is done.
+  closeAfterClick_ = true;
+  Close();
+  if (HasWindow()) ShowWindow(platform::SW_HIDE);
 }
 
 ChartWindow* MakeChartWindow(Window* parent, int number, std::uint8_t kind, std::string_view name1,

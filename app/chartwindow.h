@@ -14,6 +14,8 @@
 #include "model/countedstring.h"
 #include "model/horoscope.h"
 #include "model/packeddate.h"
+#include "model/persons.h"
+#include "model/places.h"
 #include "model/real6.h"
 #include "platform/base/kitdate.h"
 #include "platform/ui/window.h"
@@ -23,28 +25,14 @@ namespace app {
 // The chart number of the printed reports' hidden chart window; it has no slot.
 constexpr int PrintingChartNumber = 11;
 
-// What a chart reads of a persons record and of a places record.
-struct ChartPerson {
-  model::CountedString<30> Name;
-  model::CountedString<30> BirthPlace;
-  model::PackedDate BirthDate;
-  model::PackedTime BirthTime;
-  std::uint8_t TimeKind = 0;
-};
-
-struct ChartPlace {
-  model::CountedString<30> Name;
-  model::Real6 Latitude;
-  model::Real6 Longitude;
-  model::PackedDate GregorianSince;
-  model::PackedDate NormalTimeSince;
-  model::Real6 NormMeridian;
-  model::Real6 PrevMeridian;
-};
+// The records a chart is built from.
+using ChartPerson = model::PersonRecord;
+using ChartPlace = model::PlaceRecord;
 
 // Where charts find their persons and places by name; each answers false when
-// the name is not stored. The program sets it at start to the persons and places
-// files.
+// the name is not stored (or unset). The program sets them at start to the
+// persons and places files (FindPerson and FindPlace, each file opened when it
+// is closed and left open).
 struct ChartRecords {
   std::function<bool(std::string_view name, ChartPerson& person)> FindPerson;
   std::function<bool(std::string_view name, ChartPlace& place)> FindPlace;
@@ -71,8 +59,8 @@ void SetChartPopups(ChartPopups popups);
 // synastry and unused otherwise; date is the transit date (12:00 GMT).
 struct ChartData {
   std::uint8_t Kind = ChartRadix;
-  ChartPerson Person1;
-  ChartPerson Person2;  // the partner, the transit moment, or empty
+  model::PersonRecord Person1;
+  model::PersonRecord Person2;  // the partner, the transit moment, or all zero
   platform::KitDate Date;
   model::Real6 Meridian;  // of person 1's birth, degrees east
   std::unique_ptr<model::Horoscope> Horoscope1;
@@ -99,9 +87,14 @@ class ChartWindow : public platform::Window {
   // chart data window and the aspectarian up to date.
   void SetupWindow() override;
   void Paint(platform::DeviceContext& dc, const platform::RECT& update) override;
+  // Never refuses; a close asked while the window's own click is being handled
+  // is carried out when the click is done.
+  bool CanClose() override;
 
-  // Closes the window; while its own click is being handled the close waits
-  // until the click is done. Use this rather than deleting a chart window.
+  // Closes and frees the window at once. While its own click is being handled
+  // (the interpretation text pumps messages) the window is hidden and gives up
+  // its slot at once, and the object goes when the click is done. Use this
+  // rather than deleting a chart window.
   void Dispose();
   // The click, as a left button release at a client point.
   void Click(platform::POINT at);
@@ -113,8 +106,8 @@ class ChartWindow : public platform::Window {
   int ChartNumber() const { return number_; }
   std::uint8_t Kind() const { return data_.Kind; }
   bool BlackWhite() const { return blackWhite_; }
-  const ChartPerson& Person1() const { return data_.Person1; }
-  const ChartPerson& Person2() const { return data_.Person2; }
+  const model::PersonRecord& Person1() const { return data_.Person1; }
+  const model::PersonRecord& Person2() const { return data_.Person2; }
   const platform::KitDate& Date() const { return data_.Date; }
   model::Real6 Meridian() const { return data_.Meridian; }
   model::Horoscope* Horoscope1() const { return data_.Horoscope1.get(); }
@@ -123,6 +116,8 @@ class ChartWindow : public platform::Window {
 
  private:
   void OnLeftButtonUp(platform::Message& m);
+  // Saves the placement, destroys the popups and sends MsgChartClosed; once.
+  void Close();
   void ShowTables();
   std::string PlacementKey() const;
 
@@ -132,6 +127,7 @@ class ChartWindow : public platform::Window {
   ChartTools tools_;
   bool inClick_ = false;
   bool closeAfterClick_ = false;
+  bool closed_ = false;
   // Cleared when the object goes, so a click handler that outlived it stops.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
