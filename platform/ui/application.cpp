@@ -99,6 +99,8 @@ ApplicationBase::ApplicationBase(std::string name) : name_(std::move(name)) {
     static char* argv[] = {arg0, nullptr};
     qt_ = std::make_unique<QApplication>(argc, argv);
   }
+  // The program ends when its main window is destroyed, not when Qt sees no window.
+  QApplication::setQuitOnLastWindowClosed(false);
   theApplication = this;
 }
 

@@ -101,11 +101,14 @@ class WindowSurface : public QWidget {
       image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
       image_.fill(palette().color(QPalette::Window));
       stale_ = true;
+      erase_ = false;  // filled just now
     }
     return image_;
   }
-  void Invalidate() {
+  // Without erasing, the paint draws over the picture as it stands.
+  void Invalidate(bool erase) {
     stale_ = true;
+    erase_ = erase_ || erase;
     update();
   }
 
@@ -114,7 +117,8 @@ class WindowSurface : public QWidget {
     QImage& image = Image();
     if (stale_ && owner_ != nullptr && IsWindow(owner_)) {
       stale_ = false;
-      image.fill(palette().color(QPalette::Window));
+      if (erase_) image.fill(palette().color(QPalette::Window));
+      erase_ = false;
       QPainter painter(&image);
       PainterDC dc(painter, width(), height());
       const QRect r = e->rect();
@@ -129,6 +133,7 @@ class WindowSurface : public QWidget {
  private:
   QImage image_;
   bool stale_ = true;
+  bool erase_ = true;
 };
 
 // A device context on a window's picture outside its paint; the window shows
@@ -148,7 +153,11 @@ class WindowDC : public PainterDC {
 class WindowFilter : public QObject {
  public:
   explicit WindowFilter(Window* owner) : owner_(owner) {}
-  bool eventFilter(QObject*, QEvent* e) override { return owner_->HandleEvent(e); }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    // Of the frame around a menu and client, only the close request is the window's.
+    if (watched != owner_->widget_) return e->type() == QEvent::Close && owner_->HandleEvent(e);
+    return owner_->HandleEvent(e);
+  }
 
  protected:
   void timerEvent(QTimerEvent* e) override {
@@ -184,7 +193,10 @@ Window::~Window() {
     Owners().erase(widget_);
     if (auto* surface = dynamic_cast<WindowSurface*>(widget_)) surface->owner_ = nullptr;
   }
-  if (frame_ != nullptr) Owners().erase(frame_);
+  if (frame_ != nullptr) {
+    frame_->removeEventFilter(filter_.get());
+    Owners().erase(frame_);
+  }
   for (QScrollBar* bar : scroll_) {
     if (bar != nullptr) bar->disconnect();
   }
@@ -247,6 +259,7 @@ bool Window::Create() {
     Owners()[frame_] = this;
   }
   Attach(surface);
+  if (frame_ != nullptr) frame_->installEventFilter(filter_.get());
   WindowClass wc;
   GetWindowClass(wc);
   if (dynamic_cast<WindowSurface*>(surface) != nullptr) {
@@ -571,9 +584,8 @@ bool Window::IsWindowEnabled() const {
   return top != nullptr && top->isEnabled();
 }
 
-void Window::InvalidateRect(bool) {
-  // The background is filled before every paint, so erasing needs nothing more.
-  if (auto* surface = dynamic_cast<WindowSurface*>(widget_)) surface->Invalidate();
+void Window::InvalidateRect(bool erase) {
+  if (auto* surface = dynamic_cast<WindowSurface*>(widget_)) surface->Invalidate(erase);
   else if (widget_ != nullptr) widget_->update();
 }
 
@@ -622,7 +634,7 @@ void Window::ScrollWindow(int dx, int dy) {
   const QImage before = image.copy();
   QPainter(&image).drawImage(dx, dy, before);
   // The strip that scrolled in is painted anew.
-  surface->Invalidate();
+  surface->Invalidate(true);
 }
 
 std::unique_ptr<DeviceContext> GetDC(Window* w) {

@@ -148,6 +148,33 @@ TEST(ResourceFilesTest, TheClassIconBecomesTheWindowsIcon) {
   EXPECT_FALSE(w.Widget()->windowIcon().isNull());
 }
 
+class Refusing : public Window {
+ public:
+  Refusing() : Window(nullptr, "refusing") { Attr.menu = "VerozMenu"; }
+  bool CanClose() override {
+    ++asked;
+    return allow;
+  }
+  int asked = 0;
+  bool allow = false;
+};
+
+TEST(MenuTest, TheCloseBoxOfAWindowWithAMenuAsksCanClose) {
+  testing::EnsureQtApp();
+  auto* w = new Refusing;
+  ASSERT_TRUE(w->Create());
+  w->ShowWindow(SW_SHOWNORMAL);
+  QWidget* frame = w->Widget()->window();
+  ASSERT_NE(frame, w->Widget());
+  frame->close();
+  EXPECT_EQ(w->asked, 1);
+  EXPECT_TRUE(frame->isVisible());
+  w->allow = true;
+  frame->close();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(IsWindow(w));
+}
+
 TEST(MenuTest, RefusesUnbalancedMenus) {
   const struct {
     const char* source;

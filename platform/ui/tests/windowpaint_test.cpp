@@ -96,14 +96,19 @@ TEST(WindowPaintTest, DrawingOutsideThePaintShowsWithoutAnotherPaint) {
   EXPECT_EQ(w.paints, paints);
   EXPECT_EQ(image.pixelColor(150, 50), QColor(0, 0, 255));
   EXPECT_EQ(image.pixelColor(50, 50), QColor(255, 0, 0));  // the painted disc stays
-  // An invalidated window paints again, over what was drawn outside the paint.
-  w.InvalidateRect(true);
+  // Invalidated without erasing, the paint draws over the picture as it stands;
+  // with erasing, over the background.
+  w.InvalidateRect(false);
   image = w.Widget()->grab().toImage();
   EXPECT_EQ(w.paints, paints + 1);
+  EXPECT_EQ(image.pixelColor(150, 50), QColor(0, 0, 255));
+  w.InvalidateRect(true);
+  image = w.Widget()->grab().toImage();
+  EXPECT_EQ(w.paints, paints + 2);
   EXPECT_EQ(image.pixelColor(150, 50), QColor(192, 192, 192));
   w.MoveWindow(0, 0, 300, 100, true);
   w.Widget()->grab();
-  EXPECT_EQ(w.paints, paints + 2);
+  EXPECT_EQ(w.paints, paints + 3);
   EXPECT_NE(GetDC(nullptr), nullptr);
 }
 
