@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -77,6 +78,21 @@ class MainWindowTest : public testing::MainWindowFixture {
   std::vector<ChartRequest> requests;
   std::vector<int> closed;
 };
+
+TEST_F(MainWindowTest, StartsWithSlotOneTodayAndNoData) {
+  MainWindow* w = Make();
+  const QDate today = QDate::currentDate();
+  EXPECT_EQ(w->TransitDate.Day, today.day());
+  EXPECT_EQ(w->TransitDate.Month, today.month());
+  EXPECT_EQ(w->TransitDate.Year, today.year());
+  EXPECT_EQ(w->CurrentSlot, 1);
+  EXPECT_TRUE(w->Ready);
+  EXPECT_TRUE(w->Name1.Empty());
+  EXPECT_EQ(w->Horoscope1, nullptr);
+  EXPECT_EQ(w->Horoscope2, nullptr);
+  EXPECT_EQ(w->GetMenu()->Text(CmdNatalChart), "&Natal Chart");
+  platform::DestroyWindow(w);
+}
 
 TEST_F(MainWindowTest, ChartsFillTheLowestFreeSlot) {
   MainWindow* w = Make();
