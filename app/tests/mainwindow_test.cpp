@@ -301,19 +301,27 @@ TEST_F(MainWindowTest, AMinimisedOrMaximisedWindowKeepsThePlacementStoredBefore)
 }
 
 TEST_F(MainWindowTest, WhileNotReadyTheWindowRefusesToClose) {
-  MainWindow* w = Make();
-  Open(*w, "A");
-  w->Ready = false;
-  EXPECT_FALSE(w->CanClose());
-  platform::SendMessage(w, platform::WM_COMMAND, CmdExit, 0);
-  QApplication::processEvents();
-  ASSERT_TRUE(platform::IsWindow(w));
-  w->Ready = true;
-  EXPECT_TRUE(w->CanClose());
-  platform::SendMessage(w, platform::WM_COMMAND, CmdExit, 0);
-  for (int i = 0; i < 5 && platform::IsWindow(w); ++i) QApplication::processEvents();
-  EXPECT_FALSE(platform::IsWindow(w));
-  EXPECT_EQ(closed, std::vector<int>{1});
+  // Through the Exit command and through the frame's close box.
+  for (bool closeBox : {false, true}) {
+    closed.clear();
+    MainWindow* w = Make();
+    Open(*w, "A");
+    auto close = [w, closeBox] {
+      if (closeBox) w->Widget()->window()->close();
+      else platform::SendMessage(w, platform::WM_COMMAND, CmdExit, 0);
+      for (int i = 0; i < 5 && platform::IsWindow(w); ++i) QApplication::processEvents();
+    };
+    w->Ready = false;
+    EXPECT_FALSE(w->CanClose());
+    close();
+    ASSERT_TRUE(platform::IsWindow(w)) << closeBox;
+    EXPECT_TRUE(closed.empty());
+    w->Ready = true;
+    EXPECT_TRUE(w->CanClose());
+    close();
+    EXPECT_FALSE(platform::IsWindow(w)) << closeBox;
+    EXPECT_EQ(closed, std::vector<int>{1});
+  }
 }
 
 TEST_F(MainWindowTest, ChildWindowSwitchesSetTheCheckMarks) {
