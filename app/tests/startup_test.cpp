@@ -83,6 +83,23 @@ TEST(StartupTest, AProgramInTheBuildTreeFindsTheSourceTreesEphemeris) {
   for (const std::string& s : sources) EXPECT_EQ(s.back(), '/');
 }
 
+TEST(StartupTest, AnInstalledProgramTakesTheInstallsEphemeris) {
+  testing::EnsureApp();
+  QTemporaryDir prefix;
+  ASSERT_TRUE(prefix.isValid());
+  QDir(prefix.path()).mkpath("bin");
+  QDir(prefix.path()).mkpath("share/veroz/ephe");
+  WriteFile(prefix.filePath("share/veroz/ephe/LRZ5_25"), "installed");
+  const std::vector<std::string> sources =
+      EphemerisSources(prefix.filePath("bin/veroz").toStdString());
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_EQ(sources[0], prefix.filePath("share/veroz/ephe/").toStdString());
+  QDir(prefix.path()).mkpath("data");
+  std::string error;
+  EXPECT_EQ(CopyEphemerisFiles(sources, prefix.filePath("data").toStdString(), &error), 1);
+  EXPECT_EQ(ReadFile(prefix.filePath("data/LRZ5_25")), "installed");
+}
+
 TEST(StartupTest, EachDataFolderHasASocketOfItsOwn) {
   testing::EnsureApp();
   const std::string a = InstanceSocketPath("/home/u/.local/share/veroz/");
