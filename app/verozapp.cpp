@@ -147,14 +147,13 @@ int CopyEphemerisFiles(const std::vector<std::string>& sources, const std::strin
   return 0;
 }
 
-bool PrepareProgramDirectory(const std::string& dir, const std::vector<std::string>& sources,
-                             std::string* error) {
+bool MakeProgramDirectory(const std::string& dir, std::string* error) {
   const QString path = QString::fromStdString(dir);
   if (!QDir().mkpath(path) || !QFileInfo(path).isDir() || !QFileInfo(path).isWritable()) {
     if (error != nullptr) *error = "Cannot create or write the data folder " + dir;
     return false;
   }
-  return CopyEphemerisFiles(sources, dir, error) >= 0;
+  return true;
 }
 
 std::string InstanceSocketPath(const std::string& programDir) {
@@ -214,11 +213,14 @@ void MainApplication::InitMainWindow() {
   // record files, the ephemeris files and the help pages are found in it.
   const std::string dir = ProgramDirectory();
   std::string error;
-  if (!PrepareProgramDirectory(dir, EphemerisSources(GetModuleFileName()), &error)) {
+  if (!MakeProgramDirectory(dir, &error)) {
     StopBox(SplashPicture, error, LoadString(1005));
     PostQuitMessage(QuitNoMainWindow);
     return;
   }
+  // Without the files the outer planets cannot be computed; the rest works.
+  if (CopyEphemerisFiles(EphemerisSources(GetModuleFileName()), dir, &error) < 0)
+    StopBox(SplashPicture, error, LoadString(1005));
   SetCurrentDirectory(dir);
   std::string ephe = dir.size() < 128 ? dir : std::string("./");
   SET_EPHE_PATH(ephe.data());

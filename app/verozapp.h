@@ -43,10 +43,9 @@ std::vector<std::string> EphemerisSources(const std::string& programFile);
 int CopyEphemerisFiles(const std::vector<std::string>& sources, const std::string& dir,
                        std::string* error);
 
-// Creates the program directory (and its parents) and gives it the ephemeris
-// files; false with a message when the folder cannot be made or written.
-bool PrepareProgramDirectory(const std::string& dir, const std::vector<std::string>& sources,
-                             std::string* error);
+// Creates the program directory and its parents; false with a message when the
+// folder cannot be made or written.
+bool MakeProgramDirectory(const std::string& dir, std::string* error);
 
 // The single instance's socket: one per user and program directory.
 std::string InstanceSocketPath(const std::string& programDir);

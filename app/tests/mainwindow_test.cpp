@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -77,6 +78,21 @@ class MainWindowTest : public testing::MainWindowFixture {
   std::vector<ChartRequest> requests;
   std::vector<int> closed;
 };
+
+TEST_F(MainWindowTest, StartsWithSlotOneTodayAndNoData) {
+  MainWindow* w = Make();
+  const QDate today = QDate::currentDate();
+  EXPECT_EQ(w->TransitDate.Day, today.day());
+  EXPECT_EQ(w->TransitDate.Month, today.month());
+  EXPECT_EQ(w->TransitDate.Year, today.year());
+  EXPECT_EQ(w->CurrentSlot, 1);
+  EXPECT_TRUE(w->Ready);
+  EXPECT_TRUE(w->Name1.Empty());
+  EXPECT_EQ(w->Horoscope1, nullptr);
+  EXPECT_EQ(w->Horoscope2, nullptr);
+  EXPECT_EQ(w->GetMenu()->Text(CmdNatalChart), "&Natal Chart");
+  platform::DestroyWindow(w);
+}
 
 TEST_F(MainWindowTest, ChartsFillTheLowestFreeSlot) {
   MainWindow* w = Make();
@@ -285,19 +301,27 @@ TEST_F(MainWindowTest, AMinimisedOrMaximisedWindowKeepsThePlacementStoredBefore)
 }
 
 TEST_F(MainWindowTest, WhileNotReadyTheWindowRefusesToClose) {
-  MainWindow* w = Make();
-  Open(*w, "A");
-  w->Ready = false;
-  EXPECT_FALSE(w->CanClose());
-  platform::SendMessage(w, platform::WM_COMMAND, CmdExit, 0);
-  QApplication::processEvents();
-  ASSERT_TRUE(platform::IsWindow(w));
-  w->Ready = true;
-  EXPECT_TRUE(w->CanClose());
-  platform::SendMessage(w, platform::WM_COMMAND, CmdExit, 0);
-  for (int i = 0; i < 5 && platform::IsWindow(w); ++i) QApplication::processEvents();
-  EXPECT_FALSE(platform::IsWindow(w));
-  EXPECT_EQ(closed, std::vector<int>{1});
+  // Through the Exit command and through the frame's close box.
+  for (bool closeBox : {false, true}) {
+    closed.clear();
+    MainWindow* w = Make();
+    Open(*w, "A");
+    auto close = [w, closeBox] {
+      if (closeBox) w->Widget()->window()->close();
+      else platform::SendMessage(w, platform::WM_COMMAND, CmdExit, 0);
+      for (int i = 0; i < 5 && platform::IsWindow(w); ++i) QApplication::processEvents();
+    };
+    w->Ready = false;
+    EXPECT_FALSE(w->CanClose());
+    close();
+    ASSERT_TRUE(platform::IsWindow(w)) << closeBox;
+    EXPECT_TRUE(closed.empty());
+    w->Ready = true;
+    EXPECT_TRUE(w->CanClose());
+    close();
+    EXPECT_FALSE(platform::IsWindow(w)) << closeBox;
+    EXPECT_EQ(closed, std::vector<int>{1});
+  }
 }
 
 TEST_F(MainWindowTest, ChildWindowSwitchesSetTheCheckMarks) {

@@ -83,6 +83,23 @@ TEST(StartupTest, AProgramInTheBuildTreeFindsTheSourceTreesEphemeris) {
   for (const std::string& s : sources) EXPECT_EQ(s.back(), '/');
 }
 
+TEST(StartupTest, AnInstalledProgramTakesTheInstallsEphemeris) {
+  testing::EnsureApp();
+  QTemporaryDir prefix;
+  ASSERT_TRUE(prefix.isValid());
+  QDir(prefix.path()).mkpath("bin");
+  QDir(prefix.path()).mkpath("share/veroz/ephe");
+  WriteFile(prefix.filePath("share/veroz/ephe/LRZ5_25"), "installed");
+  const std::vector<std::string> sources =
+      EphemerisSources(prefix.filePath("bin/veroz").toStdString());
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_EQ(sources[0], prefix.filePath("share/veroz/ephe/").toStdString());
+  QDir(prefix.path()).mkpath("data");
+  std::string error;
+  EXPECT_EQ(CopyEphemerisFiles(sources, prefix.filePath("data").toStdString(), &error), 1);
+  EXPECT_EQ(ReadFile(prefix.filePath("data/LRZ5_25")), "installed");
+}
+
 TEST(StartupTest, EachDataFolderHasASocketOfItsOwn) {
   testing::EnsureApp();
   const std::string a = InstanceSocketPath("/home/u/.local/share/veroz/");
@@ -192,6 +209,21 @@ TEST_F(StartupRun, WhenTheEngineCannotStartNoMainWindowIsShown) {
   }
   EXPECT_EQ(boxes, std::vector<std::string>{"File-Error: Unable to initialize database"});
   EXPECT_FALSE(QFile::exists(data + "/Veroz.INI"));
+}
+
+TEST_F(StartupRun, ADataFolderThatCannotBeMadeEndsTheStartWithAMessage) {
+  WriteFile(home_.filePath("plain-file"), "not a folder");
+  const QString blocked = home_.filePath("plain-file/data");
+  ASSERT_EQ(setenv("VEROZ_HOME", blocked.toUtf8().constData(), 1), 0);
+  {
+    MainApplication app;
+    EXPECT_EQ(app.Run(), QuitNoMainWindow);
+    EXPECT_EQ(app.MainWindow, nullptr);
+    EXPECT_FALSE(app.DatabaseStarted());
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Error: Cannot create or write the data folder " + blocked.toStdString() + "/");
+  EXPECT_EQ(QDir::current().canonicalPath(), QDir(elsewhere_.path()).canonicalPath());
 }
 
 // Run as the second start by the test below.
