@@ -69,7 +69,7 @@ const kor marskor[] = {
 #include "zerovez/tables/marskor.inc"
 };
 
-/* Rows not generated yet stay zero and add nothing to the sums. */
+/* The 93 rows of the lunar series, read whole. */
 const m45dat m45[M45_ROWS] = {
 #include "zerovez/tables/m45.inc"
 };
