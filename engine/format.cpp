@@ -52,11 +52,12 @@ IndexHeader ReadIndexHeader(const uint8_t in[kIndexHeaderSize]) {
 }
 
 int KeyLenFromPageSize(int32_t pageSize, int16_t* error) {
-  if (pageSize < 6 || (pageSize - 6) % 62 != 0) {
+  const int64_t body = static_cast<int64_t>(pageSize) - 6;
+  if (body % 62 != 0) {
     *error = err::PageSizeWrong;
     return 0;
   }
-  int32_t keyLen = (pageSize - 6) / 62 - 9;
+  const int64_t keyLen = body / 62 - 9;
   if (keyLen < 1 || keyLen > kMaxKeyLen) {
     *error = err::MaxKeyLenTooSmall;
     return 0;

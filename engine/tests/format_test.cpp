@@ -44,8 +44,10 @@ TEST(PageSize, FollowsTheKeyLength) {
   }
   EXPECT_EQ(EntrySize(30), 39u);
   EXPECT_EQ(EntrySize(6), 15u);
-  const std::pair<int32_t, int16_t> bad[] = {{2425, 10120}, {5, 10120}, {6, 10121},
-                                            {6 + 62 * 9, 10121}, {6 + 62 * 40, 10121}};
+  // 6 - 62 has the form 6 + 62 * n, but n gives no key length.
+  const std::pair<int32_t, int16_t> bad[] = {
+      {2425, 10120},        {5, 10120},      {6, 10121},        {6 + 62 * 9, 10121},
+      {6 + 62 * 40, 10121}, {6 - 62, 10121}, {INT32_MIN, 10120}};
   for (auto [size, error] : bad) {
     int16_t e = 0;
     EXPECT_EQ(KeyLenFromPageSize(size, &e), 0) << size;
