@@ -135,14 +135,15 @@ void DrawHouses(DeviceContext& dc, const ChartWheel& w, const WheelFrame& f) {
   for (int house = 1; house <= 12; ++house) {
     const centisec lon = house == 1 ? f.Asc : house == 10 ? h.Cusp[14] : h.Cusp[static_cast<std::size_t>(house)];
     DrawHouseCusp(dc, t, f, house, lon, !(house == 10 && equal));
-  }
-  // In the Equal system the MC line carries "b" and the tenth cusp its own line.
-  if (equal && h.Cusp[14] != h.Cusp[10]) {
-    const double a = f.Angle(h.Cusp[10]);
-    GlyphText(dc, f, t.SignFontHeight, a + std::numbers::pi / 24, f.Geometry.CircleChart, "10");
-    dc.SelectObject(t.HousePen);
-    Line(dc, f.PointTruncated(a, f.Geometry.CircleScale3),
-         f.PointTruncated(a, f.Geometry.CircleAspect));
+    // In the Equal system the MC line carries "b" and the tenth cusp a line of
+    // its own, drawn with house 10.
+    if (house == 10 && equal && h.Cusp[14] != h.Cusp[10]) {
+      const double a = f.Angle(h.Cusp[10]);
+      GlyphText(dc, f, t.SignFontHeight, a + std::numbers::pi / 24, f.Geometry.CircleChart, "10");
+      dc.SelectObject(t.HousePen);
+      Line(dc, f.PointTruncated(a, f.Geometry.CircleScale3),
+           f.PointTruncated(a, f.Geometry.CircleAspect));
+    }
   }
 }
 

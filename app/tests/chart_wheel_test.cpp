@@ -243,6 +243,18 @@ TEST_F(ChartWheelTest, EqualSystemLabelsTheTenthCuspApartFromTheMidheaven) {
   const std::map<Radii, int> lines = LinesByRadii(dc.Calls(), 200, 200, 0.02);
   EXPECT_EQ(lines.at({9000, 4200}), 4);  // the MC line among them
   EXPECT_EQ(lines.at({7200, 4200}), 9);  // and the tenth cusp as an ordinary one
+  // The tenth cusp is drawn with house 10, before house 11: its label, then its
+  // line, then the "11" label.
+  const auto& calls = dc.Calls();
+  const auto at = [&](const std::string& text) {
+    for (std::size_t i = 0; i < calls.size(); ++i)
+      if (calls[i].kind == DrawCall::Text && calls[i].text == text) return i;
+    return calls.size();
+  };
+  ASSERT_LT(at("11"), calls.size());
+  EXPECT_LT(at("10"), at("11"));
+  EXPECT_EQ(calls[at("10") + 1].kind, DrawCall::Line);
+  EXPECT_EQ(at("10") + 2, at("11"));
 
   // A tenth cusp on the MC: no "10" at all.
   natal_.Cusp[10] = natal_.Cusp[14];
