@@ -169,7 +169,9 @@ TEST_F(StartupRun, AFirstStartFromAnotherFolderWorksInTheDataFolder) {
     EXPECT_FALSE(QDir(data).entryList({"LRZ5_*"}).isEmpty());
     EXPECT_EQ(QDir(data).entryList({"LRZ5_*"}),
               QDir(QString(VEROZ_SOURCE_DIR) + "/zerovez/ephe").entryList({"LRZ5_*"}));
-    EXPECT_EQ(boxes, std::vector<std::string>{NoTexts});
+    // The engine's own report of the missing file, then the program's.
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Database-Error: 9903: Datei nicht gefunden",
+                                               NoTexts}));
     EXPECT_EQ(HelpFileName, "Veroz.HLP");
     EXPECT_FALSE(model::NetwareMode);
     platform::DestroyWindow(app.MainWindow);
