@@ -6,8 +6,12 @@
 
 #include <QTemporaryDir>
 
+#include <string>
+
 #include "app/tests/appqt.h"
 #include "app/verozapp.h"
+#include "model/persons.h"
+#include "model/places.h"
 #include "platform/base/datadir.h"
 
 namespace app::testing {
@@ -25,5 +29,31 @@ class MainWindowFixture : public ::testing::Test {
 
   QTemporaryDir dir_;
 };
+
+// Stores a person born at noon on the date at a place at 47 N, 8 E (Gregorian,
+// zone meridian 15 E from 1894 on) in the persons and places files of the
+// current folder; the record engine runs. Both files are left closed.
+inline void StoreBirth(const std::string& person, const std::string& place, int year,
+                       int month, int day) {
+  model::PlaceRecord p;
+  model::ClearPlaceRecord(p);
+  p.Name.Assign(place);
+  p.Latitude = 47.0;
+  p.Longitude = 8.0;
+  p.NormalTimeSince = model::MakePackedDate(1894, 6, 1);
+  p.PrevMeridian = 8.0;
+  model::OpenPlaceFile();
+  model::StorePlace(p);
+  model::ClosePlaceFile();
+  model::PersonRecord r;
+  model::ClearPersonRecord(r);
+  r.Name.Assign(person);
+  r.BirthPlace.Assign(place);
+  r.BirthDate = model::MakePackedDate(year, month, day);
+  r.BirthTime = model::MakePackedTime(12, 0);
+  model::OpenPersonFile();
+  model::StorePerson(r);
+  model::ClosePersonFile();
+}
 
 }  // namespace app::testing
