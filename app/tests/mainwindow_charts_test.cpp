@@ -49,10 +49,7 @@ class MainWindowChartsTest : public testing::MainWindowFixture {
       return true;
     };
     SetChartRecords(std::move(records));
-    platform::SetMessageBoxAnswer([this](const platform::MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return platform::IDOK;
-    });
+    RecordBoxes();
     main = new MainWindow(nullptr, ProgramTitle);
     ASSERT_TRUE(main->Create());
   }
@@ -69,7 +66,6 @@ class MainWindowChartsTest : public testing::MainWindowFixture {
   }
 
   MainWindow* main = nullptr;
-  std::vector<std::string> boxes;
 };
 
 TEST_F(MainWindowChartsTest, TenChartWindowsAndTheEleventh) {

@@ -7,12 +7,14 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <vector>
 
 #include "app/tests/appqt.h"
 #include "app/verozapp.h"
 #include "model/persons.h"
 #include "model/places.h"
 #include "platform/base/datadir.h"
+#include "platform/ui/messagebox.h"
 
 namespace app::testing {
 
@@ -25,9 +27,21 @@ class MainWindowFixture : public ::testing::Test {
     ScreenWidth = 1200;
     ScreenHeight = 900;
   }
-  void TearDown() override { platform::SetProgramDirectory(""); }
+  void TearDown() override {
+    platform::SetMessageBoxAnswer({});
+    platform::SetProgramDirectory("");
+  }
+
+  // Answers every message box with OK and keeps its text in boxes.
+  void RecordBoxes() {
+    platform::SetMessageBoxAnswer([this](const platform::MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return platform::IDOK;
+    });
+  }
 
   QTemporaryDir dir_;
+  std::vector<std::string> boxes;
 };
 
 // Stores a person born at noon on the date at a place at 47 N, 8 E (Gregorian,

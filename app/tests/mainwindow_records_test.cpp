@@ -33,10 +33,7 @@ class MainWindowRecordsTest : public testing::MainWindowFixture {
     testing::StoreBirth("Muster, Hans", "Bern", 1964, 7, 21);
     testing::StoreBirth("Muster, Anna", "Zuerich", 1966, 3, 2);
     SetChartRecords(RecordFileChartRecords());
-    platform::SetMessageBoxAnswer([this](const platform::MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return platform::IDOK;
-    });
+    RecordBoxes();
     main = new MainWindow(nullptr, ProgramTitle);
     ASSERT_TRUE(main->Create());
   }
@@ -57,7 +54,6 @@ class MainWindowRecordsTest : public testing::MainWindowFixture {
   }
 
   MainWindow* main = nullptr;
-  std::vector<std::string> boxes;
   QString kept_;
 };
 
