@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "app/chartwindow.h"
+#include "app/mainwindow.h"
 #include "app/tests/appqt.h"
 #include "app/verozapp.h"
 #include "model/persons.h"
 #include "model/places.h"
 #include "platform/base/datadir.h"
 #include "platform/ui/messagebox.h"
+#include "zerovez/kosmalib.h"
 
 namespace app::testing {
 
@@ -42,6 +45,32 @@ class MainWindowFixture : public ::testing::Test {
 
   QTemporaryDir dir_;
   std::vector<std::string> boxes;
+};
+
+// A main window whose charts find their persons and places through records,
+// with the planet library reading the source tree's ephemeris files.
+class MainWindowWithCharts : public MainWindowFixture {
+ protected:
+  void StartMainWindow(ChartRecords records) {
+    static char ephe[] = VEROZ_SOURCE_DIR "/zerovez/ephe/";
+    SET_EPHE_PATH(ephe);
+    SetChartRecords(std::move(records));
+    RecordBoxes();
+    main = new MainWindow(nullptr, ProgramTitle);
+    ASSERT_TRUE(main->Create());
+  }
+  void TearDown() override {
+    platform::DestroyWindow(main);
+    SetChartRecords({});
+    MainWindowFixture::TearDown();
+  }
+
+  ChartWindow* Chart(int slot) const { return dynamic_cast<ChartWindow*>(main->ChartSlots[slot]); }
+  int Natal(const std::string& name) {
+    return main->OpenChart(ChartRadix, name, "", platform::KitDate{1, 1, 2000}, false);
+  }
+
+  MainWindow* main = nullptr;
 };
 
 // Stores a person born at noon on the date at a place at 47 N, 8 E (Gregorian,

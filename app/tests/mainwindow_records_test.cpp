@@ -20,40 +20,28 @@
 namespace app {
 namespace {
 
-class MainWindowRecordsTest : public testing::MainWindowFixture {
+class MainWindowRecordsTest : public testing::MainWindowWithCharts {
  protected:
   void SetUp() override {
-    MainWindowFixture::SetUp();
-    static char ephe[] = VEROZ_SOURCE_DIR "/zerovez/ephe/";
-    SET_EPHE_PATH(ephe);
+    MainWindowWithCharts::SetUp();
     kept_ = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir_.path()));
     engine::DbInit(0, 1 << 22, 0);
     ASSERT_TRUE(engine::DbOk);
     testing::StoreBirth("Muster, Hans", "Bern", 1964, 7, 21);
     testing::StoreBirth("Muster, Anna", "Zuerich", 1966, 3, 2);
-    SetChartRecords(RecordFileChartRecords());
-    RecordBoxes();
-    main = new MainWindow(nullptr, ProgramTitle);
-    ASSERT_TRUE(main->Create());
+    StartMainWindow(RecordFileChartRecords());
   }
   void TearDown() override {
     platform::DestroyWindow(main);
-    SetChartRecords({});
-    platform::SetMessageBoxAnswer({});
+    main = nullptr;
     model::ClosePersonFile();
     model::ClosePlaceFile();
     engine::DbExit();
     QDir::setCurrent(kept_);
-    MainWindowFixture::TearDown();
+    MainWindowWithCharts::TearDown();
   }
 
-  ChartWindow* Chart(int slot) const { return dynamic_cast<ChartWindow*>(main->ChartSlots[slot]); }
-  int Natal(const std::string& name) {
-    return main->OpenChart(ChartRadix, name, "", platform::KitDate{1, 1, 2000}, false);
-  }
-
-  MainWindow* main = nullptr;
   QString kept_;
 };
 
