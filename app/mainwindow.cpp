@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/recordlookup.h"
 #include "app/verozapp.h"
 #include "app/windowplacement.h"
 #include "model/persons.h"
@@ -305,8 +306,16 @@ void MainWindow::ComputeHoroscopes() {
   // The old data sets go only once the windows that show them have new ones.
   std::unique_ptr<model::Horoscope> old1 = std::move(Horoscope1);
   Horoscope1 = DataSetOf(person, model::PlaceBuffer, 1);
-  // The partner's data set of a two-chart kind (Name2 looked up in the persons
-  // and places files into the buffers) comes here with the record files.
+  // The partner of a two-chart kind and the partner's birthplace, read into the
+  // buffers; a partner the files do not hold leaves no second data set.
+  std::unique_ptr<model::Horoscope> old2;
+  if (ChartKind != ChartRadix && !Name2.Empty()) {
+    old2 = std::move(Horoscope2);
+    if (LookUpPerson(Name2.View(), model::PersonBuffer) &&
+        LookUpPlace(model::PersonBuffer.BirthPlace.View(), model::PlaceBuffer))
+      Horoscope2 = DataSetOf(model::PersonBuffer, model::PlaceBuffer,
+                             static_cast<std::uint8_t>(ChartKind + 1));
+  }
   // The chart data window and the aspectarian take the new data sets here once
   // they exist.
 }

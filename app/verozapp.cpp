@@ -12,14 +12,19 @@
 
 #include "app/kitcontrols.h"
 #include "app/mainwindow.h"
+#include "app/recordlookup.h"
+#include "engine/dbglue.h"
 #include "engine/dbinterface.h"
 #include "engine/error_state.h"
 #include "engine/heap.h"
+#include "model/persons.h"
+#include "model/places.h"
 #include "model/recordfiles.h"
 #include "model/settings.h"
 #include "model/texts.h"
 #include "model/utilities.h"
 #include "platform/base/datadir.h"
+#include "platform/base/messageloop.h"
 #include "platform/ui/kitcontrols.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/resources.h"
@@ -85,14 +90,40 @@ void StopBox(std::unique_ptr<Splash>& splash, unsigned textId, unsigned captionI
   StopBox(splash, LoadString(textId), LoadString(captionId));
 }
 
-// The evaluation-texts file opens: the record engine finds it in the program directory.
+// The evaluation-texts file opens: the record engine finds it in the program
+// directory. A failure is shown with the engine's number and text first.
 bool TextFileOpens() {
-  engine::FileBlock* fb = nullptr;
-  engine::OpenFileBlock(fb, model::TextFileName, false, false, false, model::NetwareMode);
-  const bool ok = engine::DbOk && fb != nullptr;
-  if (fb != nullptr) engine::CloseFileBlock(fb);
+  model::OpenTextFile(model::TextFileName);
+  const bool ok = engine::DbOk;
+  model::CloseTextFile();
   return ok;
 }
+
+// The message pump of the splash's wait, before the application object installs
+// its own: Qt's events are handled, and waiting blocks until one comes.
+class SplashPump {
+ public:
+  SplashPump() {
+    MessageLoopHooks hooks;
+    hooks.dispatchOne = [] {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      return false;
+    };
+    hooks.waitMessage = [](std::uint32_t ms) {
+      QTimer wake;
+      wake.setSingleShot(true);
+      wake.start(static_cast<int>(ms));
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    previous_ = SetMessageLoopHooks(std::move(hooks));
+  }
+  ~SplashPump() { SetMessageLoopHooks(std::move(previous_)); }
+  SplashPump(const SplashPump&) = delete;
+  SplashPump& operator=(const SplashPump&) = delete;
+
+ private:
+  MessageLoopHooks previous_;
+};
 
 }  // namespace
 
@@ -165,16 +196,11 @@ std::string InstanceSocketPath(const std::string& programDir) {
   return (runtime + "/veroz-" + QString::number(getuid()) + "-" + hash + ".socket").toStdString();
 }
 
-void WaitMs(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
 std::unique_ptr<platform::Splash> ShowSplash(int ms) {
   auto splash = std::make_unique<platform::Splash>(SplashBitmapId);
   if (!splash->Shown()) return nullptr;
-  WaitMs(ms);
+  SplashPump pump;
+  engine::WaitMs(ms);
   return splash;
 }
 
@@ -244,7 +270,10 @@ void MainApplication::InitMainWindow() {
     return;
   }
   dbStarted_ = true;
+  SetChartRecords(RecordFileChartRecords());
 
+  // The boxes of a missing texts file must not stand behind the splash picture.
+  SplashPicture.reset();
   if (!TextFileOpens()) StopBox(SplashPicture, 1004, 1003);
 
   char help[13];
@@ -265,7 +294,11 @@ void MainApplication::Done() {
   if (done_) return;
   done_ = true;
   if (dbStarted_) {
-    // The engine closes every record file still open, then frees its buffers.
+    model::CloseTextFile();
+    model::ClosePersonFile();
+    model::ClosePlaceFile();
+    SetChartRecords({});
+    // The engine closes every other file still open, then frees its buffers.
     engine::DbExit();
     dbStarted_ = false;
   }

@@ -78,9 +78,6 @@ class MainApplication : public platform::ApplicationBase {
 };
 
 
-// Waits ms milliseconds while dispatching messages.
-void WaitMs(int ms);
-
 // The program entry: returns the exit code.
 int RunVeroz(int argc, char** argv);
 

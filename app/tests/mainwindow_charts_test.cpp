@@ -21,12 +21,10 @@
 namespace app {
 namespace {
 
-class MainWindowChartsTest : public testing::MainWindowFixture {
+class MainWindowChartsTest : public testing::MainWindowWithCharts {
  protected:
   void SetUp() override {
-    MainWindowFixture::SetUp();
-    static char ephe[] = VEROZ_SOURCE_DIR "/zerovez/ephe/";
-    SET_EPHE_PATH(ephe);
+    MainWindowWithCharts::SetUp();
     ChartRecords records;
     records.FindPerson = [](std::string_view name, ChartPerson& p) {
       if (name.substr(0, 7) != "Muster,") return false;
@@ -48,28 +46,8 @@ class MainWindowChartsTest : public testing::MainWindowFixture {
       place.PrevMeridian = 7.44;
       return true;
     };
-    SetChartRecords(std::move(records));
-    platform::SetMessageBoxAnswer([this](const platform::MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return platform::IDOK;
-    });
-    main = new MainWindow(nullptr, ProgramTitle);
-    ASSERT_TRUE(main->Create());
+    StartMainWindow(std::move(records));
   }
-  void TearDown() override {
-    platform::DestroyWindow(main);
-    SetChartRecords({});
-    platform::SetMessageBoxAnswer({});
-    MainWindowFixture::TearDown();
-  }
-
-  ChartWindow* Chart(int slot) const { return dynamic_cast<ChartWindow*>(main->ChartSlots[slot]); }
-  int Natal(const std::string& name) {
-    return main->OpenChart(ChartRadix, name, "", platform::KitDate{1, 1, 2000}, false);
-  }
-
-  MainWindow* main = nullptr;
-  std::vector<std::string> boxes;
 };
 
 TEST_F(MainWindowChartsTest, TenChartWindowsAndTheEleventh) {

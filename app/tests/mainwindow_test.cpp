@@ -345,9 +345,9 @@ TEST_F(MainWindowTest, ChildWindowSwitchesSetTheCheckMarks) {
 }
 
 TEST_F(MainWindowTest, CommandsThatOnlyReportShowTheirStopBox) {
-  std::vector<platform::MessageBoxRequest> boxes;
+  std::vector<platform::MessageBoxRequest> shown;
   platform::SetMessageBoxAnswer([&](const platform::MessageBoxRequest& r) {
-    boxes.push_back(r);
+    shown.push_back(r);
     return platform::IDOK;
   });
   MainWindow* w = Make();
@@ -364,17 +364,17 @@ TEST_F(MainWindowTest, CommandsThatOnlyReportShowTheirStopBox) {
        "Version 2.1!"},
   };
   for (const Case& c : cases) {
-    boxes.clear();
+    shown.clear();
     platform::SendMessage(w, platform::WM_COMMAND, static_cast<platform::WPARAM>(c.command), 0);
-    ASSERT_EQ(boxes.size(), 1u) << c.command;
-    EXPECT_EQ(boxes[0].caption, c.caption);
-    EXPECT_EQ(boxes[0].text, c.text);
-    EXPECT_EQ(boxes[0].style, platform::MB_ICONSTOP);
-    EXPECT_EQ(boxes[0].owner, w);
+    ASSERT_EQ(shown.size(), 1u) << c.command;
+    EXPECT_EQ(shown[0].caption, c.caption);
+    EXPECT_EQ(shown[0].text, c.text);
+    EXPECT_EQ(shown[0].style, platform::MB_ICONSTOP);
+    EXPECT_EQ(shown[0].owner, w);
   }
-  boxes.clear();
+  shown.clear();
   platform::SendMessage(w, platform::WM_COMMAND, CmdExchangeFile, 0);
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(shown.empty());
   EXPECT_TRUE(platform::IsWindow(w));
   platform::DestroyWindow(w);
 }

@@ -6,16 +6,23 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/chartwindow.h"
 #include "app/mainwindow.h"
 #include "app/tests/appqt.h"
+#include "app/tests/mainwindow_fixture.h"
 #include "app/verozapp.h"
 #include "engine/dbinterface.h"
 #include "engine/error_state.h"
+#include "model/persons.h"
+#include "model/places.h"
 #include "model/recordfiles.h"
+#include "model/texts.h"
+#include "platform/base/messageloop.h"
 #include "platform/base/datadir.h"
 #include "platform/base/profile.h"
 #include "platform/ui/application.h"
@@ -146,6 +153,17 @@ class StartupRun : public ::testing::Test {
     QDir::setCurrent(cwd);
   }
 
+  // A person and a place stored in the data folder before the program starts.
+  void StorePersonAndPlace() {
+    QDir().mkpath(data);
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(data);
+    engine::DbInit(0, 1 << 22, 0);
+    testing::StoreBirth("Muster, Hans", "Bern", 1964, 7, 21);
+    engine::DbExit();
+    QDir::setCurrent(cwd);
+  }
+
   QString data;
   std::vector<std::string> boxes;
   QTemporaryDir home_;
@@ -169,7 +187,9 @@ TEST_F(StartupRun, AFirstStartFromAnotherFolderWorksInTheDataFolder) {
     EXPECT_FALSE(QDir(data).entryList({"LRZ5_*"}).isEmpty());
     EXPECT_EQ(QDir(data).entryList({"LRZ5_*"}),
               QDir(QString(VEROZ_SOURCE_DIR) + "/zerovez/ephe").entryList({"LRZ5_*"}));
-    EXPECT_EQ(boxes, std::vector<std::string>{NoTexts});
+    // The engine's own report of the missing file, then the program's.
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Database-Error: 9903: Datei nicht gefunden",
+                                               NoTexts}));
     EXPECT_EQ(HelpFileName, "Veroz.HLP");
     EXPECT_FALSE(model::NetwareMode);
     platform::DestroyWindow(app.MainWindow);
@@ -224,6 +244,72 @@ TEST_F(StartupRun, ADataFolderThatCannotBeMadeEndsTheStartWithAMessage) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Error: Cannot create or write the data folder " + blocked.toStdString() + "/");
   EXPECT_EQ(QDir::current().canonicalPath(), QDir(elsewhere_.path()).canonicalPath());
+}
+
+TEST_F(StartupRun, ChartsFindTheStoredRecordsAndTheExitClosesTheFiles) {
+  StorePersonAndPlace();
+  MakeTextFile();
+  MainApplication app;
+  app.InitApplication();
+  app.InitInstance();
+  ASSERT_NE(app.Main(), nullptr);
+  ASSERT_TRUE(app.DatabaseStarted());
+  const int slot =
+      app.Main()->OpenChart(ChartRadix, "Muster, Hans", "", platform::KitDate{1, 1, 2000}, false);
+  auto* chart = dynamic_cast<ChartWindow*>(app.Main()->ChartSlots[slot]);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->Person1().BirthPlace.Str(), "Bern");
+  EXPECT_TRUE(chart->Horoscope1()->Valid());
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  // Files a window left open are closed by the exit, before the engine ends.
+  model::OpenPersonFile();
+  model::OpenPlaceFile();
+  model::OpenTextFile(model::TextFileName);
+  ASSERT_TRUE(model::PersonFileOpen && model::PlaceFileOpen && model::TextFileOpen);
+  platform::DestroyWindow(app.MainWindow);
+  app.Done();
+  EXPECT_FALSE(model::PersonFileOpen);
+  EXPECT_FALSE(model::PlaceFileOpen);
+  EXPECT_FALSE(model::TextFileOpen);
+  EXPECT_FALSE(engine::EngineInitialised);
+}
+
+TEST_F(StartupRun, AFirstStartLeavesAReadyDataFolder) {
+  {
+    MainApplication app;
+    app.InitApplication();
+    app.InitInstance();
+    ASSERT_NE(app.Main(), nullptr);
+    // The first chart creates the persons file; nobody is stored yet.
+    app.Main()->OpenChart(ChartRadix, "Muster, Hans", "", platform::KitDate{1, 1, 2000}, false);
+    EXPECT_EQ(app.Main()->ChartSlots[1], nullptr);
+    platform::DestroyWindow(app.MainWindow);
+    app.Done();
+  }
+  EXPECT_TRUE(QFile::exists(data + "/Veroz.INI"));
+  EXPECT_FALSE(QDir(data).entryList({"Ks_Name*"}).isEmpty());
+  EXPECT_TRUE(QDir(data).entryList({"Ks_Text*"}).isEmpty());
+  // The next start finds the files it made and says only that the texts are missing.
+  boxes.clear();
+  MainApplication again;
+  again.InitApplication();
+  again.InitInstance();
+  ASSERT_NE(again.Main(), nullptr);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1], NoTexts);
+  platform::DestroyWindow(again.MainWindow);
+  again.Done();
+}
+
+TEST(StartupSplash, TheSplashWaitDispatchesMessages) {
+  testing::EnsureApp();
+  bool fired = false;
+  QTimer::singleShot(20, [&fired] { fired = true; });
+  std::unique_ptr<platform::Splash> splash = ShowSplash(300);
+  if (splash == nullptr) GTEST_SKIP() << "no splash picture on this screen";
+  EXPECT_TRUE(fired);
+  // The wait's own pump is gone: with no application there is nothing to dispatch.
+  EXPECT_FALSE(platform::PeekAndDispatchMessage());
 }
 
 // Run as the second start by the test below.
