@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <deque>
 
 #include "platform/base/messagebox.h"
@@ -89,6 +90,13 @@ void InstallWindowServices() {
     const bool pending = PendingMessages() > 0;
     PumpMessages();
     return pending;
+  };
+  // Waiting handles Qt's events and blocks until one comes or the time is up.
+  hooks.waitMessage = [](std::uint32_t ms) {
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(static_cast<int>(ms));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   };
   hooks.tickCount = [] { return GetTickCount(); };
   hooks.postQuit = [](int code) { PostQuitMessage(code); };

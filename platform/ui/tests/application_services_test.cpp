@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include "platform/base/messagebox.h"
 #include "platform/base/messageloop.h"
 #include "platform/ui/application.h"
@@ -33,6 +35,26 @@ TEST(ApplicationServices, BoxesAndQuitOfTheLowerLayersGoThroughTheWindowLayer) {
   EXPECT_EQ(seen.caption, "");
   SetMessageBoxAnswer({});
   ClearQuit();
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// A wait of the lower layers runs the posted messages and ends on time.
+TEST(ApplicationServices, WaitingRunsPostedMessagesAndEndsOnTime) {
+  testing::EnsureQtApp();
+  ApplicationBase app("test");
+  int ran = 0;
+  QTimer::singleShot(20, [&] { ++ran; });
+  const std::uint32_t start = MessageLoopTicks();
+  while (MessageLoopTicks() - start < 100) {
+    if (!PeekAndDispatchMessage()) WaitMessage(100 - (MessageLoopTicks() - start));
+  }
+  EXPECT_EQ(ran, 1);
+  EXPECT_LT(MessageLoopTicks() - start, 1000u);
 }
 
 }  // namespace
