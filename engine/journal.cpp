@@ -5,6 +5,7 @@
 #include "engine/error_state.h"
 #include "engine/errors.h"
 #include "engine/le.h"
+#include "engine/network.h"
 #include "engine/pagepool.h"
 
 namespace engine {
@@ -107,6 +108,38 @@ bool ReplayRecords(FileBlock& fb) {
   }
 }
 
+// Takes every header from the disk. A change in save mode writes a header only
+// after its journal record, so once the journal is replayed the disk holds the
+// headers as they were before the change, also those that the change altered in
+// memory but could not journal.
+bool ReloadHeaders(FileBlock& fb) {
+  for (int k = 0; k <= fb.NumKeys; ++k) {
+    uint8_t image[kHeaderImageSize] = {};
+    if (k == 0) ReadAt(fb.DataFile, 0, kDataHeaderSize, image);
+    else ReadAt(fb.IndexFile, fb.Keys[k].PageOffset, kIndexHeaderSize, image);
+    if (!DbOk) return false;
+    if (!HeaderImageFits(fb, k, image)) {
+      SetDbError(err::ReplayFailed);
+      return false;
+    }
+    ApplyHeaderImage(fb, k, image);
+    fb.Keys[k].HeaderDirty = 0;
+  }
+  return true;
+}
+
+// Puts the fileblock back as it was before the failed change: the journal is
+// replayed and the headers taken from the disk. When that fails, the journal
+// stays for a later replay and the fileblock takes no change until one succeeds.
+void Undo(FileBlock& fb) {
+  ReplayJournalFile(fb);
+  if (DbOk && !ReloadHeaders(fb)) {
+    ResetDbError();
+    SetDbError(err::ReplayFailed);
+  }
+  fb.UndoPending = !DbOk;
+}
+
 }  // namespace
 
 void JournalHeader(FileBlock& fb, int k, const uint8_t image[kHeaderImageSize],
@@ -191,10 +224,20 @@ void ReplayJournalFile(FileBlock& fb) {
   }
 }
 
+bool RepairBeforeChange(FileBlock& fb) {
+  if (!fb.UndoPending) return true;
+  ResetDbError();
+  // A shared journal is replayed only under the write lock.
+  if (NetShared(fb) && !fb.Net->Locked) SetDbError(err::ReplayFailed);
+  else Undo(fb);
+  ClearJournalledFlags();
+  return DbOk;
+}
+
 void FinishSaveModeOperation(FileBlock& fb, int16_t undoneError) {
   if (!DbOk && DbError != 0) {
     ResetDbError();
-    ReplayJournalFile(fb);
+    Undo(fb);
     if (DbOk) SetDbError(undoneError);
   } else {
     ErrorState result = SaveErrorState();

@@ -38,9 +38,17 @@ void CreateDiaFile(FileRec& f);
 void ReplayJournalFile(FileBlock& fb);
 
 // The end of a save-mode key or record operation: on success the journal is
-// ended; after a failure with an error the journal is replayed, and a replay that
-// succeeds turns the failure into undoneError (10001..10004). A failure without
-// an error number (an entry that exists or is missing) just ends the journal.
+// ended; after a failure with an error the change is undone (the journal
+// replayed, the headers taken from the disk), and an undo that succeeds turns the
+// failure into undoneError (10001..10004). A failure without an error number (an
+// entry that exists or is missing) just ends the journal. An undo that fails
+// (10180) keeps the journal and leaves the fileblock UndoPending.
 void FinishSaveModeOperation(FileBlock& fb, int16_t undoneError);
+
+// The start of every change: a fileblock whose undo failed is undone again
+// first. False, with 10180, while that fails: the change is refused and the
+// journal kept for the next open. A network-shared fileblock is undone only
+// while it holds the write lock.
+bool RepairBeforeChange(FileBlock& fb);
 
 }  // namespace engine

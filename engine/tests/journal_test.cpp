@@ -4,13 +4,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
 
 #include "engine/btree.h"
 #include "engine/error_state.h"
 #include "engine/le.h"
+#include "engine/navigation.h"
+#include "engine/records.h"
 #include "engine/pagepool.h"
 #include "engine/tests/support.h"
 
@@ -405,6 +409,157 @@ TEST_F(JournalFile, AFailedChangeIsUndoneAndReported) {
   EXPECT_EQ(DbError, 10003);
   EXPECT_EQ(Check(*fb_).size(), 100u);
   EXPECT_EQ(Dia().size(), 1u);
+}
+
+// Write services that fail chosen writes of one file: the next one that starts
+// with a tag, or every one from the n-th on.
+struct WriteFault {
+  const FileRec* file = nullptr;
+  int tag = -1;
+  int from = -1;
+  int seen = 0;
+};
+WriteFault gWriteFault;
+
+bool WriteFails(int fd, const void* buf, size_t n) {
+  WriteFault& f = gWriteFault;
+  if (!f.file || fd != f.file->handle) return false;
+  if (f.tag >= 0) {
+    if (n < 2 || GetU16(static_cast<const uint8_t*>(buf)) != f.tag) return false;
+    f.tag = -1;
+    return true;
+  }
+  return f.from >= 0 && f.seen++ >= f.from;
+}
+int64_t FaultyWrite(int fd, const void* buf, size_t n) {
+  if (WriteFails(fd, buf, n)) return -EIO;
+  return PosixServices().write(fd, buf, n);
+}
+int64_t FaultyPwrite(int fd, const void* buf, size_t n, int64_t pos) {
+  if (WriteFails(fd, buf, n)) return -EIO;
+  return PosixServices().pwrite(fd, buf, n, pos);
+}
+
+class JournalUndo : public Journal {
+ protected:
+  void FailWrites(const FileRec& file, int tag, int from) {
+    gWriteFault = {&file, tag, from, 0};
+    Hooks().write = FaultyWrite;
+    Hooks().pwrite = FaultyPwrite;
+  }
+  void Heal() {
+    BindDosHooks();
+    gWriteFault = {};
+  }
+  static void Change(FileBlock& fb, bool insert, const std::string& key, int32_t ref) {
+    ResetDbError();
+    if (insert) AddKeyBody(fb, 1, ref, MakeKey(key).data());
+    else DeleteKeyBody(fb, 1, ref, MakeKey(key).data());
+  }
+  // The key's header as the fileblock holds it and as the index file holds it.
+  std::pair<std::string, std::string> Headers(FileBlock& fb) {
+    uint8_t image[kHeaderImageSize];
+    BuildHeaderImage(fb, 1, image);
+    std::vector<uint8_t> ix = ReadFile(name_ + ".IX");
+    return {Hex(image, kIndexHeaderSize),
+            Hex(ix.data() + fb.Keys[1].PageOffset, kIndexHeaderSize)};
+  }
+};
+
+// A change whose header cannot be journalled is undone; the key headers in
+// memory are those of the disk again, so the next change counts right.
+TEST_F(JournalUndo, AChangeWhoseHeaderIsNotJournalledLeavesTheHeadersOfTheDisk) {
+  const int splits = FirstAscendingKeyThatAllocates(1, 64);
+  const struct {
+    const char* what;
+    int count;
+    bool insert;
+    int key;
+    int16_t error;
+  } cases[] = {
+      {"an insertion into a leaf with room", 10, true, 10, 10003},
+      {"an insertion that splits a leaf", splits, true, splits, 10003},
+      {"a deletion", splits, false, 3, 10004},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Build(c.count);
+    ResetPagePool();
+    FileBlock* fb = OpenForTest(name_, true);
+    ASSERT_NE(fb, nullptr);
+    FailWrites(fb->DiaFile, kTagHeaderImage, -1);
+    Change(*fb, c.insert, Name(c.key), c.key + 1);
+    Heal();
+    EXPECT_EQ(DbError, c.error);
+    auto [held, stored] = Headers(*fb);
+    EXPECT_EQ(held, stored);
+    EXPECT_EQ(fb->Keys[1].KeysStored, c.count);
+    EXPECT_EQ(Dia().size(), 1u);
+    Change(*fb, true, "Z0000", 9000);
+    EXPECT_TRUE(DbOk) << DbError;
+    CloseForTest(fb);
+    fb = OpenForTest(name_, true);
+    ASSERT_NE(fb, nullptr);
+    EXPECT_EQ(fb->Keys[1].KeysStored, c.count + 1);
+    EXPECT_EQ(Check(*fb).size(), static_cast<size_t>(c.count + 1));
+    CloseForTest(fb);
+    if (HasFailure()) return;
+  }
+}
+
+// An undo that fails leaves the journal as the repair: the fileblock takes no
+// change until a replay succeeds, and the next open replays it.
+TEST_F(JournalUndo, AFailedUndoKeepsTheJournalForTheNextReplay) {
+  for (bool healed : {false, true}) {
+    SCOPED_TRACE(healed ? "the disk recovers" : "the disk stays faulty");
+    Build(100);
+    ResetPagePool();
+    FileBlock* fb = OpenForTest(name_, true);
+    ASSERT_NE(fb, nullptr);
+    // The new leaf reaches the disk, its header does not, nor the replay.
+    FailWrites(fb->IndexFile, -1, 1);
+    Change(*fb, true, "M0000", 500);
+    EXPECT_EQ(DbError, 10180);
+    std::vector<uint8_t> journal = Dia();
+    ASSERT_GT(journal.size(), 1u);
+    if (healed) Heal();
+    Change(*fb, true, "M0001", 501);
+    if (healed) {
+      EXPECT_TRUE(DbOk) << DbError;
+    } else {
+      EXPECT_EQ(DbError, 10180);
+      const uint8_t record[24] = {};
+      int32_t ref = 1;
+      const struct {
+        const char* what;
+        std::function<void()> change;
+      } refused[] = {
+          {"a deletion", [&] { Change(*fb, false, Name(5), 6); }},
+          {"a new record", [&] { AddRecordBody(*fb, &ref, record); }},
+          {"a record deleted", [&] { DeleteRecordBody(*fb, 1); }},
+          {"a record written", [&] { PutRecordBody(*fb, 1, record); }},
+      };
+      for (const auto& r : refused) {
+        ResetDbError();
+        r.change();
+        EXPECT_EQ(DbError, 10180) << r.what;
+      }
+      EXPECT_EQ(Dia(), journal) << "the journal is kept";
+      Heal();
+    }
+    CloseForTest(fb);
+    ResetPagePool();
+    fb = OpenForTest(name_, true);
+    ASSERT_NE(fb, nullptr) << DbError;
+    EXPECT_EQ(Dia().size(), 1u);
+    Entries got = Check(*fb);
+    EXPECT_EQ(got.size(), healed ? 101u : 100u);
+    EXPECT_EQ(std::count(got.begin(), got.end(), std::make_pair(std::string("M0000"), 500)), 0);
+    EXPECT_EQ(std::count(got.begin(), got.end(), std::make_pair(std::string("M0001"), 501)),
+              healed ? 1 : 0);
+    CloseForTest(fb);
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace
