@@ -221,7 +221,9 @@ void ReplayJournalFile(FileBlock& fb) {
   if (!DbOk) {
     ResetDbError();
     SetDbError(err::ReplayFailed);
+    return;
   }
+  fb.UndoPending = false;
 }
 
 bool RepairBeforeChange(FileBlock& fb) {

@@ -34,7 +34,8 @@ void WriteDataHeaderAndCommit(FileBlock& fb);
 void CreateDiaFile(FileRec& f);
 // Replays the journal and empties it. Refused on a read-only fileblock (10430);
 // a record that does not fit the fileblock (a key number, a page number outside
-// 1..the last page group, a header of another shape) ends it with 10180.
+// 1..the last page group, a header of another shape) ends it with 10180. A
+// replay that completes ends UndoPending.
 void ReplayJournalFile(FileBlock& fb);
 
 // The end of a save-mode key or record operation: on success the journal is
@@ -47,8 +48,9 @@ void FinishSaveModeOperation(FileBlock& fb, int16_t undoneError);
 
 // The start of every change: a fileblock whose undo failed is undone again
 // first. False, with 10180, while that fails: the change is refused and the
-// journal kept for the next open. A network-shared fileblock is undone only
-// while it holds the write lock.
+// journal kept for the next open (or, network-shared, for the next lock; such
+// a fileblock is undone only while it holds the write lock, and its unlock
+// leaves the journal in place of the station table).
 bool RepairBeforeChange(FileBlock& fb);
 
 }  // namespace engine

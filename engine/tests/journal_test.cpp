@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -411,46 +410,8 @@ TEST_F(JournalFile, AFailedChangeIsUndoneAndReported) {
   EXPECT_EQ(Dia().size(), 1u);
 }
 
-// Write services that fail chosen writes of one file: the next one that starts
-// with a tag, or every one from the n-th on.
-struct WriteFault {
-  const FileRec* file = nullptr;
-  int tag = -1;
-  int from = -1;
-  int seen = 0;
-};
-WriteFault gWriteFault;
-
-bool WriteFails(int fd, const void* buf, size_t n) {
-  WriteFault& f = gWriteFault;
-  if (!f.file || fd != f.file->handle) return false;
-  if (f.tag >= 0) {
-    if (n < 2 || GetU16(static_cast<const uint8_t*>(buf)) != f.tag) return false;
-    f.tag = -1;
-    return true;
-  }
-  return f.from >= 0 && f.seen++ >= f.from;
-}
-int64_t FaultyWrite(int fd, const void* buf, size_t n) {
-  if (WriteFails(fd, buf, n)) return -EIO;
-  return PosixServices().write(fd, buf, n);
-}
-int64_t FaultyPwrite(int fd, const void* buf, size_t n, int64_t pos) {
-  if (WriteFails(fd, buf, n)) return -EIO;
-  return PosixServices().pwrite(fd, buf, n, pos);
-}
-
 class JournalUndo : public Journal {
  protected:
-  void FailWrites(const FileRec& file, int tag, int from) {
-    gWriteFault = {&file, tag, from, 0};
-    Hooks().write = FaultyWrite;
-    Hooks().pwrite = FaultyPwrite;
-  }
-  void Heal() {
-    BindDosHooks();
-    gWriteFault = {};
-  }
   static void Change(FileBlock& fb, bool insert, const std::string& key, int32_t ref) {
     ResetDbError();
     if (insert) AddKeyBody(fb, 1, ref, MakeKey(key).data());
@@ -487,9 +448,9 @@ TEST_F(JournalUndo, AChangeWhoseHeaderIsNotJournalledLeavesTheHeadersOfTheDisk) 
     ResetPagePool();
     FileBlock* fb = OpenForTest(name_, true);
     ASSERT_NE(fb, nullptr);
-    FailWrites(fb->DiaFile, kTagHeaderImage, -1);
+    FailWritesTo(fb->DiaFile, kTagHeaderImage, -1);
     Change(*fb, c.insert, Name(c.key), c.key + 1);
-    Heal();
+    BindDosHooks();
     EXPECT_EQ(DbError, c.error);
     auto [held, stored] = Headers(*fb);
     EXPECT_EQ(held, stored);
@@ -517,12 +478,12 @@ TEST_F(JournalUndo, AFailedUndoKeepsTheJournalForTheNextReplay) {
     FileBlock* fb = OpenForTest(name_, true);
     ASSERT_NE(fb, nullptr);
     // The new leaf reaches the disk, its header does not, nor the replay.
-    FailWrites(fb->IndexFile, -1, 1);
+    FailWritesTo(fb->IndexFile, -1, 1);
     Change(*fb, true, "M0000", 500);
     EXPECT_EQ(DbError, 10180);
     std::vector<uint8_t> journal = Dia();
     ASSERT_GT(journal.size(), 1u);
-    if (healed) Heal();
+    if (healed) BindDosHooks();
     Change(*fb, true, "M0001", 501);
     if (healed) {
       EXPECT_TRUE(DbOk) << DbError;
@@ -545,7 +506,7 @@ TEST_F(JournalUndo, AFailedUndoKeepsTheJournalForTheNextReplay) {
         EXPECT_EQ(DbError, 10180) << r.what;
       }
       EXPECT_EQ(Dia(), journal) << "the journal is kept";
-      Heal();
+      BindDosHooks();
     }
     CloseForTest(fb);
     ResetPagePool();
