@@ -1,5 +1,7 @@
 #include "engine/journal.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "engine/error_state.h"
@@ -17,18 +19,29 @@ bool ReadExact(FileBlock& fb, void* buf, size_t n) {
   return DbOk;
 }
 
+// True when page group n is present in the index file. A station that has not
+// seen another station grow the file learns the new last group here.
+bool GroupInFile(FileBlock& fb, int32_t n) {
+  if (n <= fb.HighestGroup) return true;
+  int64_t size = DosFileSize(fb.IndexFile);
+  if (!DbOk) return false;
+  int64_t last = size / fb.GroupSize - 1;
+  if (n > last) return false;
+  fb.HighestGroup = static_cast<int32_t>(std::min<int64_t>(last, INT32_MAX));
+  return true;
+}
+
 // A header image fits this fileblock when it describes the same file or key.
-bool HeaderImageFits(const FileBlock& fb, int k, const uint8_t* image) {
+bool HeaderImageFits(FileBlock& fb, int k, const uint8_t* image) {
   if (k == 0) {
     DataHeader h = ReadDataHeader(image);
     return h.recLen == fb.Keys[0].UnitSize && h.numKeys == fb.NumKeys && h.allocated >= 0 &&
            h.freeCount >= 0 && h.freeCount <= h.allocated;
   }
   IndexHeader h = ReadIndexHeader(image);
-  return h.pageSize == fb.Keys[k].UnitSize && h.allocatedPages >= 0 &&
-         h.allocatedPages <= fb.HighestGroup && h.rootPage >= 0 &&
+  return h.pageSize == fb.Keys[k].UnitSize && h.allocatedPages >= 0 && h.rootPage >= 0 &&
          h.rootPage <= h.allocatedPages && h.freePages >= 0 &&
-         h.freePages <= h.allocatedPages;
+         h.freePages <= h.allocatedPages && GroupInFile(fb, h.allocatedPages);
 }
 
 // Applies one page image; false with the error that ends the replay.
@@ -48,7 +61,7 @@ bool ReplayPage(FileBlock& fb, uint16_t tag) {
   int32_t pageNr = 0;
   // Page 0 is the header group; a page past the file is no page of this key.
   if (!ParsePageImageBody(tag, ki.KeyLen, body, page, &pageNr) || pageNr < 1 ||
-      pageNr > fb.HighestGroup) {
+      !GroupInFile(fb, pageNr)) {
     SetDbError(err::ReplayFailed);
     return false;
   }

@@ -232,11 +232,11 @@ TEST_F(Network, AFailedWriteBackStillReleasesTheWriteLock) {
 // the journal.
 TEST_F(Network, AFailedUndoLeavesTheJournalForTheNextLock) {
   FileBlock* a = Make("UNDO", {{6, false}}, true, true);
+  FileBlock* b = Open("UNDO", false, true, true);  // sees the file before it grows
   LockFileBlock(a);
   for (int i = 0; i < 40; ++i) AddKey(a, 1, i + 1, NumberedKey('K', 4, i));
   UnlockFileBlock(a);
   ASSERT_TRUE(DbOk) << DbError;
-  FileBlock* b = Open("UNDO", false, true, true);
   LockFileBlock(a);
   FailWritesTo(a->IndexFile, -1, 1);  // the leaf is written, its header and the undo not
   AddKey(a, 1, 500, "M0000");
