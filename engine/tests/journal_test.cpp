@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -13,8 +14,8 @@
 #include "engine/error_state.h"
 #include "engine/le.h"
 #include "engine/navigation.h"
-#include "engine/records.h"
 #include "engine/pagepool.h"
+#include "engine/records.h"
 #include "engine/tests/support.h"
 
 namespace {
