@@ -258,7 +258,16 @@ void FinishSaveModeOperation(FileBlock& fb, int16_t undoneError) {
     ErrorState result = SaveErrorState();
     ResetDbError();
     EndJournal(fb);
-    if (DbOk) RestoreErrorState(result);
+    if (DbOk) {
+      RestoreErrorState(result);
+    } else {
+      // A journal that cannot be cut would undo the change at the next replay:
+      // the change is undone now, so that it is done only once its journal is cut.
+      ResetDbError();
+      Undo(fb);
+      if (DbOk && result.ok) SetDbError(undoneError);
+      else if (DbOk) RestoreErrorState(result);
+    }
   }
   ClearJournalledFlags();
 }

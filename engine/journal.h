@@ -42,8 +42,9 @@ void ReplayJournalFile(FileBlock& fb);
 // ended; after a failure with an error the change is undone (the journal
 // replayed, the headers taken from the disk), and an undo that succeeds turns the
 // failure into undoneError (10001..10004). A failure without an error number (an
-// entry that exists or is missing) just ends the journal. An undo that fails
-// (10180) keeps the journal and leaves the fileblock UndoPending.
+// entry that exists or is missing) just ends the journal. A journal that cannot
+// be ended is undone as well. An undo that fails (10180) keeps the journal and
+// leaves the fileblock UndoPending.
 void FinishSaveModeOperation(FileBlock& fb, int16_t undoneError);
 
 // The start of every change: a fileblock whose undo failed is undone again

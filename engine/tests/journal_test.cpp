@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -519,6 +520,51 @@ TEST_F(JournalUndo, AFailedUndoKeepsTheJournalForTheNextReplay) {
     EXPECT_EQ(std::count(got.begin(), got.end(), std::make_pair(std::string("M0000"), 500)), 0);
     EXPECT_EQ(std::count(got.begin(), got.end(), std::make_pair(std::string("M0001"), 501)),
               healed ? 1 : 0);
+    CloseForTest(fb);
+    if (HasFailure()) return;
+  }
+}
+
+// Truncations that fail: the next `gCutsToFail` of them (-1 every one).
+int gCutsToFail = 0;
+int FailingTruncate(int fd, int64_t len) {
+  if (gCutsToFail != 0) {
+    if (gCutsToFail > 0) --gCutsToFail;
+    return -EIO;
+  }
+  return PosixServices().truncate(fd, len);
+}
+
+// A change whose journal cannot be cut is undone, so that it is not undone
+// later by a replay of that journal.
+TEST_F(JournalUndo, AChangeWhoseJournalCannotBeCutIsUndone) {
+  const struct {
+    const char* what;
+    int cutsToFail;
+    int16_t error;
+  } cases[] = {
+      {"the cut fails once", 1, 10003},
+      {"the cut keeps failing", -1, 10180},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Build(100);
+    ResetPagePool();
+    FileBlock* fb = OpenForTest(name_, true);
+    ASSERT_NE(fb, nullptr);
+    gCutsToFail = c.cutsToFail;
+    Hooks().truncate = FailingTruncate;
+    Change(*fb, true, "M0000", 500);
+    EXPECT_EQ(DbError, c.error);
+    BindDosHooks();
+    Change(*fb, true, "M0001", 501);
+    EXPECT_TRUE(DbOk) << DbError;
+    CloseForTest(fb);
+    fb = OpenForTest(name_, true);
+    ASSERT_NE(fb, nullptr) << DbError;
+    Entries got = Check(*fb);
+    EXPECT_EQ(got.size(), 101u);
+    EXPECT_EQ(std::count(got.begin(), got.end(), std::make_pair(std::string("M0000"), 500)), 0);
     CloseForTest(fb);
     if (HasFailure()) return;
   }
