@@ -62,6 +62,9 @@ struct FileBlock {
   NetInfo* Net = nullptr;
   // The journal holds records that have not been committed yet.
   bool JournalPending = false;
+  // The undo of a failed change did not complete: the journal holds the repair
+  // and no change may run until a replay succeeds.
+  bool UndoPending = false;
 };
 
 // The engine's run mode, set by DbInit: 0 no network driver, 1 NetWare.

@@ -1,10 +1,13 @@
 #include "engine/journal.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "engine/error_state.h"
 #include "engine/errors.h"
 #include "engine/le.h"
+#include "engine/network.h"
 #include "engine/pagepool.h"
 
 namespace engine {
@@ -16,18 +19,29 @@ bool ReadExact(FileBlock& fb, void* buf, size_t n) {
   return DbOk;
 }
 
+// True when page group n is present in the index file. A station that has not
+// seen another station grow the file learns the new last group here.
+bool GroupInFile(FileBlock& fb, int32_t n) {
+  if (n <= fb.HighestGroup) return true;
+  int64_t size = DosFileSize(fb.IndexFile);
+  if (!DbOk) return false;
+  int64_t last = size / fb.GroupSize - 1;
+  if (n > last) return false;
+  fb.HighestGroup = static_cast<int32_t>(std::min<int64_t>(last, INT32_MAX));
+  return true;
+}
+
 // A header image fits this fileblock when it describes the same file or key.
-bool HeaderImageFits(const FileBlock& fb, int k, const uint8_t* image) {
+bool HeaderImageFits(FileBlock& fb, int k, const uint8_t* image) {
   if (k == 0) {
     DataHeader h = ReadDataHeader(image);
     return h.recLen == fb.Keys[0].UnitSize && h.numKeys == fb.NumKeys && h.allocated >= 0 &&
            h.freeCount >= 0 && h.freeCount <= h.allocated;
   }
   IndexHeader h = ReadIndexHeader(image);
-  return h.pageSize == fb.Keys[k].UnitSize && h.allocatedPages >= 0 &&
-         h.allocatedPages <= fb.HighestGroup && h.rootPage >= 0 &&
+  return h.pageSize == fb.Keys[k].UnitSize && h.allocatedPages >= 0 && h.rootPage >= 0 &&
          h.rootPage <= h.allocatedPages && h.freePages >= 0 &&
-         h.freePages <= h.allocatedPages;
+         h.freePages <= h.allocatedPages && GroupInFile(fb, h.allocatedPages);
 }
 
 // Applies one page image; false with the error that ends the replay.
@@ -47,7 +61,7 @@ bool ReplayPage(FileBlock& fb, uint16_t tag) {
   int32_t pageNr = 0;
   // Page 0 is the header group; a page past the file is no page of this key.
   if (!ParsePageImageBody(tag, ki.KeyLen, body, page, &pageNr) || pageNr < 1 ||
-      pageNr > fb.HighestGroup) {
+      !GroupInFile(fb, pageNr)) {
     SetDbError(err::ReplayFailed);
     return false;
   }
@@ -105,6 +119,38 @@ bool ReplayRecords(FileBlock& fb) {
     }
     return false;
   }
+}
+
+// Takes every header from the disk. A change in save mode writes a header only
+// after its journal record, so once the journal is replayed the disk holds the
+// headers as they were before the change, also those that the change altered in
+// memory but could not journal.
+bool ReloadHeaders(FileBlock& fb) {
+  for (int k = 0; k <= fb.NumKeys; ++k) {
+    uint8_t image[kHeaderImageSize] = {};
+    if (k == 0) ReadAt(fb.DataFile, 0, kDataHeaderSize, image);
+    else ReadAt(fb.IndexFile, fb.Keys[k].PageOffset, kIndexHeaderSize, image);
+    if (!DbOk) return false;
+    if (!HeaderImageFits(fb, k, image)) {
+      SetDbError(err::ReplayFailed);
+      return false;
+    }
+    ApplyHeaderImage(fb, k, image);
+    fb.Keys[k].HeaderDirty = 0;
+  }
+  return true;
+}
+
+// Puts the fileblock back as it was before the failed change: the journal is
+// replayed and the headers taken from the disk. When that fails, the journal
+// stays for a later replay and the fileblock takes no change until one succeeds.
+void Undo(FileBlock& fb) {
+  ReplayJournalFile(fb);
+  if (DbOk && !ReloadHeaders(fb)) {
+    ResetDbError();
+    SetDbError(err::ReplayFailed);
+  }
+  fb.UndoPending = !DbOk;
 }
 
 }  // namespace
@@ -188,19 +234,40 @@ void ReplayJournalFile(FileBlock& fb) {
   if (!DbOk) {
     ResetDbError();
     SetDbError(err::ReplayFailed);
+    return;
   }
+  fb.UndoPending = false;
+}
+
+bool RepairBeforeChange(FileBlock& fb) {
+  if (!fb.UndoPending) return true;
+  ResetDbError();
+  // A shared journal is replayed only under the write lock.
+  if (NetShared(fb) && !fb.Net->Locked) SetDbError(err::ReplayFailed);
+  else Undo(fb);
+  ClearJournalledFlags();
+  return DbOk;
 }
 
 void FinishSaveModeOperation(FileBlock& fb, int16_t undoneError) {
   if (!DbOk && DbError != 0) {
     ResetDbError();
-    ReplayJournalFile(fb);
+    Undo(fb);
     if (DbOk) SetDbError(undoneError);
   } else {
     ErrorState result = SaveErrorState();
     ResetDbError();
     EndJournal(fb);
-    if (DbOk) RestoreErrorState(result);
+    if (DbOk) {
+      RestoreErrorState(result);
+    } else {
+      // A journal that cannot be cut would undo the change at the next replay:
+      // the change is undone now, so that it is done only once its journal is cut.
+      ResetDbError();
+      Undo(fb);
+      if (DbOk && result.ok) SetDbError(undoneError);
+      else if (DbOk) RestoreErrorState(result);
+    }
   }
   ClearJournalledFlags();
 }

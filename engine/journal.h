@@ -34,13 +34,24 @@ void WriteDataHeaderAndCommit(FileBlock& fb);
 void CreateDiaFile(FileRec& f);
 // Replays the journal and empties it. Refused on a read-only fileblock (10430);
 // a record that does not fit the fileblock (a key number, a page number outside
-// 1..the last page group, a header of another shape) ends it with 10180.
+// 1..the last page group, a header of another shape) ends it with 10180. A
+// replay that completes ends UndoPending.
 void ReplayJournalFile(FileBlock& fb);
 
 // The end of a save-mode key or record operation: on success the journal is
-// ended; after a failure with an error the journal is replayed, and a replay that
-// succeeds turns the failure into undoneError (10001..10004). A failure without
-// an error number (an entry that exists or is missing) just ends the journal.
+// ended; after a failure with an error the change is undone (the journal
+// replayed, the headers taken from the disk), and an undo that succeeds turns the
+// failure into undoneError (10001..10004). A failure without an error number (an
+// entry that exists or is missing) just ends the journal. A journal that cannot
+// be ended is undone as well. An undo that fails (10180) keeps the journal and
+// leaves the fileblock UndoPending.
 void FinishSaveModeOperation(FileBlock& fb, int16_t undoneError);
+
+// The start of every change: a fileblock whose undo failed is undone again
+// first. False, with 10180, while that fails: the change is refused and the
+// journal kept for the next open (or, network-shared, for the next lock; such
+// a fileblock is undone only while it holds the write lock, and its unlock
+// leaves the journal in place of the station table).
+bool RepairBeforeChange(FileBlock& fb);
 
 }  // namespace engine

@@ -175,6 +175,7 @@ void AddKeyBody(FileBlock& fb, int k, int32_t ref, const uint8_t* key) {
   uint8_t cut[kMaxKeyLen + 1];
   CutKey(cut, key);
   if (cut[0] > fb.Keys[static_cast<size_t>(k)].KeyLen) return SetDbError(code::KeyTooLong);
+  if (!RepairBeforeChange(fb)) return;
   InsertKey(fb, k, ref, cut);
   if (fb.SaveMode) FinishSaveModeOperation(fb, err::SaveModeAddKey);
   if (!DbOk && DbError == 0) SetDbError(code::DuplicateKey);
@@ -183,6 +184,7 @@ void AddKeyBody(FileBlock& fb, int k, int32_t ref, const uint8_t* key) {
 void DeleteKeyBody(FileBlock& fb, int k, int32_t ref, const uint8_t* key) {
   uint8_t cut[kMaxKeyLen + 1];
   CutKey(cut, key);
+  if (!RepairBeforeChange(fb)) return;
   RemoveKey(fb, k, ref, cut);
   if (fb.SaveMode) FinishSaveModeOperation(fb, err::SaveModeDeleteKey);
   if (!DbOk && DbError == 0) SetDbError(code::DeleteKeyNotFound);

@@ -341,6 +341,9 @@ void ReadLockProc(FileBlock& fb, bool forWrite) {
 void WriteBackShared(FileBlock& fb) {
   NetInfo& ni = Net(fb);
   ChangedMask mask;
+  // The journal of a change whose undo failed stays in place of the table, so
+  // that the next lock of any station replays it.
+  if (fb.UndoPending) return;
   if (fb.SaveMode) {
     ni.TablePending = 0;
     mask = AllBits();

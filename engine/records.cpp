@@ -117,11 +117,13 @@ void DeleteRecordCore(FileBlock& fb, int32_t ref) {
 }
 
 void AddRecordBody(FileBlock& fb, int32_t* ref, const void* src) {
+  if (!RepairBeforeChange(fb)) return;
   AddRecordCore(fb, ref, src);
   if (fb.SaveMode) FinishSaveModeOperation(fb, err::SaveModeAddRecord);
 }
 
 void DeleteRecordBody(FileBlock& fb, int32_t ref) {
+  if (!RepairBeforeChange(fb)) return;
   DeleteRecordCore(fb, ref);
   if (fb.SaveMode) FinishSaveModeOperation(fb, err::SaveModeDeleteRecord);
 }
@@ -144,6 +146,7 @@ void GetRecordCheckLockBody(FileBlock& fb, int32_t ref, void* dest) {
 }
 
 void PutRecordBody(FileBlock& fb, int32_t ref, const void* src) {
+  if (!RepairBeforeChange(fb)) return;
   if (!UsableRef(fb, ref, code::RecordNotUsable)) return;
   WriteAt(fb.DataFile, SlotPosition(fb, ref), RecLen(fb), src);
   if (DbOk && fb.SaveMode && !NetShared(fb)) CommitData(fb);

@@ -4,14 +4,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
 
 #include "engine/btree.h"
 #include "engine/error_state.h"
 #include "engine/le.h"
+#include "engine/navigation.h"
 #include "engine/pagepool.h"
+#include "engine/records.h"
 #include "engine/tests/support.h"
 
 namespace {
@@ -405,6 +410,164 @@ TEST_F(JournalFile, AFailedChangeIsUndoneAndReported) {
   EXPECT_EQ(DbError, 10003);
   EXPECT_EQ(Check(*fb_).size(), 100u);
   EXPECT_EQ(Dia().size(), 1u);
+}
+
+class JournalUndo : public Journal {
+ protected:
+  static void Change(FileBlock& fb, bool insert, const std::string& key, int32_t ref) {
+    ResetDbError();
+    if (insert) AddKeyBody(fb, 1, ref, MakeKey(key).data());
+    else DeleteKeyBody(fb, 1, ref, MakeKey(key).data());
+  }
+  // The key's header as the fileblock holds it and as the index file holds it.
+  std::pair<std::string, std::string> Headers(FileBlock& fb) {
+    uint8_t image[kHeaderImageSize];
+    BuildHeaderImage(fb, 1, image);
+    std::vector<uint8_t> ix = ReadFile(name_ + ".IX");
+    return {Hex(image, kIndexHeaderSize),
+            Hex(ix.data() + fb.Keys[1].PageOffset, kIndexHeaderSize)};
+  }
+};
+
+// A change whose header cannot be journalled is undone; the key headers in
+// memory are those of the disk again, so the next change counts right.
+TEST_F(JournalUndo, AChangeWhoseHeaderIsNotJournalledLeavesTheHeadersOfTheDisk) {
+  const int splits = FirstAscendingKeyThatAllocates(1, 64);
+  const struct {
+    const char* what;
+    int count;
+    bool insert;
+    int key;
+    int16_t error;
+  } cases[] = {
+      {"an insertion into a leaf with room", 10, true, 10, 10003},
+      {"an insertion that splits a leaf", splits, true, splits, 10003},
+      {"a deletion", splits, false, 3, 10004},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Build(c.count);
+    ResetPagePool();
+    FileBlock* fb = OpenForTest(name_, true);
+    ASSERT_NE(fb, nullptr);
+    FailWritesTo(fb->DiaFile, kTagHeaderImage, -1);
+    Change(*fb, c.insert, Name(c.key), c.key + 1);
+    BindDosHooks();
+    EXPECT_EQ(DbError, c.error);
+    auto [held, stored] = Headers(*fb);
+    EXPECT_EQ(held, stored);
+    EXPECT_EQ(fb->Keys[1].KeysStored, c.count);
+    EXPECT_EQ(Dia().size(), 1u);
+    Change(*fb, true, "Z0000", 9000);
+    EXPECT_TRUE(DbOk) << DbError;
+    CloseForTest(fb);
+    fb = OpenForTest(name_, true);
+    ASSERT_NE(fb, nullptr);
+    EXPECT_EQ(fb->Keys[1].KeysStored, c.count + 1);
+    EXPECT_EQ(Check(*fb).size(), static_cast<size_t>(c.count + 1));
+    CloseForTest(fb);
+    if (HasFailure()) return;
+  }
+}
+
+// An undo that fails leaves the journal as the repair: the fileblock takes no
+// change until a replay succeeds, and the next open replays it.
+TEST_F(JournalUndo, AFailedUndoKeepsTheJournalForTheNextReplay) {
+  for (bool healed : {false, true}) {
+    SCOPED_TRACE(healed ? "the disk recovers" : "the disk stays faulty");
+    Build(100);
+    ResetPagePool();
+    FileBlock* fb = OpenForTest(name_, true);
+    ASSERT_NE(fb, nullptr);
+    // The new leaf reaches the disk, its header does not, nor the replay.
+    FailWritesTo(fb->IndexFile, -1, 1);
+    Change(*fb, true, "M0000", 500);
+    EXPECT_EQ(DbError, 10180);
+    std::vector<uint8_t> journal = Dia();
+    ASSERT_GT(journal.size(), 1u);
+    if (healed) BindDosHooks();
+    Change(*fb, true, "M0001", 501);
+    if (healed) {
+      EXPECT_TRUE(DbOk) << DbError;
+    } else {
+      EXPECT_EQ(DbError, 10180);
+      const uint8_t record[24] = {};
+      int32_t ref = 1;
+      const struct {
+        const char* what;
+        std::function<void()> change;
+      } refused[] = {
+          {"a deletion", [&] { Change(*fb, false, Name(5), 6); }},
+          {"a new record", [&] { AddRecordBody(*fb, &ref, record); }},
+          {"a record deleted", [&] { DeleteRecordBody(*fb, 1); }},
+          {"a record written", [&] { PutRecordBody(*fb, 1, record); }},
+      };
+      for (const auto& r : refused) {
+        ResetDbError();
+        r.change();
+        EXPECT_EQ(DbError, 10180) << r.what;
+      }
+      EXPECT_EQ(Dia(), journal) << "the journal is kept";
+      BindDosHooks();
+    }
+    CloseForTest(fb);
+    ResetPagePool();
+    fb = OpenForTest(name_, true);
+    ASSERT_NE(fb, nullptr) << DbError;
+    EXPECT_EQ(Dia().size(), 1u);
+    Entries got = Check(*fb);
+    EXPECT_EQ(got.size(), healed ? 101u : 100u);
+    EXPECT_EQ(std::count(got.begin(), got.end(), std::make_pair(std::string("M0000"), 500)), 0);
+    EXPECT_EQ(std::count(got.begin(), got.end(), std::make_pair(std::string("M0001"), 501)),
+              healed ? 1 : 0);
+    CloseForTest(fb);
+    if (HasFailure()) return;
+  }
+}
+
+// Truncations that fail: the next `gCutsToFail` of them (-1 every one).
+int gCutsToFail = 0;
+int FailingTruncate(int fd, int64_t len) {
+  if (gCutsToFail != 0) {
+    if (gCutsToFail > 0) --gCutsToFail;
+    return -EIO;
+  }
+  return PosixServices().truncate(fd, len);
+}
+
+// A change whose journal cannot be cut is undone, so that it is not undone
+// later by a replay of that journal.
+TEST_F(JournalUndo, AChangeWhoseJournalCannotBeCutIsUndone) {
+  const struct {
+    const char* what;
+    int cutsToFail;
+    int16_t error;
+  } cases[] = {
+      {"the cut fails once", 1, 10003},
+      {"the cut keeps failing", -1, 10180},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Build(100);
+    ResetPagePool();
+    FileBlock* fb = OpenForTest(name_, true);
+    ASSERT_NE(fb, nullptr);
+    gCutsToFail = c.cutsToFail;
+    Hooks().truncate = FailingTruncate;
+    Change(*fb, true, "M0000", 500);
+    EXPECT_EQ(DbError, c.error);
+    BindDosHooks();
+    Change(*fb, true, "M0001", 501);
+    EXPECT_TRUE(DbOk) << DbError;
+    CloseForTest(fb);
+    fb = OpenForTest(name_, true);
+    ASSERT_NE(fb, nullptr) << DbError;
+    Entries got = Check(*fb);
+    EXPECT_EQ(got.size(), 101u);
+    EXPECT_EQ(std::count(got.begin(), got.end(), std::make_pair(std::string("M0000"), 500)), 0);
+    CloseForTest(fb);
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 
+#include "engine/btree.h"
 #include "engine/errors.h"
 #include "engine/network.h"
 #include "engine/tests/interface_fixture.h"
@@ -224,6 +225,41 @@ TEST_F(Network, AFailedWriteBackStillReleasesTheWriteLock) {
   LockFileBlock(b);  // not shut out: the write-back's failure is reported
   EXPECT_EQ(DbError, 10010);
   EXPECT_EQ(gNow, 0);
+}
+
+// A save-mode change whose undo fails leaves its journal in place of the table:
+// the station takes no further change and the next lock of any station replays
+// the journal.
+TEST_F(Network, AFailedUndoLeavesTheJournalForTheNextLock) {
+  FileBlock* a = Make("UNDO", {{6, false}}, true, true);
+  FileBlock* b = Open("UNDO", false, true, true);  // sees the file before it grows
+  LockFileBlock(a);
+  for (int i = 0; i < 40; ++i) AddKey(a, 1, i + 1, NumberedKey('K', 4, i));
+  UnlockFileBlock(a);
+  ASSERT_TRUE(DbOk) << DbError;
+  LockFileBlock(a);
+  FailWritesTo(a->IndexFile, -1, 1);  // the leaf is written, its header and the undo not
+  AddKey(a, 1, 500, "M0000");
+  EXPECT_EQ(DbError, 10180);
+  const std::vector<uint8_t> journal = Table("UNDO");
+  AddKey(a, 1, 501, "M0001");
+  EXPECT_EQ(DbError, 10180);
+  UnlockFileBlock(a);
+  EXPECT_EQ(Table("UNDO"), journal);
+  BindDosHooks();
+  LockFileBlock(b);
+  ASSERT_TRUE(DbOk) << DbError;
+  std::vector<TreeEntry> entries;
+  EXPECT_EQ(CheckTree(*b, 1, &entries), "");
+  EXPECT_EQ(entries.size(), 40u);
+  UnlockFileBlock(b);
+  LockFileBlock(a);
+  ASSERT_TRUE(DbOk) << DbError;
+  AddKey(a, 1, 501, "M0001");
+  EXPECT_TRUE(DbOk) << DbError;
+  UnlockFileBlock(a);
+  EXPECT_TRUE(DbOk) << DbError;
+  EXPECT_EQ(UsedKeys(b, 1), 41);
 }
 
 TEST_F(Network, WithoutLockingEveryWriteIsRefused) {

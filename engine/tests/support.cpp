@@ -12,6 +12,7 @@
 #include "engine/error_state.h"
 #include "engine/heap.h"
 #include "engine/journal.h"
+#include "engine/le.h"
 #include "engine/pagepool.h"
 
 namespace enginetest {
@@ -265,6 +266,44 @@ Faults& InstallFaults() {
   h.rename = FRename;
   h.exists = FExists;
   return gFaults;
+}
+
+namespace {
+
+struct WriteFault {
+  const FileRec* file = nullptr;
+  int tag = -1;
+  int from = -1;
+  int seen = 0;
+};
+WriteFault gWriteFault;
+
+bool WriteFails(int fd, const void* buf, size_t n) {
+  WriteFault& f = gWriteFault;
+  if (!f.file || fd != f.file->handle) return false;
+  if (f.tag >= 0) {
+    if (n < 2 || GetU16(static_cast<const uint8_t*>(buf)) != f.tag) return false;
+    f.tag = -1;
+    return true;
+  }
+  return f.from >= 0 && f.seen++ >= f.from;
+}
+int64_t FaultyWrite(int fd, const void* buf, size_t n) {
+  if (WriteFails(fd, buf, n)) return -EIO;
+  return PosixServices().write(fd, buf, n);
+}
+int64_t FaultyPwrite(int fd, const void* buf, size_t n, int64_t pos) {
+  if (WriteFails(fd, buf, n)) return -EIO;
+  return PosixServices().pwrite(fd, buf, n, pos);
+}
+
+}  // namespace
+
+void FailWritesTo(const FileRec& file, int tag, int from) {
+  gWriteFault = {&file, tag, from, 0};
+  FileServices& h = Hooks();
+  h.write = FaultyWrite;
+  h.pwrite = FaultyPwrite;
 }
 
 }  // namespace enginetest

@@ -81,4 +81,9 @@ struct Faults {
 // Installs the failing services; Engine's destructor puts POSIX back.
 Faults& InstallFaults();
 
+// Write services that fail the writes of one file: with tag >= 0 the next one
+// whose data starts with that 16-bit tag, else every one from the from-th (0 the
+// next) on. BindDosHooks puts POSIX back.
+void FailWritesTo(const engine::FileRec& file, int tag, int from);
+
 }  // namespace enginetest
