@@ -3,6 +3,7 @@
 #include "engine/error_state.h"
 #include "engine/errors.h"
 #include "engine/heap.h"
+#include "engine/navigation.h"
 #include "engine/pagepool.h"
 
 namespace engine {
@@ -208,7 +209,7 @@ FileBlock* OpenFileBlockFiles(std::string_view dataPath, std::string_view indexP
     ki.Depth = 0;
     ki.HeaderDirty = 0;
     ki.FromChain = 0;
-    ki.SequentialAllowed = 1;
+    ki.SequentialAllowed = SequentialDefault ? 1 : 0;
     ki.PositionValid = 0;
   }
   if (numKeys > 0) {

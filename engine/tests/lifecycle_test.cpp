@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/btree.h"
+#include "engine/navigation.h"
 #include "engine/recordfiles.h"
 #include "engine/tests/interface_fixture.h"
 
@@ -121,6 +122,23 @@ TEST_F(Lifecycle, OpenFindsItsFilesOrSaysWhatIsMissing) {
   EXPECT_EQ(DbError, 9903);
   EXPECT_FALSE(Exists("MISS.DIA"));
   EXPECT_EQ(OpenList().size(), 1u);
+}
+
+TEST_F(Lifecycle, AnOpenTakesTheSequentialDefault) {
+  FileBlock* fb = Make("SEQ", {{6, false}});
+  AddKey(fb, 1, 1, "ALPHA");
+  CloseFileBlock(fb);
+  for (bool allowed : {false, true}) {
+    SequentialDefault = allowed;
+    fb = Open("SEQ");
+    SequentialDefault = true;
+    ASSERT_NE(fb, nullptr);
+    int32_t ref = 0;
+    std::string key;
+    NextKey(fb, 1, ref, key);
+    EXPECT_EQ(DbError, allowed ? 0 : 10255) << allowed;
+    CloseFileBlock(fb);
+  }
 }
 
 TEST_F(Lifecycle, TheDiaFileAsEachOpenNeedsIt) {

@@ -191,6 +191,45 @@ TEST_F(Network, ChangeMaskAndSelectiveRefresh) {
   EXPECT_EQ(Entry("MASK", sa), 0);
 }
 
+// Seven keys make entries of two bytes: "anything" is bit 0 of the second byte.
+TEST_F(Network, TwoByteEntriesAndAReaderThatFindsNoTable) {
+  FileBlock* a = Make("WIDE", {{6, false}, {6, false}, {6, false}, {6, false}, {6, false},
+                               {6, false}, {6, false}},
+                      false, true);
+  FileBlock* b = Station("WIDE");
+  const int sa = a->Net->Slot, sb = b->Net->Slot;
+  ASSERT_EQ(Table("WIDE").size(), 3u + 2u * 51u);
+  ReadLockFileBlock(b);
+  UnlockFileBlock(b);
+  AddLocked(a, "r1", 7, "SEVEN");
+  std::vector<uint8_t> t = Table("WIDE");
+  EXPECT_EQ(t[3 + 2 * sb], 0x81);  // headers 0 and 7
+  EXPECT_EQ(t[4 + 2 * sb], 0x01);  // "anything"
+  EXPECT_EQ(t[3 + 2 * sa], 0);
+  EXPECT_EQ(t[4 + 2 * sa], 0);
+  ReadLockFileBlock(b);
+  t = Table("WIDE");
+  EXPECT_EQ(t[3 + 2 * sb], 0);
+  EXPECT_EQ(t[4 + 2 * sb], 0);
+  int32_t ref = 0;
+  FindKey(b, 7, ref, "SEVEN");
+  EXPECT_EQ(ref, 1);
+
+  // With the table gone (an empty journal), a reader must hold every other entry to rebuild it: B's
+  // read lock keeps A out, and A is left holding nothing.
+  WriteFile(Name("WIDE.DIA"), {0});
+  ReadLockFileBlock(a);
+  EXPECT_EQ(DbError, 10330);
+  EXPECT_FALSE(FileBlockReadLocked(a));
+  UnlockFileBlock(b);
+  LockFileBlock(b);
+  EXPECT_TRUE(DbOk) << DbError;
+  UnlockFileBlock(b);
+  ReadLockFileBlock(a);
+  EXPECT_TRUE(DbOk) << DbError;
+  EXPECT_EQ(Table("WIDE")[1], 0xD0);
+}
+
 TEST_F(Network, AWriterThatDiedLeavesTheFileMarkedDamaged) {
   FileBlock* a = Make("DIED", {{6, false}}, false, true);
   FileBlock* b = Station("DIED");
