@@ -37,6 +37,12 @@ void TakeFocusBack(platform::Window* field) {
   platform::PostMessage(field, MsgRefocus, 0, 0);
 }
 
+// A field destroyed before it took the focus back (its dialog closed) must not
+// live on in a later window built at the same address.
+void ForgetRefocus(platform::Window* field) {
+  if (refocusing == field) refocusing = nullptr;
+}
+
 }  // namespace
 
 // --- ToolboxWindow
@@ -143,11 +149,15 @@ HintIntegerEdit::HintIntegerEdit(platform::Dialog* parent, int id, std::int32_t 
   BindHintAndRange<HintIntegerEdit, std::int32_t>(this);
 }
 
+HintIntegerEdit::~HintIntegerEdit() { ForgetRefocus(this); }
+
 HintFloatEdit::HintFloatEdit(platform::Dialog* parent, int id, double low, double high,
                              std::uint16_t hintId)
     : FloatEdit(parent, id), HintId(hintId), Low(low), High(high) {
   BindHintAndRange<HintFloatEdit, double>(this);
 }
+
+HintFloatEdit::~HintFloatEdit() { ForgetRefocus(this); }
 
 void ShowDialogHint(std::uint16_t hintId, platform::Dialog* dialog) {
   if (dialog == nullptr) return;

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <memory>
 
 #include "app/kitcontrols.h"
 #include "app/tests/appqt.h"
@@ -111,6 +112,30 @@ TEST_F(KitControlsTest, TwoFieldsInErrorDoNotPullTheFocusFromEachOther) {
   for (int i = 0; i < 20 && platform::PendingMessages() > 0; ++i) platform::PumpMessages();
   EXPECT_EQ(platform::PendingMessages(), 0u);
   EXPECT_EQ(platform::GetFocus(), d.offset);
+}
+
+// A dialog closed while a field in error waits to take the focus back leaves
+// no field behind that stops the range checks of the dialogs that follow.
+TEST_F(KitControlsTest, ADialogClosedWithAFieldInErrorStopsNoLaterCheck) {
+  for (int round = 0; round < 3; ++round) {
+    auto closed = std::make_unique<Options>();
+    ASSERT_TRUE(closed->Create());
+    closed->Widget()->show();
+    closed->offset->SetText("99");
+    testing::FocusTo(closed->offset->Widget());
+    closed->width->Widget()->setFocus(Qt::TabFocusReason);
+    closed.reset();  // closed before the focus went back
+    Settle();
+
+    auto next = std::make_unique<Options>();
+    ASSERT_TRUE(next->Create());
+    next->Widget()->show();
+    next->width->SetText("0");
+    testing::FocusTo(next->width->Widget());
+    testing::FocusTo(next->offset->Widget());
+    Settle();
+    EXPECT_EQ(platform::GetFocus(), next->width) << round;
+  }
 }
 
 TEST_F(KitControlsTest, NumberFieldsPassTheKitsResults) {
