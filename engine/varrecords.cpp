@@ -216,8 +216,13 @@ void ReadNextVarRecord(const FileRec& f, uint16_t s, int32_t& ref, bool skipData
     SetDbError(error);
     ref = head;
   };
+  // A short read is a slot cut off at the end of the file: the record is
+  // unreadable. Any other read failure keeps its own error.
+  auto readFailed = [&] {
+    if (DbError == err::ReadError) refuse(err::ReadError);
+  };
   ReadAt(f, static_cast<int64_t>(head) * s, s, slot);
-  if (!DbOk) return refuse(err::ReadError);
+  if (!DbOk) return readFailed();
   if (!TrailerSound(slot, s, head, true)) return refuse(kBadVarRecord);
   auto* out = static_cast<uint8_t*>(dest);
   int32_t total = CountOf(slot, s);
@@ -229,7 +234,7 @@ void ReadNextVarRecord(const FileRec& f, uint16_t s, int32_t& ref, bool skipData
     ++sections;
     at = NextOf(slot, s);
     ReadAt(f, static_cast<int64_t>(at) * s, s, slot);
-    if (!DbOk) return refuse(err::ReadError);
+    if (!DbOk) return readFailed();
     if (!TrailerSound(slot, s, at, false) || total + CountOf(slot, s) > kMaxVarRecordLength)
       return refuse(kBadVarRecord);
     if (!skipData) std::memcpy(out + total, slot + 1, CountOf(slot, s));

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <numeric>
 
+#include "engine/errors.h"
 #include "engine/le.h"
 #include "engine/network.h"
 #include "engine/tests/interface_fixture.h"
@@ -231,6 +232,39 @@ TEST_F(VarRecords, SequentialReaderRefusesChainsOfMaxSections) {
     EXPECT_EQ(DbOk, c.ok) << c.maxSections;
     EXPECT_EQ(at, ref);
     EXPECT_EQ(DbError, c.ok ? 0 : kBadVarRecord);
+  }
+}
+
+// A short read of a chain's slot is unreadable data (10070, ref at the head); any
+// other read failure keeps its own error.
+TEST_F(VarRecords, SequentialReaderKeepsReadErrorsApartFromShortReads) {
+  const int32_t head = Add(Pattern(300));  // head and two continuations
+  struct Case {
+    const char* what;
+    int skip;  // reads that pass: the scan's four bytes, then the slots
+    bool shortRead;
+    int16_t error;
+    int32_t ref;
+  } cases[] = {
+      {"short head", 1, true, err::ReadError, head},
+      {"short continuation", 2, true, err::ReadError, head},
+      {"head unreadable", 1, false, 10140, head - 1},
+      {"continuation unreadable", 3, false, 10140, head - 1},
+  };
+  for (const Case& c : cases) {
+    Faults& f = InstallFaults();
+    f.op = Op::Read;
+    f.error = c.shortRead ? 0 : EIO;
+    f.shortTransfer = c.shortRead;
+    f.skip = c.skip;
+    int32_t at = head - 1;
+    uint16_t len = 0;
+    std::vector<uint8_t> dest(kMaxVarRecordLength);
+    ReadNextVarRecord(fb_->DataFile, kSlot, at, false, dest.data(), len, 2048);
+    BindDosHooks();
+    EXPECT_FALSE(DbOk) << c.what;
+    EXPECT_EQ(DbError, c.error) << c.what;
+    EXPECT_EQ(at, c.ref) << c.what;
   }
 }
 
