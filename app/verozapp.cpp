@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTimer>
 #include <unistd.h>
 
 #include "app/kitcontrols.h"
@@ -109,12 +108,7 @@ class SplashPump {
       QCoreApplication::processEvents(QEventLoop::AllEvents);
       return false;
     };
-    hooks.waitMessage = [](std::uint32_t ms) {
-      QTimer wake;
-      wake.setSingleShot(true);
-      wake.start(static_cast<int>(ms));
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    };
+    hooks.waitMessage = platform::WaitForEvents;
     previous_ = SetMessageLoopHooks(std::move(hooks));
   }
   ~SplashPump() { SetMessageLoopHooks(std::move(previous_)); }

@@ -91,13 +91,7 @@ void InstallWindowServices() {
     PumpMessages();
     return pending;
   };
-  // Waiting handles Qt's events and blocks until one comes or the time is up.
-  hooks.waitMessage = [](std::uint32_t ms) {
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(static_cast<int>(ms));
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  };
+  hooks.waitMessage = WaitForEvents;
   hooks.tickCount = [] { return GetTickCount(); };
   hooks.postQuit = [](int code) { PostQuitMessage(code); };
   SetMessageLoopHooks(std::move(hooks));
@@ -221,5 +215,12 @@ void PumpMessages() {
 }
 
 std::size_t PendingMessages() { return Queue().queue_.size(); }
+
+void WaitForEvents(std::uint32_t ms) {
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.start(static_cast<int>(ms));
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // before it is dispatched.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,9 @@ void PostQuitMessage(int code);
 void PumpMessages();
 // Messages waiting in the queue.
 std::size_t PendingMessages();
+
+// Handles Qt's pending events, blocking until one comes or ms milliseconds are up.
+void WaitForEvents(std::uint32_t ms);
 
 namespace detail {
 void Enqueue(Window* window, const Message& m);
