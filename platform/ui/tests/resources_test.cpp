@@ -127,9 +127,47 @@ TEST(MenuTest, ItemsSendTheirCommandAndCarryCheckMarks) {
   EXPECT_EQ(CheckMenuItem(menu, 4711, MF_CHECKED), -1);
   menu->Item(899)->trigger();
   EXPECT_EQ(command, 899);
-  // Choosing an item does not check it.
+  // Choosing an item does not check it, nor uncheck one that is checked.
   menu->Item(502)->trigger();
   EXPECT_FALSE(menu->IsChecked(502));
+  CheckMenuItem(menu, 503, MF_CHECKED);
+  menu->Item(503)->trigger();
+  EXPECT_TRUE(menu->IsChecked(503));
+  CheckMenuItem(menu, 503, MF_UNCHECKED);
+  menu->Item(503)->trigger();
+  EXPECT_FALSE(menu->IsChecked(503));
+}
+
+// Every item id of a menu resource, popups included.
+void ItemIds(const std::vector<MenuNode>& nodes, std::vector<int>& ids) {
+  for (const MenuNode& n : nodes) {
+    if (n.kind == MenuNode::Item) ids.push_back(n.id);
+    ItemIds(n.children, ids);
+  }
+}
+
+TEST(MenuTest, OnlyItemsWhoseMarkTheProgramSetsShowACheckBox) {
+  testing::EnsureQtApp();
+  Window w(nullptr, "menu");
+  w.Attr.menu = "VerozMenu";
+  ASSERT_TRUE(w.Create());
+  Menu* menu = w.GetMenu();
+  ASSERT_NE(menu, nullptr);
+  std::vector<MenuNode> nodes;
+  ASSERT_TRUE(ParseMenu(*ReadResource("menus/VerozMenu.menu"), nodes, nullptr));
+  std::vector<int> ids;
+  ItemIds(nodes, ids);
+  ASSERT_EQ(ids.size(), 32u);
+  for (int id : ids) EXPECT_FALSE(menu->Item(id)->isCheckable()) << id;
+  // As the main window sets them up: the legend on, the two tables off.
+  CheckMenuItem(menu, 501, MF_CHECKED);
+  CheckMenuItem(menu, 502, MF_UNCHECKED);
+  CheckMenuItem(menu, 503, MF_UNCHECKED);
+  for (int id : ids) {
+    const bool windowItem = id >= 501 && id <= 503;
+    EXPECT_EQ(menu->Item(id)->isCheckable(), windowItem) << id;
+    EXPECT_EQ(menu->IsChecked(id), id == 501) << id;
+  }
 }
 
 class IconWindow : public Window {
