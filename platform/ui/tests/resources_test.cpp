@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QIcon>
+#include <QMenuBar>
 #include <QWidget>
 #include <map>
 #include <string>
@@ -168,6 +169,24 @@ TEST(MenuTest, OnlyItemsWhoseMarkTheProgramSetsShowACheckBox) {
     EXPECT_EQ(menu->Item(id)->isCheckable(), windowItem) << id;
     EXPECT_EQ(menu->IsChecked(id), id == 501) << id;
   }
+}
+
+TEST(MenuTest, TheFontMenuOfThePopupsIsOneCommandOnTheBar) {
+  testing::EnsureQtApp();
+  Window w(nullptr, "Aspektarian");
+  w.Attr.menu = "ZusatzMenu";
+  int command = 0;
+  w.BindCommand(101, [&](Message& m) { command = static_cast<int>(m.wParam); });
+  ASSERT_TRUE(w.Create());
+  Menu* menu = w.GetMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->Text(101), "&Font");
+  ASSERT_EQ(menu->Bar()->actions().size(), 1);
+  EXPECT_EQ(menu->Bar()->actions().front(), menu->Item(101));
+  EXPECT_EQ(menu->Item(101)->menu(), nullptr);
+  EXPECT_FALSE(menu->Item(101)->isCheckable());
+  menu->Item(101)->trigger();
+  EXPECT_EQ(command, 101);
 }
 
 class IconWindow : public Window {
