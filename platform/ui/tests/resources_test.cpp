@@ -191,18 +191,31 @@ TEST(MenuTest, TheFontMenuOfThePopupsIsOneCommandOnTheBar) {
 
 class IconWindow : public Window {
  public:
-  IconWindow() : Window(nullptr, "icon") {}
+  explicit IconWindow(std::string icon) : Window(nullptr, "icon"), icon_(std::move(icon)) {}
   void GetWindowClass(WindowClass& wc) override {
     Window::GetWindowClass(wc);
-    wc.icon = "_VerozIcon";
+    wc.icon = icon_;
   }
+
+ private:
+  std::string icon_;
 };
 
 TEST(ResourceFilesTest, TheClassIconBecomesTheWindowsIcon) {
   testing::EnsureQtApp();
-  IconWindow w;
-  ASSERT_TRUE(w.Create());
-  EXPECT_FALSE(w.Widget()->windowIcon().isNull());
+  const struct {
+    const char* name;
+    bool present;
+  } cases[] = {{"_VerozIcon", true}, {"AspektIcon", true}, {"HoroTabIcon", true}, {"", false},
+               {"NoSuchIcon", false}};
+  for (const auto& c : cases) {
+    IconWindow w(c.name);
+    ASSERT_TRUE(w.Create());
+    EXPECT_EQ(w.Widget()->windowIcon().isNull(), !c.present) << c.name;
+    if (!c.present) continue;
+    const QIcon icon = w.Widget()->windowIcon();
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(32, 32)}) << c.name;
+  }
 }
 
 class Refusing : public Window {
