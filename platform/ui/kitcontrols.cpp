@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/ui/bitmapdata.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/kitcalendar.h"
 #include "platform/ui/kitfields.h"
@@ -65,6 +66,14 @@ bool ProgressGauge::WndProc(Message& m) {
 
 // --- Tool palette
 
+namespace {
+
+QPixmap Picture(const Bitmap& bitmap) {
+  return bitmap ? QPixmap::fromImage(bitmap.Data()->image) : QPixmap();
+}
+
+}  // namespace
+
 ToolPalette::ToolPalette(int columns, int rows, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), columns_(std::max(columns, 1)), rows_(std::max(rows, 1)) {
   setMouseTracking(true);
@@ -75,8 +84,7 @@ bool ToolPalette::WndProc(Message& m) {
   if (m.message == KIT_TOOLBOX_ADD) {
     const auto* b = reinterpret_cast<const ToolboxButton*>(m.lParam);
     if (b == nullptr) return true;
-    buttons_.push_back(Button{b->id, b->upBitmap != nullptr ? *b->upBitmap : QPixmap(),
-                              b->downBitmap != nullptr ? *b->downBitmap : QPixmap(), false});
+    buttons_.push_back(Button{b->id, Picture(b->upBitmap), Picture(b->downBitmap), false});
     Fit();
     update();
     m.result = 1;
@@ -129,7 +137,12 @@ void ToolPalette::paintEvent(QPaintEvent*) {
     const QPixmap& pic = b.isDown && !b.down.isNull() ? b.down : b.up;
     p.fillRect(r, b.isDown ? palette().dark() : palette().button());
     if (!pic.isNull()) {
-      p.drawPixmap(r, pic);
+      // A picture keeps its own pixels where it fits the cell and shrinks where not.
+      const QSize size = pic.size().boundedTo(r.size());
+      const QSize shown = pic.size().scaled(size, Qt::KeepAspectRatio);
+      QRect at(QPoint(0, 0), shown);
+      at.moveCenter(r.center());
+      p.drawPixmap(at, pic);
     } else {
       p.drawText(r, Qt::AlignCenter, QString::number(b.id));
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/dialogtemplate.h"
+#include "platform/ui/gdiobjects.h"
 #include "platform/ui/messagewidget.h"
 
 namespace platform {
@@ -40,12 +41,14 @@ class ProgressGauge : public QProgressBar, public MessageWidget {
 };
 
 // One button of the tool palette as the program fills it: the id, the released and
-// pressed pictures (pointers to QPixmap, null for none) and the kit's constant words.
+// pressed pictures and the kit's constant words. The pictures are bitmap handles as
+// LoadBitmap gives them for a bitmap resource number (null for none); the palette
+// keeps its own share of each, so the program may delete its handles at any time.
 struct ToolboxButton {
   std::int16_t id = 0;
-  const QPixmap* upBitmap = nullptr;
+  Bitmap upBitmap;
   std::int16_t word3 = 6;
-  const QPixmap* downBitmap = nullptr;
+  Bitmap downBitmap;
   std::int16_t word5 = 6;
   std::int16_t zeros[5] = {0, 0, 0, 0, 0};
   std::int16_t ones[2] = {1, 1};

@@ -23,6 +23,20 @@ bool Quoted(const std::string& line, std::size_t i, std::string& text) {
   return true;
 }
 
+// An item is a plain command; it shows a check box only once the program has set or
+// cleared its check mark with CheckMenuItem.
+template <class Container>
+QAction* AddItem(Container* container, const MenuNode& n, Window* owner) {
+  QAction* a = container->addAction(ToQString(n.text));
+  const int id = n.id;
+  QObject::connect(a, &QAction::triggered, a, [owner, id, a] {
+    // Qt toggles a checkable item as it is chosen; its mark follows CheckMenuItem only.
+    if (a->isCheckable()) a->setChecked(!a->isChecked());
+    SendMessage(owner, WM_COMMAND, static_cast<WPARAM>(id), 0);
+  });
+  return a;
+}
+
 void Build(const std::vector<MenuNode>& nodes, QMenu* menu, Window* owner,
            std::map<int, QAction*>& items) {
   for (const MenuNode& n : nodes) {
@@ -31,15 +45,7 @@ void Build(const std::vector<MenuNode>& nodes, QMenu* menu, Window* owner,
     } else if (n.kind == MenuNode::Popup) {
       Build(n.children, menu->addMenu(ToQString(n.text)), owner, items);
     } else {
-      QAction* a = menu->addAction(ToQString(n.text));
-      a->setCheckable(true);
-      a->setChecked(false);
-      const int id = n.id;
-      QObject::connect(a, &QAction::triggered, a, [owner, id, a] {
-        a->setChecked(!a->isChecked());  // checks follow CheckMenuItem only
-        SendMessage(owner, WM_COMMAND, static_cast<WPARAM>(id), 0);
-      });
-      items[id] = a;
+      items[n.id] = AddItem(menu, n, owner);
     }
   }
 }
@@ -95,11 +101,7 @@ std::unique_ptr<Menu> Menu::Load(const std::string& name, Window* owner) {
     if (n.kind == MenuNode::Popup) {
       Build(n.children, menu->bar_->addMenu(ToQString(n.text)), owner, menu->items_);
     } else if (n.kind == MenuNode::Item) {
-      QAction* a = menu->bar_->addAction(ToQString(n.text));
-      const int id = n.id;
-      QObject::connect(a, &QAction::triggered, a,
-                       [owner, id] { SendMessage(owner, WM_COMMAND, static_cast<WPARAM>(id), 0); });
-      menu->items_[id] = a;
+      menu->items_[n.id] = AddItem(menu->bar_, n, owner);
     }
   }
   return menu;

@@ -32,6 +32,7 @@ class Menu {
 
   QMenuBar* Bar() const { return bar_; }
   QAction* Item(int id) const;
+  // Sets or clears the item's check mark; from then on the item shows a check box.
   // Returns the previous state (MF_CHECKED or MF_UNCHECKED), -1 for an unknown id.
   int CheckItem(int id, UINT flags);
   bool IsChecked(int id) const;

@@ -4,7 +4,8 @@
 //   1401..1412, 1420..1431        the legend's planet and sign glyphs,
 //   1441..1451, 5441..5451        the aspect palette's buttons (up, pressed),
 //   1000                          the splash picture,
-// and the program's icon _VerozIcon (icons/).
+// and the icons (icons/): the program's _VerozIcon, the aspectarian's AspektIcon
+// and the chart data window's HoroTabIcon.
 // The output is committed; the same font gives the same files.
 #include <QDir>
 #include <QFont>
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QtMath>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -76,18 +78,64 @@ QImage Glyph(const QString& symbol) {
   return image;
 }
 
-// The program's icon: a small wheel with the sun's glyph.
-QImage Icon() {
+const QColor kIconInk(230, 200, 90);
+
+// The disc that every icon is drawn on: 32 x 32 pixels, a golden ring on night blue.
+QImage IconDisc() {
   QImage image(32, 32, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setBrush(QColor(16, 24, 64));
-  p.setPen(QPen(QColor(230, 200, 90), 2));
+  p.setPen(QPen(kIconInk, 2));
   p.drawEllipse(QRect(2, 2, 27, 27));
-  p.setPen(QColor(230, 200, 90));
+  return image;
+}
+
+// The program's icon: a small wheel with the sun's glyph.
+QImage Icon() {
+  QImage image = IconDisc();
+  QPainter p(&image);
+  p.setPen(kIconInk);
   p.setFont(Font(16));
   p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QChar(0x2609));
+  return image;
+}
+
+// The aspectarian's icon: the staircase of its grid with aspects in a few cells.
+QImage AspectIcon() {
+  QImage image = IconDisc();
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(QPen(kIconInk, 1));
+  constexpr int x0 = 8, y0 = 8, c = 4, n = 4;  // top left, cell side, rows
+  for (int k = 0; k <= n; ++k) p.drawLine(x0, y0 + k * c, x0 + std::min(k + 1, n) * c, y0 + k * c);
+  for (int m = 0; m <= n; ++m)
+    p.drawLine(x0 + m * c, y0 + std::max(m - 1, 0) * c, x0 + m * c, y0 + n * c);
+  const struct {
+    int row, column;
+    QColor color;
+  } marks[] = {{1, 0, QColor(230, 60, 60)},
+               {2, 1, QColor(120, 170, 255)},
+               {3, 0, QColor(80, 200, 80)},
+               {3, 2, QColor(120, 170, 255)}};
+  for (const auto& m : marks) p.fillRect(x0 + m.column * c + 1, y0 + m.row * c + 1, c - 1, c - 1, m.color);
+  return image;
+}
+
+// The chart data window's icon: the sun's glyph heading lines of figures.
+QImage TableIcon() {
+  QImage image = IconDisc();
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(kIconInk);
+  p.setFont(Font(9));
+  p.drawText(QRect(7, 7, 9, 9), Qt::AlignCenter, QChar(0x2609));
+  p.drawLine(17, 11, 24, 11);
+  for (int y = 16; y <= 22; y += 3) {
+    p.drawLine(8, y, 14, y);
+    p.drawLine(17, y, 24, y);
+  }
   return image;
 }
 
@@ -165,5 +213,7 @@ int main(int argc, char** argv) {
   }
   ok = ok && Save(Splash(), 1000);
   ok = ok && Icon().save(resources + "/icons/_VerozIcon.png", "PNG");
+  ok = ok && AspectIcon().save(resources + "/icons/AspektIcon.png", "PNG");
+  ok = ok && TableIcon().save(resources + "/icons/HoroTabIcon.png", "PNG");
   return ok ? 0 : 1;
 }

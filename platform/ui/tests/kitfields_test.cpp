@@ -9,7 +9,9 @@
 
 #include "platform/base/datadir.h"
 #include "platform/base/profile.h"
+#include "platform/ui/bitmapdata.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/gdiobjects.h"
 #include "platform/ui/kitcalendar.h"
 #include "platform/ui/kitcontrols.h"
 #include "platform/ui/kitfields.h"
@@ -237,6 +239,45 @@ TEST_F(KitTest, ToolPaletteButtonsToggleAndKeepTheirState) {
   EXPECT_EQ(SendMessage(&w, KIT_TOOLBOX_ISDOWN, 442, 0), 1);
   QCoreApplication::sendEvent(&palette, &press);
   EXPECT_EQ(SendMessage(&w, KIT_TOOLBOX_ISDOWN, 442, 0), 0);
+}
+
+// True when picture stands pixel for pixel somewhere inside area of shot.
+bool ShowsPicture(const QImage& shot, const QRect& area, const QImage& picture) {
+  for (int y = area.top(); y + picture.height() <= area.bottom() + 1; ++y) {
+    for (int x = area.left(); x + picture.width() <= area.right() + 1; ++x) {
+      if (shot.copy(x, y, picture.width(), picture.height()) == picture) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(KitTest, ToolPaletteShowsTheBitmapResourcesItsButtonsName) {
+  auto* palette = new ToolPalette(3, 4, nullptr, Qt::Widget);
+  palette->resize(43, 41);  // as the aspect palette creates it; the buttons widen it
+  Window w(nullptr, "palette");
+  w.Attach(palette);
+  for (std::int16_t id = 441; id <= 452; ++id) {
+    ToolboxButton b;
+    b.id = id;
+    b.upBitmap = LoadBitmap(1000 + id);
+    b.downBitmap = LoadBitmap(5000 + id);
+    EXPECT_EQ(static_cast<bool>(b.upBitmap), id != 452) << id;
+    SendMessage(&w, KIT_TOOLBOX_ADD, 0, reinterpret_cast<LPARAM>(&b));
+    // The program deletes its handles; the palette keeps its pictures.
+    DeleteObject(b.upBitmap);
+    DeleteObject(b.downBitmap);
+  }
+  SendMessage(&w, KIT_TOOLBOX_SETSTATE, 443, 1);
+  const QImage shot = palette->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  auto picture = [](int id) { return LoadBitmap(id).Data()->image; };
+  for (int k = 1; k <= 11; ++k) {
+    const QRect cell = palette->CellRect(k - 1);
+    const bool down = 440 + k == 443;
+    EXPECT_TRUE(ShowsPicture(shot, cell, picture((down ? 5440 : 1440) + k))) << k;
+    EXPECT_FALSE(ShowsPicture(shot, cell, picture((down ? 1440 : 5440) + k))) << k;
+  }
+  // The twelfth cell has no picture: neither of the eleventh button's shows there.
+  EXPECT_FALSE(ShowsPicture(shot, palette->CellRect(11), picture(1451)));
 }
 
 TEST_F(KitTest, CalendarTakesNamesOnlyInFullLists) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QWidget>
 
 #include "platform/ui/application.h"
@@ -36,6 +37,8 @@ class Frame : public Window {
     legend = new Dialog(this, "Legende");
     legend->Create();
     CheckMenuItem(GetMenu(), 501, MF_CHECKED);
+    CheckMenuItem(GetMenu(), 502, MF_UNCHECKED);
+    CheckMenuItem(GetMenu(), 503, MF_UNCHECKED);
   }
   Window* status = nullptr;
   Dialog* actionBar = nullptr;
@@ -52,6 +55,9 @@ TEST(MainFrameTest, ChildrenFollowTheFrameAndGoWithIt) {
   EXPECT_TRUE(f->actionBar->Widget()->isVisible());
   EXPECT_EQ(f->actionBar->Widget()->parentWidget(), f->Client());
   EXPECT_TRUE(f->GetMenu()->IsChecked(501));
+  // The window switches show check boxes, the commands none.
+  for (int id : {501, 502, 503}) EXPECT_TRUE(f->GetMenu()->Item(id)->isCheckable()) << id;
+  for (int id : {102, 201, 522, 530, 899}) EXPECT_FALSE(f->GetMenu()->Item(id)->isCheckable()) << id;
 
   f->MoveWindow(10, 10, 500, 300, true);
   const RECT r = f->GetClientRect();
