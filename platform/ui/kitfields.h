@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <string>
 
+#include "platform/base/kitdate.h"
 #include "platform/ui/messagewidget.h"
 
 
@@ -51,28 +52,27 @@ class FloatField : public QLineEdit {
   double high_;
 };
 
-// The texts of the date and time fields: the date's order and separator, the
-// time's separator (hours and minutes, 24-hour clock).
+// The layout of the date and time fields' texts: the regional picture's, so that
+// every text a field accepts is one the kit's date and time conversions read
+// (DATESTRINGISVALID, TIMESTRINGISVALID under the same format).
 struct KitFieldFormat {
-  int order = 1;  // 0 month first, 1 day first, 2 year first
-  char separator = '.';
-  bool fourDigitYear = true;
-  char timeSeparator = ':';
+  KitDateFormat date;  // day and month in two digits, the year in four, in its order
+  KitTimeFormat time;  // hours and minutes in two digits each
 };
-// The kit's default from WIN.INI section "intl": the order from "iDate" (0 month
-// first, 1 day first, 2 year first; without it, day first when "sShortDate" starts
-// with d or D, as the program's date picture reads it), the separators from
-// "sDate" and "sTime". The year always has four digits, as the program's date
-// conversions require.
+// The pictures from WIN.INI section "intl", read as the program reads its own:
+// the separators are the first characters of "sDate" and "sTime" (default ".");
+// day first when "sShortDate" (default "d.MM.yy") starts with d or D, else month
+// first; always a four-digit year.
 KitFieldFormat KitFieldFormatFromWinIni();
 // The format new fields take: read from WIN.INI on first use unless set.
 void SetKitFieldFormat(const KitFieldFormat& f);
 KitFieldFormat GetKitFieldFormat();
 
+// Typing is held to the layout; F2 erases, F3 writes today, F4 opens the calendar.
 class DateField : public QLineEdit {
  public:
   explicit DateField(QWidget* parent);
-  // The date shown; false for an empty or incomplete text.
+  // The date shown; false unless the text is a valid date in the field's layout.
   bool Date(int& day, int& month, int& year) const;
   void SetDate(int day, int month, int year);
   void OpenCalendar();
@@ -89,11 +89,12 @@ class DateField : public QLineEdit {
 class TimeField : public QLineEdit {
  public:
   explicit TimeField(QWidget* parent);
+  // False unless the text is a valid time in the field's layout.
   bool Time(int& hours, int& minutes) const;
   void SetTime(int hours, int minutes);
 
  private:
-  char separator_;
+  KitTimeFormat format_;
 };
 
 class Window;
