@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/base/kitdate.h"
 #include "platform/base/profile.h"
@@ -232,6 +233,41 @@ void TimeField::SetTime(int hours, int minutes) {
   t.Hours = static_cast<std::int16_t>(hours);
   t.Minutes = static_cast<std::int16_t>(minutes);
   setText(ToQString(TIMEHMSTOSTRING(t, format_)));
+}
+
+// --- Range fields
+
+namespace {
+
+// The field that is taking the focus back, if any.
+Window* refocusing = nullptr;
+
+}  // namespace
+
+RangeFieldFocus::RangeFieldFocus(Window* field, std::function<bool()> valueGood,
+                                 std::function<void()> accepted)
+    : field_(field), valueGood_(std::move(valueGood)), accepted_(std::move(accepted)) {
+  field_->BindNotification(EN_KILLFOCUS, [this](Message&) { Leaving(); });
+  field_->Bind(KIT_FIELD_REFOCUS, [this](Message&) {
+    field_->SetFocus();
+    refocusing = nullptr;
+  });
+}
+
+// A field destroyed before it took the focus back (its dialog closed) must not
+// live on in a later window built at the same address.
+RangeFieldFocus::~RangeFieldFocus() {
+  if (refocusing == field_) refocusing = nullptr;
+}
+
+void RangeFieldFocus::Leaving() {
+  if (IsWindow(refocusing) && refocusing != field_) return;
+  if (valueGood_()) {
+    if (accepted_) accepted_();
+    return;
+  }
+  refocusing = field_;
+  PostMessage(field_, KIT_FIELD_REFOCUS, 0, 0);
 }
 
 // --- Kit functions

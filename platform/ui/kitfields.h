@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <functional>
 #include <string>
 
 #include "platform/base/kitdate.h"
@@ -97,7 +98,30 @@ class TimeField : public QLineEdit {
   KitTimeFormat format_;
 };
 
-class Window;
+// A range field checks its value as it loses the focus and, on a bad value,
+// takes the focus back once the focus change is done (the field that gained the
+// focus has been told by then). While one field takes the focus back, another
+// that loses the focus to it skips its own check, so that two fields in error
+// cannot pull the focus from each other without end. It binds the field's
+// EN_KILLFOCUS notification and the message KIT_FIELD_REFOCUS, and lives as long
+// as its field (a member of it).
+constexpr UINT KIT_FIELD_REFOCUS = WM_USER + 100;
+
+class RangeFieldFocus {
+ public:
+  // valueGood reads and checks the field's value; accepted runs after a good one.
+  RangeFieldFocus(Window* field, std::function<bool()> valueGood,
+                  std::function<void()> accepted = nullptr);
+  ~RangeFieldFocus();
+  RangeFieldFocus(const RangeFieldFocus&) = delete;
+  RangeFieldFocus& operator=(const RangeFieldFocus&) = delete;
+
+ private:
+  void Leaving();
+  Window* field_;
+  std::function<bool()> valueGood_;
+  std::function<void()> accepted_;
+};
 
 // The kit functions on a field's window; false when the window is no such field
 // or the call is refused.

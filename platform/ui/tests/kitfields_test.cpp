@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 
 #include "platform/base/datadir.h"
 #include "platform/base/profile.h"
+#include "platform/ui/application.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/kitcalendar.h"
 #include "platform/ui/kitcontrols.h"
@@ -274,6 +277,121 @@ TEST_F(KitTest, TimeFieldAcceptsExactlyWhatTheConversionsRead) {
       EXPECT_EQ(k.Hours * 100 + k.Minutes, h * 100 + m) << c.text;
     }
   }
+}
+
+// Two range fields of any dialog, each taking the focus back on a bad value.
+const char* kRangeDialog = R"(DIALOG "RANGES"
+CAPTION "Ranges"
+STYLE 0x90C80000
+RECT 0 0 160 60
+CONTROL 101 int 10 10 40 12 "" tab
+CONTROL 102 float 10 26 40 12 "9.99" tab
+CONTROL 1 button 10 42 40 14 "OK" tab default
+)";
+
+class RangeDialog : public Dialog {
+ public:
+  RangeDialog() : Dialog(nullptr, "RANGES") {
+    count = new RangeField<long>(this, 101, 1, 200, [](Window* w, long* v) { return INTGETVALUE(w, v); });
+    orb = new RangeField<double>(this, 102, -9.99, 9.99,
+                                 [](Window* w, double* v) { return FLOATGETVALUE(w, v); });
+  }
+  template <class Value>
+  struct RangeField : EditControl {
+    RangeField(Dialog* d, int id, Value low, Value high, bool (*get)(Window*, Value*))
+        : EditControl(d, id, 16),
+          focus(this, [this, low, high, get] {
+            Value v{};
+            return get(this, &v) && low <= v && v <= high;
+          }, [this] { ++accepted; }) {}
+    int accepted = 0;
+    RangeFieldFocus focus;
+  };
+  RangeField<long>* count;
+  RangeField<double>* orb;
+};
+
+class RangeFocusTest : public KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    QDir(dir.path()).mkpath("dialogs");
+    QFile f(dir.path() + "/dialogs/RANGES.dlg");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kRangeDialog);
+    f.close();
+    setenv("VEROZ_RESOURCES", dir.path().toLocal8Bit().constData(), 1);
+  }
+  static void FocusTo(Window* w) {
+    QApplication::setActiveWindow(w->Widget()->window());
+    w->Widget()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  static void Settle() {
+    for (int i = 0; i < 20 && PendingMessages() > 0; ++i) PumpMessages();
+  }
+};
+
+TEST_F(RangeFocusTest, ABadValueTakesTheFocusBackAGoodOneLetsItGo) {
+  RangeDialog d;
+  ASSERT_TRUE(d.Create());
+  d.Widget()->show();
+  d.orb->SetText("0");
+  const struct {
+    const char* text;
+    bool leaves;
+  } cases[] = {{"1", true}, {"200", true}, {"0", false}, {"201", false}, {"", false}, {"x", false}};
+  for (const auto& c : cases) {
+    FocusTo(d.count);
+    const int accepted = d.count->accepted;
+    d.count->SetText(c.text);
+    FocusTo(d.orb);
+    Settle();
+    EXPECT_EQ(GetFocus() != d.count, c.leaves) << c.text;
+    EXPECT_EQ(d.count->accepted, accepted + (c.leaves ? 1 : 0)) << c.text;
+  }
+  EXPECT_EQ(PendingMessages(), 0u);
+}
+
+TEST_F(RangeFocusTest, TwoFieldsInErrorDoNotPullTheFocusFromEachOther) {
+  RangeDialog d;
+  ASSERT_TRUE(d.Create());
+  d.Widget()->show();
+  d.count->SetText("0");
+  d.orb->SetText("99");
+  FocusTo(d.count);
+  FocusTo(d.orb);
+  Settle();
+  EXPECT_EQ(PendingMessages(), 0u);
+  EXPECT_EQ(GetFocus(), d.count);
+  // Mended, the first lets the focus go; the second then holds it in turn.
+  d.count->SetText("5");
+  FocusTo(d.orb);
+  Settle();
+  FocusTo(d.GetDlgItem(IDOK));
+  Settle();
+  EXPECT_EQ(GetFocus(), d.orb);
+}
+
+TEST_F(RangeFocusTest, AFieldClosedBeforeItTookTheFocusBackStopsNoLaterCheck) {
+  {
+    RangeDialog closed;
+    ASSERT_TRUE(closed.Create());
+    closed.Widget()->show();
+    closed.count->SetText("0");
+    FocusTo(closed.count);
+    closed.orb->Widget()->setFocus(Qt::TabFocusReason);  // the take-back is still queued
+  }
+  Settle();
+  RangeDialog next;
+  ASSERT_TRUE(next.Create());
+  next.Widget()->show();
+  next.count->SetText("5");
+  next.orb->SetText("10");
+  FocusTo(next.orb);
+  FocusTo(next.count);
+  Settle();
+  EXPECT_EQ(GetFocus(), next.orb);
 }
 
 TEST_F(KitTest, StatusBarPanesAndWholeText) {
