@@ -1,6 +1,7 @@
 // The kit's edit fields: integer and float fields with ranges and formats, date
 // fields (F2 erases, F3 today, F4 or a right click opens the calendar) and time
-// fields, with the kit functions that drive them through their window.
+// fields, with the kit functions that drive them through their window, and the
+// focus rule of range fields that refuse a value.
 #pragma once
 
 #include <QLineEdit>
