@@ -1,5 +1,7 @@
 #include "app/kitcontrols.h"
 
+#include <functional>
+
 #include "model/conversions.h"
 #include "platform/ui/kitcalendar.h"
 #include "platform/ui/resources.h"
@@ -7,43 +9,7 @@
 
 namespace app {
 
-namespace {
-
 using platform::Message;
-
-// The focus goes back to a field after its focus change is done.
-constexpr platform::UINT MsgRefocus = platform::WM_USER + 100;
-
-// The field that is taking the focus back. Another field that loses the focus to
-// it does not check its own value then, so two fields in error cannot pull the
-// focus from each other without end.
-platform::Window* refocusing = nullptr;
-
-template <class Field>
-void BindRefocus(Field* field) {
-  field->Bind(MsgRefocus, [field](Message&) {
-    field->SetFocus();
-    refocusing = nullptr;
-  });
-}
-
-// True when the field should check its value as it loses the focus.
-bool ChecksOnLeaving(platform::Window* field) {
-  return !platform::IsWindow(refocusing) || refocusing == field;
-}
-
-void TakeFocusBack(platform::Window* field) {
-  refocusing = field;
-  platform::PostMessage(field, MsgRefocus, 0, 0);
-}
-
-// A field destroyed before it took the focus back (its dialog closed) must not
-// live on in a later window built at the same address.
-void ForgetRefocus(platform::Window* field) {
-  if (refocusing == field) refocusing = nullptr;
-}
-
-}  // namespace
 
 // --- ToolboxWindow
 
@@ -122,42 +88,53 @@ void DateEdit::OnRightButtonDown(Message&) {
 
 namespace {
 
-// The hint while the field has the focus; on leaving, a readable value within
-// Low..High clears the hint, any other takes the focus back.
-template <class Field, class Value>
-void BindHintAndRange(Field* field) {
-  field->BindNotification(platform::EN_SETFOCUS, [field](Message&) {
-    ShowDialogHint(field->HintId, dynamic_cast<platform::Dialog*>(field->Parent()));
-  });
-  field->BindNotification(platform::EN_KILLFOCUS, [field](Message&) {
-    if (!ChecksOnLeaving(field)) return;
+platform::Dialog* DialogOf(platform::Window* field) {
+  return dynamic_cast<platform::Dialog*>(field->Parent());
+}
+
+// The hint while the field has the focus.
+template <class Field>
+void BindHint(Field* field) {
+  field->BindNotification(platform::EN_SETFOCUS,
+                          [field](Message&) { ShowDialogHint(field->HintId, DialogOf(field)); });
+}
+
+// On leaving, a readable value within Low..High clears the hint; any other takes
+// the focus back.
+template <class Value, class Field>
+std::function<bool()> InRange(Field* field) {
+  return [field] {
     Value v{};
-    if (field->GetValue(v) && field->Low <= v && v <= field->High) {
-      ShowDialogHint(0, dynamic_cast<platform::Dialog*>(field->Parent()));
-    } else {
-      TakeFocusBack(field);
-    }
-  });
-  BindRefocus(field);
+    return field->GetValue(v) && field->Low <= v && v <= field->High;
+  };
+}
+
+template <class Field>
+std::function<void()> ClearHint(Field* field) {
+  return [field] { ShowDialogHint(0, DialogOf(field)); };
 }
 
 }  // namespace
 
 HintIntegerEdit::HintIntegerEdit(platform::Dialog* parent, int id, std::int32_t low,
                                  std::int32_t high, std::uint16_t hintId)
-    : IntegerEdit(parent, id), HintId(hintId), Low(low), High(high) {
-  BindHintAndRange<HintIntegerEdit, std::int32_t>(this);
+    : IntegerEdit(parent, id),
+      HintId(hintId),
+      Low(low),
+      High(high),
+      rangeFocus_(this, InRange<std::int32_t>(this), ClearHint(this)) {
+  BindHint(this);
 }
-
-HintIntegerEdit::~HintIntegerEdit() { ForgetRefocus(this); }
 
 HintFloatEdit::HintFloatEdit(platform::Dialog* parent, int id, double low, double high,
                              std::uint16_t hintId)
-    : FloatEdit(parent, id), HintId(hintId), Low(low), High(high) {
-  BindHintAndRange<HintFloatEdit, double>(this);
+    : FloatEdit(parent, id),
+      HintId(hintId),
+      Low(low),
+      High(high),
+      rangeFocus_(this, InRange<double>(this), ClearHint(this)) {
+  BindHint(this);
 }
-
-HintFloatEdit::~HintFloatEdit() { ForgetRefocus(this); }
 
 void ShowDialogHint(std::uint16_t hintId, platform::Dialog* dialog) {
   if (dialog == nullptr) return;

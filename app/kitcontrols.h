@@ -90,19 +90,23 @@ class HintIntegerEdit : public IntegerEdit {
  public:
   HintIntegerEdit(platform::Dialog* parent, int id, std::int32_t low, std::int32_t high,
                   std::uint16_t hintId);
-  ~HintIntegerEdit() override;
   std::uint16_t HintId;
   std::int32_t Low;
   std::int32_t High;
+
+ private:
+  platform::RangeFieldFocus rangeFocus_;
 };
 
 class HintFloatEdit : public FloatEdit {
  public:
   HintFloatEdit(platform::Dialog* parent, int id, double low, double high, std::uint16_t hintId);
-  ~HintFloatEdit() override;
   std::uint16_t HintId;
   double Low;
   double High;
+
+ private:
+  platform::RangeFieldFocus rangeFocus_;
 };
 
 // The hint line of the option dialogs.

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -226,7 +227,17 @@ LocaleFormats UserLocaleFormats()
     return f;
 }
 
-// The first character of a strftime picture that is no conversion.
+// A separator is one byte of the program's character set: ASCII punctuation or a
+// blank. A locale's picture may use a letter or a multi-byte UTF-8 character
+// ("%Y年%m月%d日"), of which one byte would be nonsense.
+bool IsSeparator(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u == ' ' || (u > ' ' && u < 0x7F && !std::isalnum(u));
+}
+
+// The first character of a strftime picture that is no conversion, when it can
+// be a separator; else fallback.
 char PictureSeparator(const std::string& picture, char fallback)
 {
     for (std::size_t i = 0; i < picture.size(); ++i) {
@@ -237,7 +248,7 @@ char PictureSeparator(const std::string& picture, char fallback)
                 ++i;
             continue;
         }
-        return picture[i];
+        return IsSeparator(picture[i]) ? picture[i] : fallback;
     }
     return fallback;
 }

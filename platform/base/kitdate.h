@@ -83,7 +83,10 @@ bool IsLeapYear(int year);
 std::string IntlDefault(const std::string& key, const std::string& fallback);
 
 // The same from the locale's strftime pictures of date and time ("%d.%m.%Y",
-// "%H:%M:%S"); an empty date picture gives fallback.
+// "%H:%M:%S"); an empty date picture gives fallback. A separator is the first
+// character of the picture that is no conversion when that is ASCII punctuation
+// or a blank; otherwise (a letter, a UTF-8 character, none) "." for the date and
+// ":" for the time.
 std::string IntlDefaultFor(const std::string& key, const std::string& datePicture,
                            const std::string& timePicture, const std::string& fallback);
 

@@ -7,8 +7,10 @@
 #include <climits>
 #include <cstdint>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/base/kitdate.h"
 #include "platform/base/profile.h"
@@ -25,7 +27,7 @@ std::optional<KitFieldFormat> fieldFormat;
 
 std::string Intl(const char* key, const char* fallback) {
   const std::string def = IntlDefault(key, fallback);
-  char buffer[16];
+  char buffer[10];  // as the program reads its own pictures
   GetProfileString("intl", key, def.c_str(), buffer, sizeof buffer);
   return buffer;
 }
@@ -44,10 +46,18 @@ bool ParseDouble(const std::string& s, double& v) {
   return ec == std::errc() && p == last && first != last && std::isfinite(v);
 }
 
-std::string Digits(int v, int width) {
-  std::string s = std::to_string(v);
-  while (static_cast<int>(s.size()) < width) s.insert(s.begin(), '0');
-  return s;
+// Typing that can still end in runs of exactly these many digits joined by the
+// separator; anything else is refused as it is typed.
+QValidator* LayoutValidator(std::initializer_list<int> digits, char separator, QObject* parent) {
+  QString pattern;
+  bool first = true;
+  for (int n : digits) {
+    if (!first && separator != '\0')
+      pattern += QRegularExpression::escape(ToQString(std::string(1, separator)));
+    pattern += QString("[0-9]{%1}").arg(n);
+    first = false;
+  }
+  return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
 }
 
 template <class Field>
@@ -128,22 +138,18 @@ void FloatField::SetValue(double v) {
 
 KitFieldFormat KitFieldFormatFromWinIni() {
   KitFieldFormat f;
-  const std::string order = Intl("iDate", "");
-  if (order == "0") {
-    f.order = 0;
-  } else if (order == "1") {
-    f.order = 1;
-  } else if (order == "2") {
-    f.order = 2;
-  } else {
-    const std::string picture = Intl("sShortDate", "d.MM.yy");
-    f.order = !picture.empty() && (picture[0] == 'd' || picture[0] == 'D') ? 1 : 0;
-  }
   const std::string sep = Intl("sDate", ".");
-  if (!sep.empty()) f.separator = sep[0];
+  f.date.Separator = sep.empty() ? '\0' : sep[0];
+  f.date.FourDigitYear = 1;
+  const std::string picture = Intl("sShortDate", "d.MM.yy");
+  const bool dayFirst = !picture.empty() && (picture[0] == 'd' || picture[0] == 'D');
+  f.date.Order = dayFirst ? DateOrderDayMonthYear : DateOrderMonthDayYear;
+  f.date.Option = 0;
   const std::string timeSep = Intl("sTime", ".");
-  if (!timeSep.empty()) f.timeSeparator = timeSep[0];
-  f.fourDigitYear = true;
+  f.time.Separator = timeSep.empty() ? '\0' : timeSep[0];
+  f.time.Is24Hour = 1;
+  f.time.ShowSeconds = 0;
+  f.time.Option = 1;
   return f;
 }
 
@@ -155,42 +161,27 @@ KitFieldFormat GetKitFieldFormat() {
 }
 
 DateField::DateField(QWidget* parent) : QLineEdit(parent), format_(GetKitFieldFormat()) {
-  setMaxLength(11);
+  setMaxLength(10);
   setContextMenuPolicy(Qt::NoContextMenu);
+  setValidator(LayoutValidator({2, 2, 4}, format_.date.Separator, this));
 }
 
 bool DateField::Date(int& day, int& month, int& year) const {
-  const std::string s = FromQString(text().trimmed());
-  int parts[3] = {0, 0, 0};
-  int n = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= s.size() && n < 3; ++i) {
-    if (i == s.size() || s[i] == format_.separator) {
-      long v = 0;
-      if (!ParseLong(s.substr(start, i - start), v) || v < 0 || v > 9999) return false;
-      parts[n++] = static_cast<int>(v);
-      start = i + 1;
-    }
-  }
-  if (n != 3 || start <= s.size()) return false;
-  switch (format_.order) {
-    case 0: month = parts[0]; day = parts[1]; year = parts[2]; break;
-    case 2: year = parts[0]; month = parts[1]; day = parts[2]; break;
-    default: day = parts[0]; month = parts[1]; year = parts[2]; break;
-  }
-  return QDate(year, month, day).isValid();
+  const std::string s = FromQString(text());
+  if (DATESTRINGISVALID(s.c_str(), format_.date) == 0) return false;
+  const KitDate d = DATESTRINGTODMY(s.c_str(), format_.date);
+  day = d.Day;
+  month = d.Month;
+  year = d.Year;
+  return true;
 }
 
 void DateField::SetDate(int day, int month, int year) {
-  const std::string sep(1, format_.separator);
-  const std::string y = format_.fourDigitYear ? std::to_string(year) : Digits(year % 100, 2);
-  std::string s;
-  switch (format_.order) {
-    case 0: s = Digits(month, 2) + sep + Digits(day, 2) + sep + y; break;
-    case 2: s = y + sep + Digits(month, 2) + sep + Digits(day, 2); break;
-    default: s = Digits(day, 2) + sep + Digits(month, 2) + sep + y; break;
-  }
-  setText(ToQString(s));
+  KitDate d;
+  d.Day = static_cast<std::int16_t>(day);
+  d.Month = static_cast<std::int16_t>(month);
+  d.Year = static_cast<std::int16_t>(year);
+  setText(ToQString(DATEDMYTOSTRING(d, format_.date)));
 }
 
 void DateField::OpenCalendar() {
@@ -223,25 +214,60 @@ void DateField::keyPressEvent(QKeyEvent* e) {
 
 // --- Time field
 
-TimeField::TimeField(QWidget* parent)
-    : QLineEdit(parent), separator_(GetKitFieldFormat().timeSeparator) {
-  setMaxLength(10);
+TimeField::TimeField(QWidget* parent) : QLineEdit(parent), format_(GetKitFieldFormat().time) {
+  setMaxLength(5);
+  setValidator(LayoutValidator({2, 2}, format_.Separator, this));
 }
 
 bool TimeField::Time(int& hours, int& minutes) const {
-  const std::string s = FromQString(text().trimmed());
-  const std::size_t sep = s.find(separator_);
-  long h = 0, m = 0;
-  if (sep == std::string::npos || !ParseLong(s.substr(0, sep), h) || !ParseLong(s.substr(sep + 1), m))
-    return false;
-  if (h < 0 || h > 23 || m < 0 || m > 59) return false;
-  hours = static_cast<int>(h);
-  minutes = static_cast<int>(m);
+  const std::string s = FromQString(text());
+  if (TIMESTRINGISVALID(s.c_str(), format_) == 0) return false;
+  const KitTime t = TIMESTRINGTOHMS(s.c_str(), format_);
+  hours = t.Hours;
+  minutes = t.Minutes;
   return true;
 }
 
 void TimeField::SetTime(int hours, int minutes) {
-  setText(ToQString(Digits(hours, 2) + std::string(1, separator_) + Digits(minutes, 2)));
+  KitTime t;
+  t.Hours = static_cast<std::int16_t>(hours);
+  t.Minutes = static_cast<std::int16_t>(minutes);
+  setText(ToQString(TIMEHMSTOSTRING(t, format_)));
+}
+
+// --- Range fields
+
+namespace {
+
+// The field that is taking the focus back, if any.
+Window* refocusing = nullptr;
+
+}  // namespace
+
+RangeFieldFocus::RangeFieldFocus(Window* field, std::function<bool()> valueGood,
+                                 std::function<void()> accepted)
+    : field_(field), valueGood_(std::move(valueGood)), accepted_(std::move(accepted)) {
+  field_->BindNotification(EN_KILLFOCUS, [this](Message&) { Leaving(); });
+  field_->Bind(KIT_FIELD_REFOCUS, [this](Message&) {
+    field_->SetFocus();
+    refocusing = nullptr;
+  });
+}
+
+// A field destroyed before it took the focus back (its dialog closed) must not
+// live on in a later window built at the same address.
+RangeFieldFocus::~RangeFieldFocus() {
+  if (refocusing == field_) refocusing = nullptr;
+}
+
+void RangeFieldFocus::Leaving() {
+  if (IsWindow(refocusing) && refocusing != field_) return;
+  if (valueGood_()) {
+    if (accepted_) accepted_();
+    return;
+  }
+  refocusing = field_;
+  PostMessage(field_, KIT_FIELD_REFOCUS, 0, 0);
 }
 
 // --- Kit functions

@@ -1,11 +1,14 @@
 // The kit's edit fields: integer and float fields with ranges and formats, date
 // fields (F2 erases, F3 today, F4 or a right click opens the calendar) and time
-// fields, with the kit functions that drive them through their window.
+// fields, with the kit functions that drive them through their window, and the
+// focus rule of range fields that refuse a value.
 #pragma once
 
 #include <QLineEdit>
+#include <functional>
 #include <string>
 
+#include "platform/base/kitdate.h"
 #include "platform/ui/messagewidget.h"
 
 
@@ -51,28 +54,27 @@ class FloatField : public QLineEdit {
   double high_;
 };
 
-// The texts of the date and time fields: the date's order and separator, the
-// time's separator (hours and minutes, 24-hour clock).
+// The layout of the date and time fields' texts: the regional picture's, so that
+// every text a field accepts is one the kit's date and time conversions read
+// (DATESTRINGISVALID, TIMESTRINGISVALID under the same format).
 struct KitFieldFormat {
-  int order = 1;  // 0 month first, 1 day first, 2 year first
-  char separator = '.';
-  bool fourDigitYear = true;
-  char timeSeparator = ':';
+  KitDateFormat date;  // day and month in two digits, the year in four, in its order
+  KitTimeFormat time;  // hours and minutes in two digits each
 };
-// The kit's default from WIN.INI section "intl": the order from "iDate" (0 month
-// first, 1 day first, 2 year first; without it, day first when "sShortDate" starts
-// with d or D, as the program's date picture reads it), the separators from
-// "sDate" and "sTime". The year always has four digits, as the program's date
-// conversions require.
+// The pictures from WIN.INI section "intl", read as the program reads its own:
+// the separators are the first characters of "sDate" and "sTime" (default ".");
+// day first when "sShortDate" (default "d.MM.yy") starts with d or D, else month
+// first; always a four-digit year.
 KitFieldFormat KitFieldFormatFromWinIni();
 // The format new fields take: read from WIN.INI on first use unless set.
 void SetKitFieldFormat(const KitFieldFormat& f);
 KitFieldFormat GetKitFieldFormat();
 
+// Typing is held to the layout; F2 erases, F3 writes today, F4 opens the calendar.
 class DateField : public QLineEdit {
  public:
   explicit DateField(QWidget* parent);
-  // The date shown; false for an empty or incomplete text.
+  // The date shown; false unless the text is a valid date in the field's layout.
   bool Date(int& day, int& month, int& year) const;
   void SetDate(int day, int month, int year);
   void OpenCalendar();
@@ -89,14 +91,38 @@ class DateField : public QLineEdit {
 class TimeField : public QLineEdit {
  public:
   explicit TimeField(QWidget* parent);
+  // False unless the text is a valid time in the field's layout.
   bool Time(int& hours, int& minutes) const;
   void SetTime(int hours, int minutes);
 
  private:
-  char separator_;
+  KitTimeFormat format_;
 };
 
-class Window;
+// A range field checks its value as it loses the focus and, on a bad value,
+// takes the focus back once the focus change is done (the field that gained the
+// focus has been told by then). While one field takes the focus back, another
+// that loses the focus to it skips its own check, so that two fields in error
+// cannot pull the focus from each other without end. It binds the field's
+// EN_KILLFOCUS notification and the message KIT_FIELD_REFOCUS, and lives as long
+// as its field (a member of it).
+constexpr UINT KIT_FIELD_REFOCUS = WM_USER + 100;
+
+class RangeFieldFocus {
+ public:
+  // valueGood reads and checks the field's value; accepted runs after a good one.
+  RangeFieldFocus(Window* field, std::function<bool()> valueGood,
+                  std::function<void()> accepted = nullptr);
+  ~RangeFieldFocus();
+  RangeFieldFocus(const RangeFieldFocus&) = delete;
+  RangeFieldFocus& operator=(const RangeFieldFocus&) = delete;
+
+ private:
+  void Leaving();
+  Window* field_;
+  std::function<bool()> valueGood_;
+  std::function<void()> accepted_;
+};
 
 // The kit functions on a field's window; false when the window is no such field
 // or the call is refused.

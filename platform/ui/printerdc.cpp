@@ -14,11 +14,19 @@
 
 namespace platform {
 
+// The file or printer a context draws on. A context of its own holds the only
+// reference; a PrintJob and the contexts made while it lives share one.
 struct PrinterDC::Target {
   std::unique_ptr<QPrinter> printer;
   QPainter painter;
   bool pdf = false;
   std::string path;
+  std::string key;     // what CreateDC finds a job by
+  bool job = false;    // held by a PrintJob: EndDoc leaves it open
+  int pages = 0;       // sheets begun since the output was opened
+  bool inPage = false;
+  bool failed = false;  // abandoned, or the job has ended
+  bool ended = false;   // the job is finished: its file is no context's to remove
 };
 
 namespace {
@@ -52,9 +60,63 @@ bool EqualsNoCase(const std::string& a, const char* b) {
          });
 }
 
+bool IsPdfDriver(const std::string& driver) { return EqualsNoCase(Trim(driver), kPdfDriver); }
+
+// A file is known by its path, a printer by its name.
+std::string TargetKey(const std::string& driver, const std::string& device,
+                      const std::string& port) {
+  return IsPdfDriver(driver) ? "file:" + Trim(port) : "printer:" + Trim(device);
+}
+
+// The targets of the live print jobs, the latest last.
+std::vector<std::shared_ptr<PrinterDC::Target>>& Jobs() {
+  static std::vector<std::shared_ptr<PrinterDC::Target>> jobs;
+  return jobs;
+}
+
+std::shared_ptr<PrinterDC::Target> JobFor(const std::string& key) {
+  auto& jobs = Jobs();
+  for (auto it = jobs.rbegin(); it != jobs.rend(); ++it) {
+    if ((*it)->key == key) return *it;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<PrinterDC::Target> PdfTarget(const std::string& path, const PageSetup& setup) {
+  if (path.empty()) return nullptr;
+  auto t = std::make_shared<PrinterDC::Target>();
+  t->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  t->printer->setOutputFormat(QPrinter::PdfFormat);
+  t->printer->setOutputFileName(QString::fromStdString(path));
+  t->printer->setResolution(setup.pdfResolution > 0 ? setup.pdfResolution : 300);
+  ApplySetup(*t->printer, setup);
+  t->printer->setFullPage(true);
+  t->printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  t->pdf = true;
+  t->path = path;
+  return t;
+}
+
+std::shared_ptr<PrinterDC::Target> NewTarget(const std::string& driver, const std::string& device,
+                                             const std::string& port, const PageSetup& setup) {
+  std::shared_ptr<PrinterDC::Target> t;
+  if (IsPdfDriver(driver)) {
+    t = PdfTarget(Trim(port), setup);
+  } else {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(Trim(device)));
+    if (info.isNull()) return nullptr;
+    t = std::make_shared<PrinterDC::Target>();
+    t->printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    if (!t->printer->isValid()) return nullptr;
+    ApplySetup(*t->printer, setup);
+  }
+  if (t) t->key = TargetKey(driver, device, port);
+  return t;
+}
+
 }  // namespace
 
-PrinterDC::PrinterDC(std::unique_ptr<Target> target)
+PrinterDC::PrinterDC(std::shared_ptr<Target> target)
     : PainterDC(target->printer->width(), target->printer->height(),
                 target->printer->logicalDpiX(), target->printer->logicalDpiY()),
       target_(std::move(target)) {}
@@ -67,7 +129,7 @@ bool PrinterDC::IsPdf() const { return target_->pdf; }
 const std::string& PrinterDC::OutputFile() const { return target_->path; }
 
 bool PrinterDC::Aborted(int code) {
-  if (failed_) return true;
+  if (target_->failed) return true;
   if (abortProc_ && !abortProc_(*this, code)) {
     Abandon();
     return true;
@@ -78,61 +140,73 @@ bool PrinterDC::Aborted(int code) {
 // Ends the job without finishing it: the printer drops it, a PDF file goes.
 void PrinterDC::Abandon() {
   SetPainter(nullptr);
-  if (target_->painter.isActive()) {
-    target_->printer->abort();
-    target_->painter.end();
-  }
-  if (target_->pdf && pages_ > 0) QFile::remove(QString::fromStdString(target_->path));
+  Target& t = *target_;
   inDoc_ = false;
-  inPage_ = false;
-  failed_ = true;
+  if (t.ended) return;
+  if (t.painter.isActive()) {
+    t.printer->abort();
+    t.painter.end();
+  }
+  if (t.pdf && t.pages > 0) QFile::remove(QString::fromStdString(t.path));
+  t.inPage = false;
+  t.failed = true;
 }
 
 int PrinterDC::StartDoc(const std::string& title) {
   if (inDoc_) return SP_ERROR;
-  failed_ = false;
+  Target& t = *target_;
+  if (t.job) {
+    if (t.failed) return SP_ERROR;  // the job was dropped
+  } else {
+    t.failed = false;
+    t.pages = 0;
+  }
   pages_ = 0;
-  title_ = title;
-  target_->printer->setDocName(FromCp1252(title));
+  if (!t.painter.isActive()) t.printer->setDocName(FromCp1252(title));
   inDoc_ = true;
   return 1;
 }
 
 int PrinterDC::StartPage() {
-  if (!inDoc_ || failed_) return SP_ERROR;
-  if (inPage_) return 1;  // the page begun last is still open: no new sheet
+  if (!inDoc_ || target_->failed) return SP_ERROR;
+  Target& t = *target_;
+  if (t.inPage) return 1;  // the page begun last is still open: no new sheet
   if (Aborted(0)) return SP_APPABORT;
-  if (pages_ == 0) {
-    if (!target_->painter.begin(target_->printer.get())) {
+  if (!t.painter.isActive()) {
+    if (!t.painter.begin(t.printer.get())) {
       inDoc_ = false;
-      failed_ = true;
+      t.failed = true;
       return SP_ERROR;
     }
-  } else if (!target_->printer->newPage()) {
+  } else if (!t.printer->newPage()) {
     Abandon();
     return SP_ERROR;
   }
+  ++t.pages;
   ++pages_;
-  inPage_ = true;
-  SetPainter(&target_->painter);
+  t.inPage = true;
+  SetPainter(&t.painter);
   return 1;
 }
 
 int PrinterDC::EndPage() {
-  if (!inDoc_ || failed_) return SP_ERROR;
+  if (!inDoc_ || target_->failed) return SP_ERROR;
   if (Aborted(0)) return SP_APPABORT;
-  inPage_ = false;
+  target_->inPage = false;
   SetPainter(nullptr);  // drawing between pages goes nowhere
   return 1;
 }
 
+// In a job the output stays open for the job's next document, whose first page
+// is a new sheet.
 int PrinterDC::EndDoc() {
-  if (!inDoc_ || failed_) return SP_ERROR;
+  if (!inDoc_ || target_->failed) return SP_ERROR;
   if (Aborted(0)) return SP_APPABORT;
+  Target& t = *target_;
   SetPainter(nullptr);
-  if (target_->painter.isActive()) target_->painter.end();
+  if (!t.job && t.painter.isActive()) t.painter.end();
   inDoc_ = false;
-  inPage_ = false;
+  t.inPage = false;
   return 1;
 }
 
@@ -142,30 +216,46 @@ int PrinterDC::AbortDoc() {
   return 1;
 }
 
+// --- PrintJob
+
+PrintJob::PrintJob(const std::string& driver, const std::string& device, const std::string& port,
+                   const PageSetup& setup)
+    : target_(NewTarget(driver, device, port, setup)) {
+  if (!target_) return;
+  target_->job = true;
+  Jobs().push_back(target_);
+}
+
+PrintJob::PrintJob(const std::string& driver, const std::string& device, const std::string& port)
+    : PrintJob(driver, device, port, ReadPageSetup()) {}
+
+// A context that outlives its job can print no more into it.
+PrintJob::~PrintJob() {
+  if (!target_) return;
+  auto& jobs = Jobs();
+  jobs.erase(std::remove(jobs.begin(), jobs.end(), target_), jobs.end());
+  if (target_->painter.isActive()) target_->painter.end();
+  target_->inPage = false;
+  target_->failed = true;
+  target_->ended = true;
+}
+
+int PrintJob::Pages() const { return target_ ? target_->pages : 0; }
+
+// --- Creating contexts
+
 std::unique_ptr<PrinterDC> CreatePdfDC(const std::string& path, const PageSetup& setup) {
-  if (path.empty()) return nullptr;
-  auto t = std::make_unique<PrinterDC::Target>();
-  t->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  t->printer->setOutputFormat(QPrinter::PdfFormat);
-  t->printer->setOutputFileName(QString::fromStdString(path));
-  t->printer->setResolution(setup.pdfResolution > 0 ? setup.pdfResolution : 300);
-  ApplySetup(*t->printer, setup);
-  t->printer->setFullPage(true);
-  t->printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-  t->pdf = true;
-  t->path = path;
+  auto t = PdfTarget(path, setup);
+  if (!t) return nullptr;
+  t->key = TargetKey(kPdfDriver, std::string(), path);
   return std::make_unique<PrinterDC>(std::move(t));
 }
 
 std::unique_ptr<PrinterDC> CreateDC(const std::string& driver, const std::string& device,
                                     const std::string& port, const PageSetup& setup) {
-  if (EqualsNoCase(Trim(driver), kPdfDriver)) return CreatePdfDC(Trim(port), setup);
-  const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(Trim(device)));
-  if (info.isNull()) return nullptr;
-  auto t = std::make_unique<PrinterDC::Target>();
-  t->printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-  if (!t->printer->isValid()) return nullptr;
-  ApplySetup(*t->printer, setup);
+  if (auto job = JobFor(TargetKey(driver, device, port))) return std::make_unique<PrinterDC>(job);
+  auto t = NewTarget(driver, device, port, setup);
+  if (!t) return nullptr;
   return std::make_unique<PrinterDC>(std::move(t));
 }
 

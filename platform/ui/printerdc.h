@@ -7,6 +7,10 @@
 // job and no file. The abort procedure runs at every StartPage, EndPage and
 // EndDoc; when it returns false the job is abandoned (a PDF file is removed, a
 // printer job aborted) and the document calls fail from then on.
+//
+// A report that ends its document and starts another on a new context for the
+// same printer entry holds a PrintJob for its run: the documents then go into
+// one file or one printer job, their pages in order.
 #pragma once
 
 #include <functional>
@@ -48,23 +52,45 @@ class PrinterDC : public PainterDC {
 
   bool IsPdf() const;
   const std::string& OutputFile() const;  // the PDF's path, empty for a printer
-  int PagesPrinted() const { return pages_; }
+  int PagesPrinted() const { return pages_; }  // pages begun by this context's documents
 
-  // What CreateDC builds on.
+  // What CreateDC builds on: a file or printer, shared with the PrintJob that
+  // holds it, if any.
   struct Target;
-  explicit PrinterDC(std::unique_ptr<Target> target);
+  explicit PrinterDC(std::shared_ptr<Target> target);
 
  private:
   bool Aborted(int code);
   void Abandon();
 
-  std::unique_ptr<Target> target_;
+  std::shared_ptr<Target> target_;
   AbortProc abortProc_;
   bool inDoc_ = false;
-  bool inPage_ = false;
-  bool failed_ = false;
   int pages_ = 0;
-  std::string title_;
+};
+
+// One print job for the run of a report. While it lives, every context that
+// CreateDC makes for its printer entry prints into it, and each document ended
+// on such a context leaves the job open for the next one; the job is finished
+// (the PDF file complete, the printer job sent) when the PrintJob ends. A
+// document abandoned by its abort procedure, by AbortDoc or by its context's
+// end drops the whole job: no file is left, and later documents fail.
+class PrintJob {
+ public:
+  // Without a setup, the one of ReadPageSetup.
+  PrintJob(const std::string& driver, const std::string& device, const std::string& port,
+           const PageSetup& setup);
+  PrintJob(const std::string& driver, const std::string& device, const std::string& port);
+  ~PrintJob();
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
+
+  // False when the entry names no printer (as CreateDC returns none then).
+  bool IsOpen() const { return target_ != nullptr; }
+  int Pages() const;  // sheets begun so far
+
+ private:
+  std::shared_ptr<PrinterDC::Target> target_;
 };
 
 // The paper and orientation the printer setup chose: WIN.INI section "windows",
@@ -75,7 +101,8 @@ bool WritePageSetup(const PageSetup& setup);
 // A printer context for a device entry's pieces: driver kPdfDriver prints into
 // the file named by port; any other driver names a printer of the system by its
 // device name. Null when that printer does not exist (or the port is empty).
-// Without a setup, the one of ReadPageSetup.
+// Without a setup, the one of ReadPageSetup. While a PrintJob for the same file
+// or printer lives, the context prints into that job (with the job's setup).
 std::unique_ptr<PrinterDC> CreateDC(const std::string& driver, const std::string& device,
                                     const std::string& port, const PageSetup& setup);
 std::unique_ptr<PrinterDC> CreateDC(const std::string& driver, const std::string& device,

@@ -172,6 +172,12 @@ TEST(IntlDefault, LocalePicturesGiveSeparatorsAndOrder)
         {"%d/%m/%y", "%H:%M:%S", "/", "dd/MM/yyyy", ":"},   // British
         {"%Y-%m-%d", "%H.%M.%S", "-", "MM-dd-yyyy", "."},   // year first: month before day
         {"%e. %B %Y", "%H:%M", ".", "dd.MM.yyyy", ":"},
+        {"%d %b %Y", "%H h %M", " ", "dd MM yyyy", " "},
+        // Japanese: the first character after a conversion is a UTF-8 character,
+        // whose first byte is no separator.
+        {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "%H\xE6\x99\x82%M\xE5\x88\x86", ".",
+         "MM.dd.yyyy", ":"},
+        {"%dT%mT%Y", "%Hh%M", ".", "dd.MM.yyyy", ":"},  // letters are no separators either
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IntlDefaultFor("sDate", c.datePicture, c.timePicture, "?"), c.sDate) << c.datePicture;

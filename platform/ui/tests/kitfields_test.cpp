@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 
 #include "platform/base/datadir.h"
 #include "platform/base/profile.h"
+#include "platform/ui/application.h"
 #include "platform/ui/bitmapdata.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/gdiobjects.h"
@@ -133,7 +136,7 @@ TEST_F(KitTest, DateFieldKeys) {
   EXPECT_FALSE(f->Date(d, m, y));
 }
 
-TEST_F(KitTest, FieldFormatsComeFromWinIni) {
+TEST_F(KitTest, FieldFormatsComeFromWinIniAsTheProgramsPictures) {
   struct Case {
     const char* iDate;
     const char* shortDate;
@@ -145,9 +148,13 @@ TEST_F(KitTest, FieldFormatsComeFromWinIni) {
   const Case cases[] = {
       {"1", "dd.MM.yyyy", ".", ":", "24.12.2026", "07:05"},
       {"0", "MM/dd/yyyy", "/", ":", "12/24/2026", "07:05"},
-      {"2", "yyyy-MM-dd", "-", ".", "2026-12-24", "07.05"},
-      // Without iDate the order follows the short date picture; the year keeps four digits.
+      // Only a picture that starts with d is day first: year first is month first,
+      // whatever iDate says.
+      {"2", "yyyy-MM-dd", "-", ".", "12-24-2026", "07.05"},
+      {"1", "MM/dd/yyyy", "/", ":", "12/24/2026", "07:05"},
+      // The year keeps four digits.
       {nullptr, "d.MM.yy", ".", ".", "24.12.2026", "07.05"},
+      {nullptr, "D/M/YY", "/", ".", "24/12/2026", "07.05"},
   };
   for (const Case& c : cases) {
     WriteProfileString("intl", "iDate", c.iDate);
@@ -156,25 +163,237 @@ TEST_F(KitTest, FieldFormatsComeFromWinIni) {
     WriteProfileString("intl", "sTime", c.sTime);
     SetKitFieldFormat(KitFieldFormatFromWinIni());
     Window* w = Field("date");
-    static_cast<DateField*>(w->Widget())->SetDate(24, 12, 2026);
+    auto* date = static_cast<DateField*>(w->Widget());
+    date->SetDate(24, 12, 2026);
     EXPECT_EQ(w->GetWindowText(), c.expectDate) << c.shortDate;
+    int d = 0, m = 0, y = 0;
+    ASSERT_TRUE(date->Date(d, m, y)) << c.shortDate;
+    EXPECT_EQ(QDate(y, m, d), QDate(2026, 12, 24)) << c.shortDate;
     Window* t = Field("time");
     static_cast<TimeField*>(t->Widget())->SetTime(7, 5);
     EXPECT_EQ(t->GetWindowText(), c.expectTime) << c.shortDate;
-    int h = 0, m = 0;
-    EXPECT_TRUE(static_cast<TimeField*>(t->Widget())->Time(h, m));
-    EXPECT_EQ(h * 100 + m, 705);
+    int h = 0, min = 0;
+    EXPECT_TRUE(static_cast<TimeField*>(t->Widget())->Time(h, min));
+    EXPECT_EQ(h * 100 + min, 705);
   }
 }
 
-TEST_F(KitTest, TimeFieldRefusesImpossibleTimes) {
+// Whatever a date field accepts, the kit's conversions read under the same
+// picture, to the same date.
+TEST_F(KitTest, DateFieldAcceptsExactlyWhatTheConversionsRead) {
+  KitFieldFormat monthFirst;
+  monthFirst.date.Separator = '/';
+  monthFirst.date.Order = DateOrderMonthDayYear;
+  const struct {
+    const char* text;
+    bool monthFirst;
+    bool ok;
+    int day, month, year;
+  } cases[] = {
+      {"01.02.2026", false, true, 1, 2, 2026},
+      {"29.02.2000", false, true, 29, 2, 2000},
+      {"1.2.2026", false, false, 0, 0, 0},
+      {"01.02.26", false, false, 0, 0, 0},
+      {"2026.02.01", false, false, 0, 0, 0},
+      {" 1.02.2026", false, false, 0, 0, 0},
+      {"01-02-2026", false, false, 0, 0, 0},
+      {"31.04.2026", false, false, 0, 0, 0},
+      {"29.02.1900", false, false, 0, 0, 0},
+      {"01.02.2100", false, false, 0, 0, 0},
+      {"", false, false, 0, 0, 0},
+      {"02/01/2026", true, true, 1, 2, 2026},
+      {"2/1/2026", true, false, 0, 0, 0},
+      {"13/01/2026", true, false, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const KitFieldFormat f = c.monthFirst ? monthFirst : KitFieldFormat{};
+    SetKitFieldFormat(f);
+    Window* w = Field("date");
+    w->SetWindowText(c.text);
+    ASSERT_EQ(w->GetWindowText(), c.text);
+    int d = 0, m = 0, y = 0;
+    EXPECT_EQ(static_cast<DateField*>(w->Widget())->Date(d, m, y), c.ok) << c.text;
+    EXPECT_EQ(DATESTRINGISVALID(c.text, f.date) != 0, c.ok) << c.text;
+    if (c.ok) {
+      const KitDate k = DATESTRINGTODMY(c.text, f.date);
+      EXPECT_EQ(d, c.day) << c.text;
+      EXPECT_EQ(m, c.month) << c.text;
+      EXPECT_EQ(y, c.year) << c.text;
+      EXPECT_EQ(k.Day * 1000000 + k.Month * 10000 + k.Year, d * 1000000 + m * 10000 + y) << c.text;
+    }
+  }
+}
+
+TEST_F(KitTest, TypingIsHeldToTheLayout) {
+  const struct {
+    const char* kind;
+    const char* typed;
+    const char* shown;
+    bool ok;
+  } cases[] = {
+      {"date", "01.02.2026", "01.02.2026", true},
+      {"date", "1.2.2026", "12.20", false},  // each separator too early is refused
+      {"date", "01.02.20261", "01.02.2026", true},
+      {"date", "01/02/2026", "01", false},
+      {"time", "07.30", "07.30", true},
+      {"time", "7.30", "73", false},
+      {"time", "07.30.15", "07.30", true},
+  };
+  for (const auto& c : cases) {
+    Window* w = Field(c.kind);
+    w->Widget()->setFocus();
+    for (const char* p = c.typed; *p != '\0'; ++p) {
+      QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(*p)));
+      QCoreApplication::sendEvent(w->Widget(), &e);
+    }
+    EXPECT_EQ(w->GetWindowText(), c.shown) << c.typed;
+    int a = 0, b = 0, y = 0;
+    const bool ok = std::string(c.kind) == "date"
+                        ? static_cast<DateField*>(w->Widget())->Date(a, b, y)
+                        : static_cast<TimeField*>(w->Widget())->Time(a, b);
+    EXPECT_EQ(ok, c.ok) << c.typed;
+  }
+}
+
+TEST_F(KitTest, TimeFieldAcceptsExactlyWhatTheConversionsRead) {
   Window* t = Field("time");
   auto* f = static_cast<TimeField*>(t->Widget());
-  int h = 0, m = 0;
-  for (const char* text : {"24:00", "12:60", "", "1200", "ab:cd"}) {
-    t->SetWindowText(text);
-    EXPECT_FALSE(f->Time(h, m)) << text;
+  const KitTimeFormat format = KitFieldFormat{}.time;
+  const struct {
+    const char* text;
+    bool ok;
+    int hours, minutes;
+  } cases[] = {{"07.30", true, 7, 30}, {"23.59", true, 23, 59}, {"00.00", true, 0, 0},
+               {"7.30", false, 0, 0},  {"24.00", false, 0, 0},  {"07.60", false, 0, 0},
+               {"07:30", false, 0, 0}, {"07.3", false, 0, 0},   {"7.3", false, 0, 0},
+               {" 7.30", false, 0, 0}, {"", false, 0, 0},       {"ab.cd", false, 0, 0}};
+  for (const auto& c : cases) {
+    t->SetWindowText(c.text);
+    ASSERT_EQ(t->GetWindowText(), c.text);
+    int h = -1, m = -1;
+    EXPECT_EQ(f->Time(h, m), c.ok) << c.text;
+    EXPECT_EQ(TIMESTRINGISVALID(c.text, format) != 0, c.ok) << c.text;
+    if (c.ok) {
+      const KitTime k = TIMESTRINGTOHMS(c.text, format);
+      EXPECT_EQ(h * 100 + m, c.hours * 100 + c.minutes) << c.text;
+      EXPECT_EQ(k.Hours * 100 + k.Minutes, h * 100 + m) << c.text;
+    }
   }
+}
+
+// Two range fields of any dialog, each taking the focus back on a bad value.
+const char* kRangeDialog = R"(DIALOG "RANGES"
+CAPTION "Ranges"
+STYLE 0x90C80000
+RECT 0 0 160 60
+CONTROL 101 int 10 10 40 12 "" tab
+CONTROL 102 float 10 26 40 12 "9.99" tab
+CONTROL 1 button 10 42 40 14 "OK" tab default
+)";
+
+class RangeDialog : public Dialog {
+ public:
+  RangeDialog() : Dialog(nullptr, "RANGES") {
+    count = new RangeField<long>(this, 101, 1, 200, [](Window* w, long* v) { return INTGETVALUE(w, v); });
+    orb = new RangeField<double>(this, 102, -9.99, 9.99,
+                                 [](Window* w, double* v) { return FLOATGETVALUE(w, v); });
+  }
+  template <class Value>
+  struct RangeField : EditControl {
+    RangeField(Dialog* d, int id, Value low, Value high, bool (*get)(Window*, Value*))
+        : EditControl(d, id, 16),
+          focus(this, [this, low, high, get] {
+            Value v{};
+            return get(this, &v) && low <= v && v <= high;
+          }, [this] { ++accepted; }) {}
+    int accepted = 0;
+    RangeFieldFocus focus;
+  };
+  RangeField<long>* count;
+  RangeField<double>* orb;
+};
+
+class RangeFocusTest : public KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    QDir(dir.path()).mkpath("dialogs");
+    QFile f(dir.path() + "/dialogs/RANGES.dlg");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kRangeDialog);
+    f.close();
+    setenv("VEROZ_RESOURCES", dir.path().toLocal8Bit().constData(), 1);
+  }
+  static void FocusTo(Window* w) {
+    QApplication::setActiveWindow(w->Widget()->window());
+    w->Widget()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  static void Settle() {
+    for (int i = 0; i < 20 && PendingMessages() > 0; ++i) PumpMessages();
+  }
+};
+
+TEST_F(RangeFocusTest, ABadValueTakesTheFocusBackAGoodOneLetsItGo) {
+  RangeDialog d;
+  ASSERT_TRUE(d.Create());
+  d.Widget()->show();
+  d.orb->SetText("0");
+  const struct {
+    const char* text;
+    bool leaves;
+  } cases[] = {{"1", true}, {"200", true}, {"0", false}, {"201", false}, {"", false}, {"x", false}};
+  for (const auto& c : cases) {
+    FocusTo(d.count);
+    const int accepted = d.count->accepted;
+    d.count->SetText(c.text);
+    FocusTo(d.orb);
+    Settle();
+    EXPECT_EQ(GetFocus() != d.count, c.leaves) << c.text;
+    EXPECT_EQ(d.count->accepted, accepted + (c.leaves ? 1 : 0)) << c.text;
+  }
+  EXPECT_EQ(PendingMessages(), 0u);
+}
+
+TEST_F(RangeFocusTest, TwoFieldsInErrorDoNotPullTheFocusFromEachOther) {
+  RangeDialog d;
+  ASSERT_TRUE(d.Create());
+  d.Widget()->show();
+  d.count->SetText("0");
+  d.orb->SetText("99");
+  FocusTo(d.count);
+  FocusTo(d.orb);
+  Settle();
+  EXPECT_EQ(PendingMessages(), 0u);
+  EXPECT_EQ(GetFocus(), d.count);
+  // Mended, the first lets the focus go; the second then holds it in turn.
+  d.count->SetText("5");
+  FocusTo(d.orb);
+  Settle();
+  FocusTo(d.GetDlgItem(IDOK));
+  Settle();
+  EXPECT_EQ(GetFocus(), d.orb);
+}
+
+TEST_F(RangeFocusTest, AFieldClosedBeforeItTookTheFocusBackStopsNoLaterCheck) {
+  {
+    RangeDialog closed;
+    ASSERT_TRUE(closed.Create());
+    closed.Widget()->show();
+    closed.count->SetText("0");
+    FocusTo(closed.count);
+    closed.orb->Widget()->setFocus(Qt::TabFocusReason);  // the take-back is still queued
+  }
+  Settle();
+  RangeDialog next;
+  ASSERT_TRUE(next.Create());
+  next.Widget()->show();
+  next.count->SetText("5");
+  next.orb->SetText("10");
+  FocusTo(next.orb);
+  FocusTo(next.count);
+  Settle();
+  EXPECT_EQ(GetFocus(), next.orb);
 }
 
 TEST_F(KitTest, StatusBarPanesAndWholeText) {

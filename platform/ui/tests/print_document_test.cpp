@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/base/datadir.h"
 #include "platform/base/profile.h"
@@ -159,6 +160,123 @@ TEST_F(PrintDocument, ADocumentWithoutPagesMakesNoFile) {
   ASSERT_GT(dc->EndDoc(), 0);
   EXPECT_FALSE(Exists(pdf_));
   EXPECT_EQ(dc->PagesPrinted(), 0);
+}
+
+// The pages of a PDF as pdftotext reads them, one text per page.
+std::vector<std::string> PdfPages(const std::string& pdf, const std::string& dir) {
+  std::vector<std::string> pages;
+  std::string text = Poppler("pdftotext", pdf, dir);
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t ff = text.find('\f', from);
+    if (ff == std::string::npos) break;
+    pages.push_back(text.substr(from, ff - from));
+    from = ff + 1;
+  }
+  return pages;
+}
+
+// One page of text on a context of the job's entry.
+void PrintPage(PrinterDC& dc, const char* text) {
+  ASSERT_GT(dc.StartPage(), 0);
+  dc.SelectObject(TextFont(-50));
+  dc.TextOut(300, 300, text);
+  ASSERT_GT(dc.EndPage(), 0);
+}
+
+// A report ends its document after the chart page and starts another on a new
+// context for the same entry; both documents are one file, pages in order.
+TEST_F(PrintDocument, TheDocumentsOfAJobGoIntoOneFile) {
+  const std::string dir = dir_.path().toStdString();
+  {
+    PrintJob job("PDF", "PDF file", pdf_);
+    ASSERT_TRUE(job.IsOpen());
+    // The report reads the resolution on a context of its own first.
+    EXPECT_EQ(CreateDC("PDF", "PDF file", pdf_)->GetDeviceCaps(LOGPIXELSY), 300);
+
+    auto dc = CreateDC("PDF", "PDF file", pdf_);
+    ASSERT_TRUE(dc);
+    ASSERT_GT(dc->StartDoc(""), 0);
+    PrintPage(*dc, "Chart page");
+    ASSERT_GT(dc->EndDoc(), 0);
+    dc.reset();
+
+    dc = CreateDC(" pdf ", "PDF file", " " + pdf_);  // the same entry, written loosely
+    ASSERT_GT(dc->StartDoc(""), 0);
+    ASSERT_GT(dc->StartPage(), 0);  // the report begins the page at once ...
+    PrintPage(*dc, "Planetary Positions");  // ... and its section begins it again
+    PrintPage(*dc, "Angle between the Planets");
+    ASSERT_GT(dc->EndDoc(), 0);
+    EXPECT_EQ(dc->PagesPrinted(), 2);
+    dc.reset();
+    EXPECT_EQ(job.Pages(), 3);
+  }
+  const std::vector<std::string> pages = PdfPages(pdf_, dir);
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_NE(pages[0].find("Chart page"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[1].find("Planetary Positions"), std::string::npos) << pages[1];
+  EXPECT_NE(pages[2].find("Angle between the Planets"), std::string::npos) << pages[2];
+
+  // The job is over: the next report writes its own file.
+  auto dc = CreateDC("PDF", "PDF file", pdf_);
+  ASSERT_GT(dc->StartDoc(""), 0);
+  PrintPage(*dc, "Next report");
+  ASSERT_GT(dc->EndDoc(), 0);
+  ASSERT_EQ(PdfPages(pdf_, dir).size(), 1u);
+}
+
+TEST_F(PrintDocument, CancelInALaterDocumentDropsTheWholeJob) {
+  bool cancelled = false;
+  {
+    PrintJob job("PDF", "PDF file", pdf_);
+    auto dc = CreateDC("PDF", "PDF file", pdf_);
+    ASSERT_GT(dc->StartDoc(""), 0);
+    PrintPage(*dc, "Chart page");
+    ASSERT_GT(dc->EndDoc(), 0);
+    dc = CreateDC("PDF", "PDF file", pdf_);
+    dc->SetAbortProc([&cancelled](PrinterDC&, int) { return !cancelled; });
+    ASSERT_GT(dc->StartDoc(""), 0);
+    ASSERT_GT(dc->StartPage(), 0);
+    cancelled = true;
+    EXPECT_EQ(dc->EndPage(), SP_APPABORT);
+    EXPECT_EQ(dc->EndDoc(), SP_ERROR);
+    // Another document of the dropped job fails too.
+    dc = CreateDC("PDF", "PDF file", pdf_);
+    EXPECT_EQ(dc->StartDoc(""), SP_ERROR);
+    EXPECT_EQ(dc->StartPage(), SP_ERROR);
+  }
+  EXPECT_FALSE(Exists(pdf_));
+}
+
+TEST_F(PrintDocument, AJobHoldsOnlyItsOwnEntry) {
+  const std::string dir = dir_.path().toStdString();
+  const std::string other = dir + "/other.pdf";
+  {
+    PrintJob job("PDF", "PDF file", pdf_);
+    // A document left open when its context goes drops the job.
+    {
+      PrintJob second("PDF", "PDF file", other);
+      auto dc = CreateDC("PDF", "PDF file", other);
+      ASSERT_GT(dc->StartDoc(""), 0);
+      PrintPage(*dc, "unfinished");
+    }
+    EXPECT_FALSE(Exists(other));
+    // Another file next to the job is a document of its own.
+    for (const char* text : {"first", "second"}) {
+      auto dc = CreateDC("PDF", "PDF file", other);
+      ASSERT_GT(dc->StartDoc(""), 0);
+      PrintPage(*dc, text);
+      ASSERT_GT(dc->EndDoc(), 0);
+    }
+    const std::vector<std::string> pages = PdfPages(other, dir);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("second"), std::string::npos);
+    // A job with no page leaves no file.
+  }
+  EXPECT_FALSE(Exists(pdf_));
+  PrintJob none("IPP", "No such printer 4711", "usb");
+  EXPECT_FALSE(none.IsOpen());
+  EXPECT_EQ(none.Pages(), 0);
+  EXPECT_FALSE(CreateDC("IPP", "No such printer 4711", "usb"));
 }
 
 TEST_F(PrintDocument, PaperAndOrientationSetThePage) {
