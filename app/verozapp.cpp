@@ -239,9 +239,9 @@ void MainApplication::InitInstance() {
 
 void MainApplication::InitMainWindow() {
   // The program directory is the data folder; from here on the profile, the
-  // record files, the ephemeris files and the help pages are found in it.
-  // Fixed before it becomes current, so that a relative VEROZ_HOME keeps naming
-  // the same folder for the profile functions and the ephemeris path.
+  // record files, the ephemeris files and the help pages are found in it. It is
+  // fixed before it becomes current, so that a relative VEROZ_HOME keeps naming
+  // the same folder.
   const std::string dir = ProgramDirectory();
   SetProgramDirectory(dir);
   std::string error;
@@ -331,6 +331,12 @@ int RunVeroz(int argc, char** argv) {
     case SingleInstance::Role::Unreachable:
       MessageBox(nullptr, std::string(ProgramTitle) + " is already running on the data folder " +
                               ProgramDirectory() + " but does not answer.",
+                 ProgramTitle, MB_ICONSTOP | MB_OK);
+      return ExitOtherInstance;
+    case SingleInstance::Role::NoLock:
+      MessageBox(nullptr, "Cannot make the lock file " + instance.LockPath() +
+                              " that keeps a second " + ProgramTitle + " off the data folder " +
+                              ProgramDirectory() + ".",
                  ProgramTitle, MB_ICONSTOP | MB_OK);
       return ExitOtherInstance;
   }

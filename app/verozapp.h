@@ -22,7 +22,7 @@ inline constexpr int SplashBitmapId = 1000;
 inline constexpr int SplashMs = 2000;
 inline constexpr int QuitNoMainWindow = 18;
 inline constexpr int QuitNoDatabase = 1;
-// Another instance runs on the data folder but could not be reached.
+// The start could neither become the single instance nor reach the one there is.
 inline constexpr int ExitOtherInstance = 3;
 
 // Set at start for every window and report (the network mode is model::NetwareMode).

@@ -1,14 +1,14 @@
 #include "platform/ui/singleinstance.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
-#include <QElapsedTimer>
 #include <QThread>
 #include <array>
-#include <string_view>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -64,7 +64,7 @@ SingleInstance::Role SingleInstance::Start(UINT message, WPARAM wParam, LPARAM l
       return Role::First;
     }
     if (PostToFirst(message, wParam, lParam)) return Role::HandedOver;
-    if (clock.elapsed() >= waitMs) return Role::Unreachable;
+    if (clock.elapsed() >= waitMs) return lockFileFailed_ ? Role::NoLock : Role::Unreachable;
     QThread::msleep(kRetryMs);
   }
 }
@@ -72,6 +72,7 @@ SingleInstance::Role SingleInstance::Start(UINT message, WPARAM wParam, LPARAM l
 bool SingleInstance::Lock() {
   if (lockFd_ >= 0) return true;
   const int fd = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  lockFileFailed_ = fd < 0;
   if (fd < 0) return false;
   // The lock ends with the process, however it ends: it is never stale.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -23,6 +23,7 @@ class SingleInstance {
     First,        // holds the lock (and listens when the socket could be had)
     HandedOver,   // the message went to the first instance
     Unreachable,  // another instance holds the lock but does not answer
+    NoLock,       // the lock file cannot be opened, and no first instance answers
   };
 
   // How long a second start tries to reach a first one that holds the lock but
@@ -58,6 +59,7 @@ class SingleInstance {
   std::string path_;
   std::string lockPath_;
   int lockFd_ = -1;
+  bool lockFileFailed_ = false;
   std::unique_ptr<QLocalServer> server_;
 };
 

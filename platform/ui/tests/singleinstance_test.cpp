@@ -24,6 +24,7 @@ const char* RoleName(Role role) {
     case Role::First: return "first";
     case Role::HandedOver: return "handed-over";
     case Role::Unreachable: return "unreachable";
+    case Role::NoLock: return "no-lock";
   }
   return "?";
 }
@@ -114,6 +115,10 @@ TEST(SingleInstanceTest, TheLockDecidesWhoIsFirst) {
   EXPECT_EQ(next.Start(WM_SHOWWINDOW, 1, 0, 100), Role::First);
   EXPECT_TRUE(SingleInstance(path).PostToFirst(WM_SHOWWINDOW, 1, 0));
   EXPECT_FALSE(SingleInstance((dir.path() + "/other.socket").toStdString()).PostToFirst(WM_SHOWWINDOW, 1, 0));
+  // A lock file that cannot be made never lets a start run as a first of its own.
+  SingleInstance nowhere((dir.path() + "/missing/veroz.socket").toStdString());
+  EXPECT_FALSE(nowhere.Lock());
+  EXPECT_EQ(nowhere.Start(WM_SHOWWINDOW, 1, 0, 100), Role::NoLock);
 }
 
 // Run twice at once by the test below: says which role it got; the first waits
