@@ -9,9 +9,9 @@ namespace platform {
 
 // $VEROZ_HOME when set, else $XDG_DATA_HOME/veroz, else ~/.local/share/veroz;
 // always absolute (a relative value is taken from the current folder) and ends
-// with '/'. SetProgramDirectory overrides it (tests, start-up); start-up fixes it
-// so, before it makes the folder current, so that a relative value keeps
-// naming the same folder afterwards.
+// with '/'. SetProgramDirectory overrides it (tests, start-up); start-up fixes
+// it before it makes the folder current, so that a relative value keeps naming
+// the same folder afterwards.
 std::string ProgramDirectory();
 void SetProgramDirectory(const std::string& dir);
 
