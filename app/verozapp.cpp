@@ -43,6 +43,8 @@ namespace {
 
 // The engine keeps this much of its memory free for the rest of the program.
 constexpr std::int64_t KeptFreeBytes = 50000;
+// The engine's "Datei nicht gefunden".
+constexpr std::int16_t FileNotFound = 9903;
 
 QString WithSlash(QString dir) {
   if (!dir.endsWith('/')) dir += '/';
@@ -90,12 +92,20 @@ void StopBox(std::unique_ptr<Splash>& splash, unsigned textId, unsigned captionI
 }
 
 // The evaluation-texts file opens: the record engine finds it in the program
-// directory. A failure is shown with the engine's number and text first.
+// directory. The check opens it quietly, so that a missing file is said once, by
+// the program's own box; any other failure is shown with the engine's number and
+// text first.
 bool TextFileOpens() {
-  model::OpenTextFile(model::TextFileName);
-  const bool ok = engine::DbOk;
-  model::CloseTextFile();
-  return ok;
+  if (model::TextFileOpen) return true;
+  engine::FileBlock* probe = nullptr;
+  engine::OpenFileBlock(probe, std::string_view(model::TextFileName).substr(0, 8), false, false,
+                        false, model::NetwareMode);
+  if (!engine::DbOk) {
+    if (engine::DbError != FileNotFound) engine::ShowDbError();
+    return false;
+  }
+  engine::CloseFileBlock(probe);
+  return true;
 }
 
 // The message pump of the splash's wait, before the application object installs
@@ -135,8 +145,7 @@ bool IsNetwareDriver(std::string_view driver) {
 std::vector<std::string> EphemerisSources(const std::string& programFile) {
   std::vector<std::string> sources;
   const QString exe = QString::fromStdString(programFile);
-  const QDir bin = QFileInfo(exe).absoluteDir();
-  sources.push_back(WithSlash(QDir::cleanPath(bin.filePath("../share/veroz/ephe"))).toStdString());
+  sources.push_back(InstallDataDirectory(programFile) + "ephe/");
   const QString built = BuildSetting(exe, "VEROZ_EPHE_DIR");
   if (!built.isEmpty()) sources.push_back(WithSlash(built).toStdString());
   const QString sourceTree = BuildSetting(exe, "CMAKE_HOME_DIRECTORY");
@@ -230,8 +239,11 @@ void MainApplication::InitInstance() {
 
 void MainApplication::InitMainWindow() {
   // The program directory is the data folder; from here on the profile, the
-  // record files, the ephemeris files and the help pages are found in it.
+  // record files, the ephemeris files and the help pages are found in it. It is
+  // fixed before it becomes current, so that a relative VEROZ_HOME keeps naming
+  // the same folder.
   const std::string dir = ProgramDirectory();
+  SetProgramDirectory(dir);
   std::string error;
   if (!MakeProgramDirectory(dir, &error)) {
     StopBox(SplashPicture, error, LoadString(1005));
@@ -301,16 +313,33 @@ void MainApplication::Done() {
 }
 
 int RunVeroz(int argc, char** argv) {
+  // The data folder is absolute from the first use on, whatever folder the
+  // program later makes current.
+  SetProgramDirectory(ProgramDirectory());
   QApplication qt(argc, argv);
   InitKitControls();
   model::InitDateTimeFormats();
 
+  // Held until the program ends: no other start on this machine runs on the
+  // same data folder meanwhile.
   SingleInstance instance(InstanceSocketPath(ProgramDirectory()));
-  if (instance.PreviousInstance()) {
-    instance.PostToFirst(WM_SHOWWINDOW, 1, 0);
-    return 0;
+  switch (instance.Start(WM_SHOWWINDOW, 1, 0)) {
+    case SingleInstance::Role::First:
+      break;
+    case SingleInstance::Role::HandedOver:
+      return 0;
+    case SingleInstance::Role::Unreachable:
+      MessageBox(nullptr, std::string(ProgramTitle) + " is already running on the data folder " +
+                              ProgramDirectory() + " but does not answer.",
+                 ProgramTitle, MB_ICONSTOP | MB_OK);
+      return ExitOtherInstance;
+    case SingleInstance::Role::NoLock:
+      MessageBox(nullptr, "Cannot make the lock file " + instance.LockPath() +
+                              " that keeps a second " + ProgramTitle + " off the data folder " +
+                              ProgramDirectory() + ".",
+                 ProgramTitle, MB_ICONSTOP | MB_OK);
+      return ExitOtherInstance;
   }
-  instance.Listen();
 
   std::unique_ptr<Splash> splash = ShowSplash(SplashMs);
   int code = 0;

@@ -22,6 +22,8 @@ inline constexpr int SplashBitmapId = 1000;
 inline constexpr int SplashMs = 2000;
 inline constexpr int QuitNoMainWindow = 18;
 inline constexpr int QuitNoDatabase = 1;
+// The start could neither become the single instance nor reach the one there is.
+inline constexpr int ExitOtherInstance = 3;
 
 // Set at start for every window and report (the network mode is model::NetwareMode).
 extern std::int32_t ScreenWidth;
@@ -32,7 +34,8 @@ extern std::string HelpFileName;
 bool IsNetwareDriver(std::string_view driver);
 
 // The folders the ephemeris files may come from, for the program file given: the
-// install's folder beside the program (../share/veroz/ephe/), and, when the
+// install's folder beside the program (ephe/ of platform::InstallDataDirectory),
+// and, when the
 // program runs from a build tree, that build's VEROZ_EPHE_DIR and the source
 // tree's zerovez/ephe/. Each ends with '/'.
 std::vector<std::string> EphemerisSources(const std::string& programFile);

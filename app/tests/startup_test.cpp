@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -136,6 +138,7 @@ class StartupRun : public ::testing::Test {
     platform::SetMessageBoxAnswer({});
     QDir::setCurrent(kept_);
     unsetenv("VEROZ_HOME");
+    platform::SetProgramDirectory("");
     if (engine::EngineInitialised) engine::DbExit();
   }
 
@@ -187,9 +190,8 @@ TEST_F(StartupRun, AFirstStartFromAnotherFolderWorksInTheDataFolder) {
     EXPECT_FALSE(QDir(data).entryList({"LRZ5_*"}).isEmpty());
     EXPECT_EQ(QDir(data).entryList({"LRZ5_*"}),
               QDir(QString(VEROZ_SOURCE_DIR) + "/zerovez/ephe").entryList({"LRZ5_*"}));
-    // The engine's own report of the missing file, then the program's.
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Database-Error: 9903: Datei nicht gefunden",
-                                               NoTexts}));
+    // The missing texts file is said once, by the program's own box.
+    EXPECT_EQ(boxes, std::vector<std::string>{NoTexts});
     EXPECT_EQ(HelpFileName, "Veroz.HLP");
     EXPECT_FALSE(model::NetwareMode);
     platform::DestroyWindow(app.MainWindow);
@@ -274,6 +276,57 @@ TEST_F(StartupRun, ChartsFindTheStoredRecordsAndTheExitClosesTheFiles) {
   EXPECT_FALSE(engine::EngineInitialised);
 }
 
+TEST_F(StartupRun, ADamagedTextsFileIsShownWithTheEnginesErrorToo) {
+  QDir().mkpath(data);
+  WriteFile(data + "/Ks_Text.DAT", QByteArray(300, 'x'));
+  WriteFile(data + "/Ks_Text.IX", QByteArray(300, 'x'));
+  WriteFile(data + "/Ks_Text.DIA", QByteArray(300, 'x'));
+  MainApplication app;
+  app.InitApplication();
+  app.InitInstance();
+  ASSERT_NE(app.Main(), nullptr);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].rfind("Database-Error: ", 0), 0u) << boxes[0];
+  EXPECT_EQ(boxes[0].find("9903"), std::string::npos) << boxes[0];
+  EXPECT_EQ(boxes[1], NoTexts);
+  platform::DestroyWindow(app.MainWindow);
+  app.Done();
+}
+
+TEST_F(StartupRun, ARelativeDataFolderKeepsItsSettingsAndEphemeris) {
+  // Started from the folder above it, with VEROZ_HOME naming it relatively.
+  ASSERT_TRUE(QDir::setCurrent(home_.path()));
+  ASSERT_EQ(setenv("VEROZ_HOME", "data", 1), 0);
+  StorePersonAndPlace();
+  MakeTextFile();
+  platform::WritePrivateProfileString("Astrology", "Houses", "Koch",
+                                      (data + "/Veroz.INI").toStdString());
+  {
+    MainApplication app;
+    app.InitApplication();
+    app.InitInstance();
+    ASSERT_NE(app.Main(), nullptr);
+    ASSERT_TRUE(app.DatabaseStarted());
+    EXPECT_EQ(QDir::current().canonicalPath(), QDir(data).canonicalPath());
+    EXPECT_EQ(model::Settings.HouseSystem, 1);
+    // The outer planets come from the ephemeris files copied into the folder.
+    const int slot =
+        app.Main()->OpenChart(ChartRadix, "Muster, Hans", "", platform::KitDate{1, 1, 2000}, false);
+    auto* chart = dynamic_cast<ChartWindow*>(app.Main()->ChartSlots[slot]);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->Horoscope1()->Valid()) << chart->Horoscope1()->Error;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    platform::DestroyWindow(app.MainWindow);
+    app.Done();
+  }
+  // The exit wrote into the same folder.
+  const QByteArray profile = ReadFile(data + "/Veroz.INI");
+  EXPECT_TRUE(profile.contains("Houses=Koch"));
+  EXPECT_TRUE(profile.contains("[WindowPos]"));
+  EXPECT_FALSE(QFileInfo::exists(data + "/data"));
+  model::Settings.HouseSystem = 0;
+}
+
 TEST_F(StartupRun, AFirstStartLeavesAReadyDataFolder) {
   {
     MainApplication app;
@@ -295,8 +348,7 @@ TEST_F(StartupRun, AFirstStartLeavesAReadyDataFolder) {
   again.InitApplication();
   again.InitInstance();
   ASSERT_NE(again.Main(), nullptr);
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1], NoTexts);
+  EXPECT_EQ(boxes, std::vector<std::string>{NoTexts});
   platform::DestroyWindow(again.MainWindow);
   again.Done();
 }
@@ -322,6 +374,45 @@ TEST(StartupChild, SecondStartHandsOver) {
   EXPECT_EQ(RunVeroz(argc, argv), 0);
 }
 
+// Run by the test below: a start that finds another instance holding the data
+// folder but not answering; its boxes go to the output.
+TEST(StartupChild, SecondStartCannotReachTheFirst) {
+  if (std::getenv("VEROZ_TEST_UNREACHABLE") == nullptr)
+    GTEST_SKIP() << "run by AStartThatCannotReachTheFirstSaysSoAndEnds";
+  platform::SetMessageBoxAnswer([](const platform::MessageBoxRequest& r) {
+    std::printf("box=%s: %s\n", r.caption.c_str(), r.text.c_str());
+    return platform::IDOK;
+  });
+  static int argc = 1;
+  static char arg0[] = "veroz";
+  static char* argv[] = {arg0, nullptr};
+  EXPECT_EQ(RunVeroz(argc, argv), ExitOtherInstance);
+  std::fflush(stdout);
+}
+
+TEST_F(StartupRun, AStartThatCannotReachTheFirstSaysSoAndEnds) {
+  // The lock is held, but nobody listens: the start neither runs nor hands over.
+  platform::SingleInstance first(InstanceSocketPath(platform::ProgramDirectory()));
+  ASSERT_TRUE(first.Lock());
+  QProcess second;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("VEROZ_TEST_UNREACHABLE", "1");
+  env.insert("VEROZ_HOME", data);
+  second.setProcessEnvironment(env);
+  second.setWorkingDirectory(elsewhere_.path());
+  second.start(QCoreApplication::applicationFilePath(),
+               {"--gtest_filter=StartupChild.SecondStartCannotReachTheFirst"});
+  ASSERT_TRUE(second.waitForFinished(30000));
+  const std::string out = second.readAllStandardOutput().toStdString();
+  EXPECT_EQ(second.exitCode(), 0) << out;
+  EXPECT_NE(out.find("box=Vaduzadi 2.0: Vaduzadi 2.0 is already running on the data folder " +
+                     platform::ProgramDirectory() + " but does not answer."),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(QFileInfo::exists(data));
+  EXPECT_TRUE(QDir(elsewhere_.path()).isEmpty());
+}
+
 class WatchedApplication : public MainApplication {
  public:
   bool ProcessAppMsg(platform::QueuedMessage& m) override {
@@ -336,7 +427,7 @@ class WatchedApplication : public MainApplication {
 TEST_F(StartupRun, ASecondStartHandsOverToTheFirst) {
   WatchedApplication app;
   platform::SingleInstance first(InstanceSocketPath(platform::ProgramDirectory()));
-  ASSERT_TRUE(first.Listen());
+  ASSERT_EQ(first.Start(platform::WM_SHOWWINDOW, 1, 0), platform::SingleInstance::Role::First);
   app.InitApplication();
   app.InitInstance();
   ASSERT_NE(app.Main(), nullptr);

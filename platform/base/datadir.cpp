@@ -4,6 +4,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+// Where the install puts the shared data, seen from the folder of the program.
+#ifndef VEROZ_SHARE_FROM_BIN
+#define VEROZ_SHARE_FROM_BIN "../share/veroz"
+#endif
 
 namespace platform {
 
@@ -15,11 +22,30 @@ std::string& OverrideDirectory()
     return dir;
 }
 
+std::string& OverrideInstallDirectory()
+{
+    static std::string dir;
+    return dir;
+}
+
 std::string WithSlash(std::string dir)
 {
     if (dir.empty() || dir.back() != '/')
         dir += '/';
     return dir;
+}
+
+// Relative to the current folder, cleaned of "." and "..".
+std::filesystem::path AbsolutePath(const std::string& name)
+{
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(name, ec);
+    return ec ? std::filesystem::path(name) : path.lexically_normal();
+}
+
+std::string Absolute(const std::string& dir)
+{
+    return WithSlash(AbsolutePath(dir).string());
 }
 
 std::string Env(const char* name)
@@ -38,6 +64,13 @@ std::string HomeDirectory()
     return ".";
 }
 
+std::string RunningProgram()
+{
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.string();
+}
+
 }  // namespace
 
 std::string ProgramDirectory()
@@ -45,16 +78,34 @@ std::string ProgramDirectory()
     if (!OverrideDirectory().empty())
         return OverrideDirectory();
     if (std::string dir = Env("VEROZ_HOME"); !dir.empty())
-        return WithSlash(dir);
+        return Absolute(dir);
     // Relative values of XDG_DATA_HOME are invalid and ignored.
     if (std::string xdg = Env("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/')
         return WithSlash(xdg) + "veroz/";
-    return WithSlash(HomeDirectory()) + ".local/share/veroz/";
+    return Absolute(WithSlash(HomeDirectory()) + ".local/share/veroz/");
 }
 
 void SetProgramDirectory(const std::string& dir)
 {
-    OverrideDirectory() = dir.empty() ? std::string() : WithSlash(dir);
+    OverrideDirectory() = dir.empty() ? std::string() : Absolute(dir);
+}
+
+std::string InstallDataDirectory(const std::string& programFile)
+{
+    const std::filesystem::path bin = AbsolutePath(programFile).parent_path();
+    return Absolute((bin / VEROZ_SHARE_FROM_BIN).string());
+}
+
+std::string InstallDataDirectory()
+{
+    if (!OverrideInstallDirectory().empty())
+        return OverrideInstallDirectory();
+    return InstallDataDirectory(RunningProgram());
+}
+
+void SetInstallDataDirectory(const std::string& dir)
+{
+    OverrideInstallDirectory() = dir.empty() ? std::string() : Absolute(dir);
 }
 
 }  // namespace platform

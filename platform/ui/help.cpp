@@ -23,8 +23,14 @@ std::string HelpPage(const std::string& helpFile, UINT command, unsigned long da
   std::string base = helpFile;
   const std::size_t dot = base.rfind('.');
   if (dot != std::string::npos) base.erase(dot);
-  const std::string page = command == HELP_INDEX ? "index.html" : std::to_string(data) + ".html";
-  return ProgramDirectory() + "help/" + base + "/" + page;
+  const std::string page =
+      "help/" + base + "/" + (command == HELP_INDEX ? "index.html" : std::to_string(data) + ".html");
+  // The data folder's page stands before the install's.
+  const std::string own = ProgramDirectory() + page;
+  if (QFileInfo::exists(QString::fromStdString(own))) return own;
+  const std::string installed = InstallDataDirectory() + page;
+  if (QFileInfo::exists(QString::fromStdString(installed))) return installed;
+  return own;
 }
 
 bool WinHelp(Window*, const std::string& helpFile, UINT command, unsigned long data) {

@@ -1,10 +1,15 @@
 #include "platform/ui/singleinstance.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QThread>
 #include <array>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "platform/ui/application.h"
@@ -16,6 +21,7 @@ namespace {
 // A hand-over is three little-endian 32-bit words: message, wParam, lParam.
 constexpr qint64 kRecordSize = 12;
 constexpr int kWaitMs = 1000;
+constexpr int kRetryMs = 20;
 
 void Put32(char* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -35,11 +41,49 @@ SingleInstance::SingleInstance(std::string socketPath) : path_(std::move(socketP
     if (dir.isEmpty()) dir = QDir::tempPath();
     path_ = (dir + "/veroz-" + QString::number(getuid()) + ".socket").toStdString();
   }
+  constexpr std::string_view suffix = ".socket";
+  lockPath_ = path_;
+  if (lockPath_.size() > suffix.size() && lockPath_.ends_with(suffix))
+    lockPath_.resize(lockPath_.size() - suffix.size());
+  lockPath_ += ".lock";
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+  // The socket goes first, so that a start that finds the lock free finds no
+  // listener left either.
+  server_.reset();
+  if (lockFd_ >= 0) close(lockFd_);
+}
 
-bool SingleInstance::PreviousInstance() const {
+SingleInstance::Role SingleInstance::Start(UINT message, WPARAM wParam, LPARAM lParam, int waitMs) {
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    if (Lock()) {
+      Listen();
+      return Role::First;
+    }
+    if (PostToFirst(message, wParam, lParam)) return Role::HandedOver;
+    if (clock.elapsed() >= waitMs) return lockFileFailed_ ? Role::NoLock : Role::Unreachable;
+    QThread::msleep(kRetryMs);
+  }
+}
+
+bool SingleInstance::Lock() {
+  if (lockFd_ >= 0) return true;
+  const int fd = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  lockFileFailed_ = fd < 0;
+  if (fd < 0) return false;
+  // The lock ends with the process, however it ends: it is never stale.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return false;
+  }
+  lockFd_ = fd;
+  return true;
+}
+
+bool SingleInstance::Answers() const {
   QLocalSocket socket;
   socket.connectToServer(QString::fromStdString(path_));
   const bool answered = socket.waitForConnected(kWaitMs);
@@ -51,9 +95,11 @@ bool SingleInstance::Listen() {
   server_ = std::make_unique<QLocalServer>();
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   const QString name = QString::fromStdString(path_);
+  // Holding the lock, any socket file is one left by an instance that ended
+  // without closing it.
+  if (lockFd_ >= 0) QLocalServer::removeServer(name);
   if (!server_->listen(name)) {
-    // A socket file left by an instance that ended without closing it.
-    if (PreviousInstance()) return false;
+    if (lockFd_ >= 0 || Answers()) return false;
     QLocalServer::removeServer(name);
     if (!server_->listen(name)) return false;
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <string>
 
@@ -34,6 +36,33 @@ TEST(HelpTest, ContextsOpenTheirPageOfTheProgramsHelpFolder) {
   SetHelpViewer({});
   // Without the page there is nothing to open.
   EXPECT_FALSE(WinHelp(nullptr, "Veroz.HLP", HELP_CONTEXT, 121));
+}
+
+TEST(HelpTest, TheInstallsPagesServeWhereTheDataFolderHasNone) {
+  testing::EnsureQtApp();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string home = dir.path().toStdString() + "/data/";
+  const std::string share = dir.path().toStdString() + "/share/veroz/";
+  SetProgramDirectory(home);
+  SetInstallDataDirectory(share);
+  QDir().mkpath(QString::fromStdString(home + "help/Veroz"));
+  QDir().mkpath(QString::fromStdString(share + "help/Veroz"));
+  for (const std::string& page : {share + "help/Veroz/10.html", share + "help/Veroz/20.html",
+                                  home + "help/Veroz/20.html"}) {
+    QFile f(QString::fromStdString(page));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  struct Case {
+    unsigned long context;
+    std::string page;
+  } cases[] = {{10, share + "help/Veroz/10.html"},  // only in the install
+               {20, home + "help/Veroz/20.html"},   // the data folder's wins
+               {30, home + "help/Veroz/30.html"}};  // in neither
+  for (const Case& c : cases)
+    EXPECT_EQ(HelpPage("Veroz.HLP", HELP_CONTEXT, c.context), c.page) << c.context;
+  SetInstallDataDirectory("");
+  SetProgramDirectory("");
 }
 
 TEST(MessageBoxTest, TheSeamAnswersWithTheRequest) {

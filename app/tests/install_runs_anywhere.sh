@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# An install to a prefix other than the configured one runs from there: every
+# file lands under the prefix, the program finds its library through its run
+# path, and, started from another folder on a fresh data folder, takes the
+# ephemeris files of the install. Usage: install_runs_anywhere.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "$work/out.log" ] && cat "$work/out.log" >&2; exit 1; }
+
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" > "$work/install.log"
+# Nothing outside the prefix.
+if grep -E '^-- (Installing|Up-to-date):' "$work/install.log" | grep -v -- " $prefix/"; then
+  fail "files installed outside $prefix"
+fi
+[ -x "$prefix/bin/veroz" ] || fail "no $prefix/bin/veroz"
+installed=$(cd "$prefix/share/veroz/ephe" 2>/dev/null && ls LRZ5_* CHI_* 2>/dev/null | sort || true)
+[ -n "$installed" ] || fail "no ephemeris files in $prefix/share/veroz/ephe"
+
+# A fresh data folder, named relatively from the folder the program starts in,
+# and a runtime folder of its own for the single-instance lock and socket.
+mkdir -p "$work/elsewhere" "$work/home"
+mkdir -m 700 "$work/run"
+cd "$work/elsewhere"
+export VEROZ_HOME=../home/data XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen
+"$prefix/bin/veroz" > "$work/out.log" 2>&1 &
+pid=$!
+
+# The program copies the install's ephemeris files into the data folder once
+# its main window is being built.
+for _ in $(seq 600); do
+  kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; pid=""; fail "the installed program ended"; }
+  copied=$(cd "$work/home/data" 2>/dev/null && ls LRZ5_* CHI_* 2>/dev/null | sort || true)
+  [ "$copied" = "$installed" ] && break
+  sleep 0.1
+done
+[ "$copied" = "$installed" ] || fail "the ephemeris files did not reach the data folder"
+# A relative data folder made current stays the same folder.
+[ ! -e "$work/home/home" ] || fail "a second data folder was made inside the first"
+
+# It runs: a second start on the same data folder hands over to it and ends.
+"$prefix/bin/veroz" >> "$work/out.log" 2>&1 || fail "the second start did not hand over"
+kill -0 "$pid" 2>/dev/null || fail "the installed program ended"
+echo "installed program runs from $prefix"
