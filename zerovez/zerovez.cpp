@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -134,7 +135,11 @@ ZV_EXPORT void SET_EPHE_PATH(char* szPath)
     // A text that does not fit keeps the previous directory.
     if (szPath == nullptr || std::strlen(szPath) >= sizeof ephe_path)
         return;
+    if (std::strcmp(ephe_path, szPath) == 0)
+        return;
     std::strcpy(ephe_path, szPath);
+    // Files and windows read under the old directory no longer belong to it.
+    forget_ephe_files();
 }
 
 ZV_EXPORT void GETZEROVEZVARS(LPREAL8 lpEkl, LPREAL8 lpNut)
@@ -598,6 +603,18 @@ INT2 refill_window(ephe_family& fam, REAL8 j0, INT4* window, REAL8* last_j0)
 }
 
 } // namespace
+
+void forget_ephe_files()
+{
+    for (ephe_family* fam : {&outer_family, &chiron_family}) {
+        if (fam->fp != nullptr)
+            std::fclose(fam->fp);
+        fam->fp = nullptr;
+        fam->open_nr = 0;
+    }
+    last_j0_outer = EMPTY_TIME;
+    last_j0_chiron = EMPTY_TIME;
+}
 
 INT2 lrz_file_posit(REAL8 jd, FILE** lrzfpp)
 {

@@ -78,6 +78,8 @@ void disturb(const kor* k, REAL8* al, REAL8* ar, REAL8 lk, REAL8 rk, REAL8 man);
 /* Heliocentric position of planets 5..9 and 12 from the ephemeris files. */
 INT2 outer_hel(INT2 planet, REAL8 jd_ad, REAL8* al, REAL8* ar, REAL8* az,
                REAL8* alp, REAL8* arp, REAL8* azp);
+/* Closes both families' streams and empties both windows. */
+void forget_ephe_files();
 /* Point the family's stream at the record of the full Julian day jd. */
 INT2 lrz_file_posit(REAL8 jd, FILE** lrzfpp);
 INT2 chi_file_posit(REAL8 jd, FILE** lrzfpp);
