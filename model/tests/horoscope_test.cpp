@@ -57,9 +57,9 @@ std::string MakeReply(const std::string& header, const std::vector<long>& lon,
 {
     std::string s = header;
     for (long v : lon)
-        s += "," + std::to_string(v);
+        s.append(",").append(std::to_string(v));
     for (long v : speed)
-        s += "," + std::to_string(v);
+        s.append(",").append(std::to_string(v));
     for (int b = 0; b < extraBlocks; ++b)
         for (int p = 0; p < 12; ++p)
             s += ",7";
