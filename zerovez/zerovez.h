@@ -6,9 +6,27 @@
 
 #include "zerovez/kosmalib.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #define ZV_EXPORT extern "C" __attribute__((visibility("default")))
+
+/* A real as an integer of type I without undefined behaviour: truncated
+ * toward zero, held to the range of I; NaN gives 0. */
+template <typename I>
+I trunc_to(REAL8 x)
+{
+    constexpr auto lo = static_cast<REAL8>(std::numeric_limits<I>::min());
+    constexpr auto hi = static_cast<REAL8>(std::numeric_limits<I>::max());
+    if (std::isnan(x))
+        return 0;
+    if (x <= lo)
+        return std::numeric_limits<I>::min();
+    if (x >= hi)
+        return std::numeric_limits<I>::max();
+    return static_cast<I>(x);
+}
 
 /* Planet numbers. */
 #define SUN 0

@@ -203,6 +203,10 @@ TEST(DayOfWeek, CountsFromTheEpoch)
     for (int i = 1; i < 10; ++i)
         EXPECT_EQ(day_of_week(2451545.0 + i), (5 + i) % 7) << i;
     EXPECT_EQ(day_of_week(2433282.0 - 3.0), (day_of_week(2433282.0) + 4) % 7);
+    // Beyond 32-bit day numbers the count goes on; 7e12 days are whole weeks.
+    EXPECT_EQ(day_of_week(2451545.0 + 7e12), 5);
+    EXPECT_EQ(day_of_week(2451545.0 - 7e12), 5);
+    EXPECT_EQ(day_of_week(std::nan("")), 0);
 }
 
 TEST(Getdc50, IsTheIdentityAtTheEpochAndARotation)
