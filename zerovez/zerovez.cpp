@@ -556,7 +556,7 @@ INT2 file_posit(ephe_family& fam, REAL8 jd, FILE** lrzfpp)
     if (J < 0 && J % EPHE_SPAN != 0)
         --n; // floor division
     const long recsize = fam.bodies * 3 * 4;
-    // n * EPHE_SPAN leaves 32 bits at the lowest day numbers.
+    // n * EPHE_SPAN overflows 32 bits at the lowest day numbers.
     const long day_in_file = J - static_cast<long>(n) * EPHE_SPAN;
     const long posit = day_in_file / EPHE_STEP * recsize;
     const std::string name = ephe_file_name(fam.prefix, n);
