@@ -111,10 +111,10 @@ double PlacidusStep(double x, double lon, double factor, double tanL, const Ecli
 }
 
 // The refinement converges on the point whose hour angle is the cusp's share of
-// its semi-arc, slowly near the polar circle (about ten steps at 66 degrees of
-// latitude, where two steps leave it half a degree short). Rounded to
-// centiseconds at every step it would stop a few centiseconds short there or
-// step between neighbours, so it goes on in full precision.
+// its semi-arc, slowly near the polar circle (two steps leave it over half a
+// degree off at 66 degrees of latitude). Rounded to centiseconds at every step it
+// would stop a few centiseconds short there or step between neighbours, so it
+// goes on in full precision.
 constexpr int PlacidusSteps = 50;
 
 // Placidus cusp at right-ascension offset from the ARMC, with the first pole and
