@@ -96,8 +96,31 @@ std::int64_t Midheaven(std::int64_t armc, double cosE)
     return NormCentisec(mc);
 }
 
+// One refinement step of a Placidus cusp in full precision, radians: the
+// declination of the cusp lon gives its ascensional difference, whose share
+// factor (1/3 or 2/3) gives the pole of the circle through the cusp; the cusp is
+// where that circle meets the ecliptic at right-ascension argument x.
+double PlacidusStep(double x, double lon, double factor, double tanL, const Ecliptic& e)
+{
+    const double tanD = std::tan(std::asin(std::sin(lon) * e.sinE));
+    // At declination 0 the pole takes its limit factor * tanL.
+    const double tanPole = std::fabs(tanD) < 1e-12
+                               ? factor * tanL
+                               : std::sin(std::asin(tanL * tanD) * factor) / tanD;
+    return std::atan2(std::sin(x), std::cos(x) * e.cosE - tanPole * e.sinE);
+}
+
+// The refinement converges on the point whose hour angle is the cusp's share of
+// its semi-arc, slowly near the polar circle (two steps leave it over half a
+// degree off at 66 degrees of latitude). Rounded to centiseconds at every step it
+// would stop a few centiseconds short there or step between neighbours, so it
+// goes on in full precision.
+constexpr int PlacidusSteps = 50;
+
 // Placidus cusp at right-ascension offset from the ARMC, with the first pole and
-// the factor of its trisection (k1 or k2).
+// the factor of its trisection (k1 or k2). Accuracy 2 and above refines until a
+// step moves the cusp by less than a centisecond; a cusp that the second step
+// left standing is kept as it is.
 std::int64_t PlacidusCusp(std::int64_t armc, std::int64_t offset, std::int64_t firstPole,
                           double factor, double tanL, std::int16_t accuracy, const Ecliptic& e)
 {
@@ -113,9 +136,23 @@ std::int64_t PlacidusCusp(std::int64_t armc, std::int64_t offset, std::int64_t f
         return AscendantOf(x, pole, e);
     };
     std::int64_t cusp = step(tanD);
-    if (accuracy > 1)
-        cusp = step(tanDecl(cusp));
-    return cusp;
+    if (accuracy <= 1)
+        return cusp;
+    cusp = step(tanDecl(cusp));
+    if (NormCentisec(step(tanDecl(cusp)) - cusp) == 0)
+        return cusp;
+
+    const double xRad = static_cast<double>(x) * RadPerCs;
+    const double share = factor / RadPerCs;
+    double lon = static_cast<double>(cusp) * RadPerCs;
+    for (int i = 0; i < PlacidusSteps; ++i) {
+        const double next = PlacidusStep(xRad, lon, share, tanL, e);
+        const double moved = std::remainder(next - lon, 2 * std::acos(-1.0)) * CsPerRad;
+        lon = next;
+        if (std::fabs(moved) < 1)
+            break;
+    }
+    return NormCentisec(Round(lon * CsPerRad));
 }
 
 }  // namespace

@@ -24,8 +24,9 @@ constexpr int CuspAscendant = 13;
 constexpr int CuspMidheaven = 14;
 
 // Fills cusp from the right ascension of the Midheaven armc, the geographic
-// latitude lat (north positive) and the obliquity ecl, all in centisec. Accuracy 2
-// or more adds a second refinement step to Placidus. Placidus and Koch at or
+// latitude lat (north positive) and the obliquity ecl, all in centisec. Placidus
+// takes one refinement step at accuracy 1 and refines until the cusp stands still
+// at accuracy 2 or more. Placidus and Koch at or
 // inside the polar circle (abs(lat) >= 90 degrees - ecl) give cusps 2 and 3 the
 // Ascendant and cusps 11 and 12 the Midheaven. Equal houses count from the
 // Ascendant, Vehlow houses from 15 degrees before it; both replace cusp 10 (cusp 14

@@ -53,26 +53,55 @@ const sdat sd[20] = {
     {291.8024, 2.184704167}, /* 19 Neptune */
 };
 
-const kor earthkor[] = {
+constexpr kor earthkor[EARTHKOR_ROWS + 1] = {
 #include "zerovez/tables/earthkor.inc"
 };
 
-const kor mercurykor[] = {
+constexpr kor mercurykor[MERCURYKOR_ROWS + 1] = {
 #include "zerovez/tables/mercurykor.inc"
 };
 
-const kor venuskor[] = {
+constexpr kor venuskor[VENUSKOR_ROWS + 1] = {
 #include "zerovez/tables/venuskor.inc"
 };
 
-const kor marskor[] = {
+constexpr kor marskor[MARSKOR_ROWS + 1] = {
 #include "zerovez/tables/marskor.inc"
 };
 
 /* The 93 rows of the lunar series, read whole. */
-const m45dat m45[M45_ROWS] = {
+constexpr m45dat m45[M45_ROWS] = {
 #include "zerovez/tables/m45.inc"
 };
+
+/* A generated table cut short is filled up with zero rows by the compiler, and
+ * one too long does not compile: each table must end exactly at its count. */
+namespace {
+
+constexpr bool ends_at(const kor* t, int rows)
+{
+    for (int r = 0; r < rows; ++r)
+        if (t[r].j == KOR_END)
+            return false;
+    return t[rows].j == KOR_END;
+}
+
+// Every term of the lunar series has an argument; a zero row is a missing one.
+constexpr bool no_zero_row(const m45dat* t, int rows)
+{
+    for (int r = 0; r < rows; ++r)
+        if (t[r].i0 == 0 && t[r].i1 == 0 && t[r].i2 == 0 && t[r].i3 == 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+static_assert(ends_at(earthkor, EARTHKOR_ROWS), "earthkor.inc: 86 rows and the end row");
+static_assert(ends_at(mercurykor, MERCURYKOR_ROWS), "mercurykor.inc: 24 rows and the end row");
+static_assert(ends_at(venuskor, VENUSKOR_ROWS), "venuskor.inc: 22 rows and the end row");
+static_assert(ends_at(marskor, MARSKOR_ROWS), "marskor.inc: 62 rows and the end row");
+static_assert(no_zero_row(m45, M45_ROWS), "m45.inc: 93 rows");
 
 const rmimadat rmima[13] = {
     {0.98296342, 1.01704665},   /* Sun */

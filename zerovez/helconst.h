@@ -44,6 +44,13 @@ struct m45dat {
     INT2 i0, i1, i2, i3;
     REAL8 lng, lat, par;
 };
+
+/* Rows of the generated tables (tools/zerovez-terms writes them); each
+ * perturbation table has one end row more. The sources check the counts. */
+constexpr int EARTHKOR_ROWS = 86;
+constexpr int MERCURYKOR_ROWS = 24;
+constexpr int VENUSKOR_ROWS = 22;
+constexpr int MARSKOR_ROWS = 62;
 constexpr int M45_ROWS = 93;
 
 struct rmimadat {
@@ -53,10 +60,10 @@ struct rmimadat {
 extern const eledata pd[5];   /* Earth, Moon, Mercury, Venus, Mars */
 extern const REAL8 ekld[4];   /* obliquity: deg, "/cy, "/cy^2, "/cy^3 */
 extern const sdat sd[20];
-extern const kor earthkor[];
-extern const kor mercurykor[];
-extern const kor venuskor[];
-extern const kor marskor[];
+extern const kor earthkor[EARTHKOR_ROWS + 1];
+extern const kor mercurykor[MERCURYKOR_ROWS + 1];
+extern const kor venuskor[VENUSKOR_ROWS + 1];
+extern const kor marskor[MARSKOR_ROWS + 1];
 extern const m45dat m45[M45_ROWS];
 extern const rmimadat rmima[13];
 

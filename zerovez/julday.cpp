@@ -28,6 +28,6 @@ ZV_EXPORT REAL8 JULDAY(INT2 month, INT2 day, INT2 year, REAL8 hour, INT2 gregfla
 
 INT2 day_of_week(REAL8 jd)
 {
-    const auto d = static_cast<INT4>(std::floor(jd - JdAdOffset - 1.5));
-    return static_cast<INT2>((d % 7 + 7) % 7);
+    const REAL8 r = std::fmod(std::floor(jd - JdAdOffset - 1.5), 7.0);
+    return trunc_to<INT2>(r < 0 ? r + 7 : r);
 }

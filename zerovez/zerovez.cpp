@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -51,6 +52,13 @@ void append_fixed8(std::string& s, REAL8 v)
         s.append(buf, r.ptr);
     else
         s.append("nan");
+}
+
+void append_general(std::string& s, REAL8 v)
+{
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    s.append(buf, r.ptr);
 }
 
 void diagnostic(const std::string& text)
@@ -134,7 +142,11 @@ ZV_EXPORT void SET_EPHE_PATH(char* szPath)
     // A text that does not fit keeps the previous directory.
     if (szPath == nullptr || std::strlen(szPath) >= sizeof ephe_path)
         return;
+    if (std::strcmp(ephe_path, szPath) == 0)
+        return;
     std::strcpy(ephe_path, szPath);
+    // Files and windows read under the old directory no longer belong to it.
+    forget_ephe_files();
 }
 
 ZV_EXPORT void GETZEROVEZVARS(LPREAL8 lpEkl, LPREAL8 lpNut)
@@ -532,12 +544,21 @@ std::string ephe_file_name(const char* prefix, INT4 n)
 // is open already, and seeks to that moment's record.
 INT2 file_posit(ephe_family& fam, REAL8 jd, FILE** lrzfpp)
 {
+    // A day that no 32-bit day number holds, or none at all, has no file.
+    if (!(jd >= -2147483648.0 && jd < 2147483648.0)) {
+        std::string text = std::string(fam.routine) + ": no file for JD ";
+        append_general(text, jd);
+        diagnostic(text + "\n");
+        return -1;
+    }
     const auto J = static_cast<INT4>(std::floor(jd));
     INT4 n = J / EPHE_SPAN;
     if (J < 0 && J % EPHE_SPAN != 0)
         --n; // floor division
     const long recsize = fam.bodies * 3 * 4;
-    const long posit = static_cast<long>((J - n * EPHE_SPAN) / EPHE_STEP) * recsize;
+    // n * EPHE_SPAN overflows 32 bits at the lowest day numbers.
+    const long day_in_file = J - static_cast<long>(n) * EPHE_SPAN;
+    const long posit = day_in_file / EPHE_STEP * recsize;
     const std::string name = ephe_file_name(fam.prefix, n);
 
     if (*lrzfpp == nullptr || n != fam.open_nr) {
@@ -598,6 +619,18 @@ INT2 refill_window(ephe_family& fam, REAL8 j0, INT4* window, REAL8* last_j0)
 }
 
 } // namespace
+
+void forget_ephe_files()
+{
+    for (ephe_family* fam : {&outer_family, &chiron_family}) {
+        if (fam->fp != nullptr)
+            std::fclose(fam->fp);
+        fam->fp = nullptr;
+        fam->open_nr = 0;
+    }
+    last_j0_outer = EMPTY_TIME;
+    last_j0_chiron = EMPTY_TIME;
+}
 
 INT2 lrz_file_posit(REAL8 jd, FILE** lrzfpp)
 {

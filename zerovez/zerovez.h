@@ -6,9 +6,27 @@
 
 #include "zerovez/kosmalib.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #define ZV_EXPORT extern "C" __attribute__((visibility("default")))
+
+/* A real as an integer of type I without undefined behaviour: truncated
+ * toward zero, held to the range of I; NaN gives 0. */
+template <typename I>
+I trunc_to(REAL8 x)
+{
+    constexpr auto lo = static_cast<REAL8>(std::numeric_limits<I>::min());
+    constexpr auto hi = static_cast<REAL8>(std::numeric_limits<I>::max());
+    if (std::isnan(x))
+        return 0;
+    if (x <= lo)
+        return std::numeric_limits<I>::min();
+    if (x >= hi)
+        return std::numeric_limits<I>::max();
+    return static_cast<I>(x);
+}
 
 /* Planet numbers. */
 #define SUN 0
@@ -78,6 +96,8 @@ void disturb(const kor* k, REAL8* al, REAL8* ar, REAL8 lk, REAL8 rk, REAL8 man);
 /* Heliocentric position of planets 5..9 and 12 from the ephemeris files. */
 INT2 outer_hel(INT2 planet, REAL8 jd_ad, REAL8* al, REAL8* ar, REAL8* az,
                REAL8* alp, REAL8* arp, REAL8* azp);
+/* Closes both families' streams and empties both windows. */
+void forget_ephe_files();
 /* Point the family's stream at the record of the full Julian day jd. */
 INT2 lrz_file_posit(REAL8 jd, FILE** lrzfpp);
 INT2 chi_file_posit(REAL8 jd, FILE** lrzfpp);

@@ -116,7 +116,7 @@ TEST_F(MainWindowTest, TheEleventhChartReplacesTheOneAfterTheCurrent) {
   for (const Case& c : cases) {
     closed.clear();
     MainWindow* w = Make();
-    for (int i = 1; i <= ChartSlotCount; ++i) Open(*w, "P" + std::to_string(i));
+    for (int i = 1; i <= ChartSlotCount; ++i) Open(*w, std::string("P").append(std::to_string(i)));
     platform::SendMessage(w, MsgChartActivated, static_cast<platform::WPARAM>(c.current), 0);
     EXPECT_EQ(w->CurrentSlot, c.current);
     EXPECT_EQ(Open(*w, "Eleventh"), c.victim) << "current " << c.current;

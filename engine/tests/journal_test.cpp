@@ -246,7 +246,7 @@ TEST_F(Journal, ACutOffProgramLeavesTheFileBeforeOrAfterEachChange) {
   for (int i = 0; i < 60; ++i) {
     bool insert = i % 3 != 1;
     int k = static_cast<int>(rng() % 1500);
-    std::string added = "M" + Name(k).substr(1);
+    std::string added = std::string("M").append(Name(k).substr(1));
     steps.push_back({insert, insert ? added : Name(k), insert ? 5000 + i : k + 1});
   }
   // Deletions of neighbours make pages merge.

@@ -180,7 +180,7 @@ TEST_F(Lifecycle, ReadOnlyOpenOfAnUnfinishedJournalChangesNothing) {
 // the index is whole again, with or without the interrupted key.
 TEST_F(Lifecycle, OpenReplaysAJournalLeftByACrash) {
   FileBlock* fb = Make("CRASH", {{6, false}}, true);
-  for (int i = 0; i < 62; ++i) AddKey(fb, 1, i + 1, "K" + std::to_string(100 + i));
+  for (int i = 0; i < 62; ++i) AddKey(fb, 1, i + 1, std::string("K").append(std::to_string(100 + i)));
   CloseFileBlock(fb);
   int crashes = 0;
   for (int cut = 1; cut <= 8; ++cut) {

@@ -56,7 +56,7 @@ TEST_F(Records, AddGetPutDeleteAndTheFreeChain) {
 // later add would hand out the same slot.
 TEST_F(Records, AFreeSlotIsNeitherDeletedTwiceNorRead) {
   FileBlock* fb = Make("FREE", {});
-  for (int i = 1; i <= 4; ++i) Add(fb, "r" + std::to_string(i));
+  for (int i = 1; i <= 4; ++i) Add(fb, std::string("r").append(std::to_string(i)));
   DeleteRecord(fb, 2);
   DeleteRecord(fb, 4);
   DeleteRecord(fb, 2);

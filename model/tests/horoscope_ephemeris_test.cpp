@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -35,32 +34,15 @@ const Case Cases[] = {
 #include "model/tests/horoscope_cases.inc"
 };
 
-// The ephemeris directory of the source tree, or empty while its files are not
-// there. The tree is the one this file was compiled from unless the environment
-// names another.
+// The ephemeris directory of the source tree this test was built from, unless
+// the environment names another tree.
 std::string EphemerisDirectory()
 {
     const char* source = std::getenv("VEROZ_SOURCE_DIR");
     const std::filesystem::path root =
-        source != nullptr
-            ? std::filesystem::path(source)
-            : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-    const std::filesystem::path dir = root / "zerovez" / "ephe";
-    if (!std::filesystem::exists(dir / "LRZ5_24"))
-        return {};
-    return dir.string() + "/";
+        source != nullptr && *source != '\0' ? source : VEROZ_SOURCE_DIR;
+    return (root / "zerovez" / "ephe").string() + "/";
 }
-
-// The lunar series as generated; with only its reference rows the Moon is
-// coarser and its comparison is loosened.
-struct MoonRow {
-    int i0, i1, i2, i3;
-    double lng, lat, par;
-};
-const MoonRow MoonRows[] = {
-#include "zerovez/tables/m45.inc"
-};
-const bool MoonSeriesFull = std::size(MoonRows) == 93;
 
 double Gap(double a, double b)
 {
@@ -80,8 +62,7 @@ double Deg(centisec v)
 TEST(HoroscopeEphemeris, BirthsMatchIndependentPositionsAndCusps)
 {
     std::string dir = EphemerisDirectory();
-    if (dir.empty())
-        GTEST_SKIP() << "the ephemeris files zerovez/ephe/LRZ5_* are not in the source tree";
+    ASSERT_TRUE(std::filesystem::exists(dir + "LRZ5_24")) << dir;
     SET_EPHE_PATH(dir.data());
 
     // Light time, aberration and nutation apply on both sides. The library's
@@ -90,9 +71,9 @@ TEST(HoroscopeEphemeris, BirthsMatchIndependentPositionsAndCusps)
     // sidereal time's error (a simplified mean sidereal time against the apparent
     // one).
     const double planetTolerance = 0.01;  // degrees
-    const double moonTolerance = MoonSeriesFull ? 0.01 : 0.2;
+    const double moonTolerance = 0.01;
     const double speedTolerance = 0.01;  // degrees per day
-    const double moonSpeedTolerance = MoonSeriesFull ? 0.05 : 0.1;
+    const double moonSpeedTolerance = 0.05;
     const double mercurySpeedTolerance = 0.15;
     const double siderealTolerance = 2.0 / 3600;  // hours
     const double cuspTolerance = 0.03;            // degrees

@@ -57,9 +57,9 @@ std::string MakeReply(const std::string& header, const std::vector<long>& lon,
 {
     std::string s = header;
     for (long v : lon)
-        s += "," + std::to_string(v);
+        s.append(",").append(std::to_string(v));
     for (long v : speed)
-        s += "," + std::to_string(v);
+        s.append(",").append(std::to_string(v));
     for (int b = 0; b < extraBlocks; ++b)
         for (int p = 0; p < 12; ++p)
             s += ",7";
@@ -289,6 +289,46 @@ TEST(HoroscopeSiderealTime, GregorianDatesKeepTheValuesOfTheDayNumberMethod)
                           SiderealTimeByDayNumbers(d, h, lon))
                     << d.Year() << "-" << int(d.Month) << "-" << int(d.Day) << " " << h << " "
                     << lon;
+}
+
+// Moments whose sidereal time comes out exactly 24, 12 or 0 hours (longitudes
+// found by bisection on the 6-byte reals): those three values are replaced by
+// 23.99, 12.01 and 0.01. A millionth of a degree of longitude off, the time is
+// left as it comes.
+TEST(HoroscopeSiderealTime, ExactTwentyFourTwelveAndZeroHoursAreMovedOffTheAxes)
+{
+    struct Row {
+        PackedDate date;
+        double hour, longitude;  // longitude a 6-byte real, written exactly
+        double exact, replaced;
+    };
+    const Row rows[] = {
+        {MakePackedDate(2000, 3, 29), 11.5, -0x1.dccf2f9186p+6, 24.0, 23.989999999990687},
+        {MakePackedDate(2002, 3, 30), 11.5, 0x1.0b6b3ba3c2p+6, 24.0, 23.989999999990687},
+        {MakePackedDate(1991, 3, 30), 23.5, 0x1.fa0629b5b2p+6, 12.0, 12.009999999994761},
+        {MakePackedDate(1998, 3, 29), 23.5, -0x1.f1a61ad822p+6, 12.0, 12.009999999994761},
+        {MakePackedDate(2013, 3, 22), 12.01, 0x1.b9cb29c57ep+6, 0.0, 0.010000000000005116},
+        {MakePackedDate(2000, 3, 30), -12.5, -0x1.d96bafa02ap+6, 0.0, 0.010000000000005116},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.date.Year() << "-" << int(r.date.Month) << "-"
+                                        << int(r.date.Day) << " " << r.hour << " " << r.longitude);
+        ASSERT_EQ(RoundToReal6(r.longitude), r.longitude);
+        ASSERT_EQ(SiderealTimeByDayNumbers(r.date, r.hour, r.longitude), r.exact);
+        const Real6 lst = SiderealTime(r.date, r.hour, r.longitude, true);
+        EXPECT_EQ(static_cast<double>(lst), r.replaced);
+        EXPECT_EQ(lst.Bytes, Real6(r.replaced).Bytes);
+        for (double off : {-1e-6, 1e-6}) {
+            const double lon = RoundToReal6(r.longitude + off);
+            const double near = static_cast<double>(SiderealTime(r.date, r.hour, lon, true));
+            EXPECT_EQ(near, SiderealTimeByDayNumbers(r.date, r.hour, lon)) << off;
+            EXPECT_NE(near, r.exact) << off;
+            EXPECT_NE(near, r.replaced) << off;
+        }
+    }
+    EXPECT_EQ(static_cast<double>(Real6(23.99)), 23.989999999990687);
+    EXPECT_EQ(static_cast<double>(Real6(12.01)), 12.009999999994761);
+    EXPECT_EQ(static_cast<double>(Real6(0.01)), 0.010000000000005116);
 }
 
 TEST(HoroscopeSiderealTime, RunsOnSteadilyAcrossNoonMidnightAndTheDateLine)

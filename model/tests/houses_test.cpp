@@ -183,7 +183,7 @@ TEST(Houses, AnglesAndQuadrantSystemsAgreeWithSphericalGeometry)
         std::uint8_t system;
         const char* name;
         std::function<double(const Sky&, int)> reference;
-        long tolerance;  // centisec; Placidus: up to 55 degrees of latitude
+        long tolerance;  // centisec
     } systems[] = {
         {HouseRegiomontanus, "Regiomontanus",
          [](const Sky& s, int c) { return RefRegiomontanus(s, c == 11 ? 30 : c == 12 ? 60 : c == 2 ? 120 : 150); },
@@ -191,7 +191,7 @@ TEST(Houses, AnglesAndQuadrantSystemsAgreeWithSphericalGeometry)
         {HouseCampanus, "Campanus",
          [](const Sky& s, int c) { return RefCampanus(s, c == 11 ? 60 : c == 12 ? 30 : c == 2 ? -30 : -60); },
          20},
-        {HousePlacidus, "Placidus", RefPlacidus, 300},
+        {HousePlacidus, "Placidus", RefPlacidus, 2},
         {HouseKoch, "Koch", RefKoch, 20},
     };
     for (double lat : {-60.0, -47.3, -20.0, 0.5, 10.0, 40.7, 46.95, 52.5, 60.0, 65.0}) {
@@ -203,15 +203,30 @@ TEST(Houses, AnglesAndQuadrantSystemsAgreeWithSphericalGeometry)
                 long asc = std::lround(RefAscendant(armc, lat) * CsPerDeg);
                 EXPECT_LE(std::labs(Diff(c[CuspMidheaven], mc)), 2) << "MC " << armc << " " << lat;
                 EXPECT_LE(std::labs(Diff(c[CuspAscendant], asc)), 2) << "ASC " << armc << " " << lat;
-                // Two refinement steps of Placidus converge slowly near the polar
-                // circle: within 20 arc seconds at 60 degrees, 10 arc minutes at 65.
-                long tolerance = s.tolerance;
-                if (s.system == HousePlacidus && std::fabs(lat) > 55)
-                    tolerance = std::fabs(lat) > 60 ? 60000 : 2000;
                 for (int cusp : QuadrantCusps) {
                     long ref = std::lround(s.reference(sky, cusp) * CsPerDeg);
-                    EXPECT_LE(std::labs(Diff(c[static_cast<std::size_t>(cusp)], ref)), tolerance)
+                    EXPECT_LE(std::labs(Diff(c[static_cast<std::size_t>(cusp)], ref)), s.tolerance)
                         << s.name << " cusp " << cusp << " armc " << armc << " lat " << lat;
+                }
+            }
+        }
+    }
+}
+
+// Births in the north: Oslo, Helsinki, Reykjavik, Fairbanks, Oulu and up to the
+// polar circle, where the refinement needs many steps.
+TEST(Houses, PlacidusConvergesOnTheTrisectedSemiArcsUpToThePolarCircle)
+{
+    const double lats[] = {50.0, 55.0, 58.0, 59.91, 60.17, 62.0, 64.15, 64.84, 65.01, 65.5, 66.0};
+    for (double lat : lats) {
+        for (double sign : {1.0, -1.0}) {
+            for (double armc = 0.25; armc < 360; armc += 4.75) {
+                Sky sky{armc, sign * lat};
+                CuspArray c = Compute(armc, sign * lat, HousePlacidus);
+                for (int cusp : QuadrantCusps) {
+                    long ref = std::lround(RefPlacidus(sky, cusp) * CsPerDeg);
+                    EXPECT_LE(std::labs(Diff(c[static_cast<std::size_t>(cusp)], ref)), 2)
+                        << "cusp " << cusp << " armc " << armc << " lat " << sign * lat;
                 }
             }
         }

@@ -97,7 +97,7 @@ protected:
         for (const StoredText& t : texts) {
             src += "@";
             for (std::uint8_t k : t.key)
-                src += " " + std::to_string(k);
+                src.append(" ").append(std::to_string(k));
             src += "\n" + t.source + "\n";
         }
         return src;

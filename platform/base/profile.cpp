@@ -220,7 +220,7 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
             return true;
         if (!lines.empty() && !Trim(lines.back()).empty())
             lines.emplace_back();
-        lines.push_back("[" + std::string(sec) + "]");
+        lines.push_back(std::string("[").append(sec).append("]"));
         lines.push_back(*newLine);
         return WriteProfile(file, text);
     }

@@ -40,18 +40,13 @@ struct Worst {
 
 class Accuracy : public ::testing::Test {
 protected:
-    // The source tree from the environment, else from this file's own path.
+    // The source tree from the environment, else the one this test was built
+    // from (this file's own path may be relative to the build folder).
     void SetUp() override
     {
-        std::string source;
-        if (const char* env = std::getenv("VEROZ_SOURCE_DIR"); env != nullptr && *env != '\0') {
+        std::string source = VEROZ_SOURCE_DIR;
+        if (const char* env = std::getenv("VEROZ_SOURCE_DIR"); env != nullptr && *env != '\0')
             source = env;
-        } else {
-            source = __FILE__;
-            const size_t at = source.rfind("/zerovez/tests/");
-            ASSERT_NE(at, std::string::npos) << "VEROZ_SOURCE_DIR is not set";
-            source.resize(at);
-        }
         reference::use_source_ephemeris(source);
     }
 

@@ -181,6 +181,48 @@ TEST_F(CalcservTest, NacalcFillsAllThirteenBodies)
         EXPECT_EQ(lon2[p], lon[p]);
 }
 
+// A moment far outside every file fails as a missing file does (the message
+// names the first record of the window).
+TEST_F(CalcservTest, FarMomentsFailAtTheFirstFileBody)
+{
+    const struct {
+        double jd_ad;
+        INT2 plalist;
+        const char* error;
+        const char* message;
+    } cases[] = {
+        {1e8, 0x0FFF, "error at planet 5", "lrz_file_posit: file %LRZ5_1024 does not exist\n"},
+        {1e12, 0x0FFF, "error at planet 5", "lrz_file_posit: no file for JD 1000002433120.5\n"},
+        {-1e12, 0x1000, "error at planet 12", "chi_file_posit: no file for JD -999997566879.5\n"},
+        {std::nan(""), 0x0FFF, "error at planet 5", "lrz_file_posit: no file for JD nan\n"},
+        {HUGE_VAL, 0, "error at planet 5", "lrz_file_posit: no file for JD inf\n"},
+    };
+    for (const auto& c : cases) {
+        std::string message = c.message;
+        if (const size_t at = message.find('%'); at != std::string::npos)
+            message.replace(at, 1, dir_.path());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(CALCSERV(0, c.jd_ad, 0xF8, c.plalist, reply_), -1) << c.jd_ad;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), message) << c.jd_ad;
+        EXPECT_STREQ(reply_, c.error) << c.jd_ad;
+    }
+}
+
+// The theories of the inner bodies answer any moment; what no 32-bit
+// centisecond holds is held to the nearer end, and NaN reads 0.
+TEST_F(CalcservTest, UnrepresentableValuesOfTheInnerBodiesAreHeldInRange)
+{
+    // A hundred million days on, the obliquity polynomial runs past 2^31 centiseconds.
+    ASSERT_EQ(CALCSERV(0, 1e8, 0xF8, 0x1F, reply_), 0);
+    EXPECT_EQ(fields(reply_)[4], "2147483647") << reply_;
+
+    ASSERT_EQ(CALCSERV(0, std::nan(""), 0xF8, 0x1F, reply_), 0);
+    const std::vector<std::string> f = fields(reply_);
+    ASSERT_EQ(f.size(), 6u + 5 * 5) << reply_;
+    for (size_t i = 4; i < 6 + 4 * 5; ++i)
+        EXPECT_EQ(f[i], "0") << i << " " << reply_;
+}
+
 TEST(Nacalc, MarksMissingBodiesAndGoesOn)
 {
     zvtest::EpheDir empty;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 struct Date {
@@ -72,6 +74,24 @@ TEST(Revjul, RoundTripsThroughJulday)
     }
 }
 
+TEST(Revjul, YearsBeyondSixteenBitsAreHeldToTheRange)
+{
+    const struct {
+        double jd;
+        INT2 year;
+    } cases[] = {{1e12, 32767}, {1e300, 32767}, {-1e12, -32768}, {std::nan(""), 0}};
+    for (const auto& c : cases) {
+        INT2 m = 99, d = 99, y = 99;
+        double hour = 0;
+        REVJUL(c.jd, 1, &m, &d, &y, &hour);
+        EXPECT_EQ(y, c.year) << c.jd;
+        if (std::isnan(c.jd)) {
+            EXPECT_EQ(m, 0);
+            EXPECT_EQ(d, 0);
+        }
+    }
+}
+
 TEST(Deltat, MeetsTheBranchesAtTheirEdges)
 {
     const struct {
@@ -89,6 +109,23 @@ TEST(Deltat, MeetsTheBranchesAtTheirEdges)
     for (const auto& c : cases)
         EXPECT_NEAR(DELTAT(c.jd - JdAdOffset) * 86400.0, c.seconds, c.tolerance) << c.jd;
     EXPECT_NEAR(DELTAT(2451545.0 - JdAdOffset), 0.000716435, 1e-9);
+}
+
+TEST(Deltat, FarMomentsTakeTheirParabola)
+{
+    auto after2000 = [](double jd_ad) {
+        const double cy = ((jd_ad + 18262.0) / 365.25 + 100.0) / 100.0;
+        return (25.5 * cy * cy - 102.0 + 61.9) / 86400.0;
+    };
+    auto before948 = [](double jd_ad) {
+        const double cy = ((jd_ad + 18262.0) / 365.25 + 100.0) / 100.0;
+        return (320.0 * cy + 1361.7 + 44.3 * cy * cy) / 86400.0;
+    };
+    for (double jd_ad : {1e12, 1e15, 1e150})
+        EXPECT_DOUBLE_EQ(DELTAT(jd_ad), after2000(jd_ad)) << jd_ad;
+    for (double jd_ad : {-1e12, -1e15, -1e150})
+        EXPECT_DOUBLE_EQ(DELTAT(jd_ad), before948(jd_ad)) << jd_ad;
+    EXPECT_TRUE(std::isnan(DELTAT(std::nan(""))));
 }
 
 TEST(Deltat, TableRowsAtTheStartOfTheirYears)

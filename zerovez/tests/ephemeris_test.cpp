@@ -176,6 +176,45 @@ TEST(EphemerisPath, TooLongTextKeepsThePreviousDirectory)
               "lrz_file_posit: file " + longest + "LRZ5_28 does not exist\n");
 }
 
+TEST(EphemerisPath, ChangedDirectoryDropsTheOpenFilesAndWindows)
+{
+    EpheDir full;
+    full.write_outer(24);
+    full.write_chiron(24);
+    EpheDir empty;
+    auto missing = [&](const char* prefix) {
+        return std::string(prefix == std::string("LRZ5_") ? "lrz_file_posit" : "chi_file_posit") +
+               ": file " + empty.path() + prefix + "24 does not exist\n";
+    };
+    // The same moment (served by the window before) and another window of
+    // the same files (served by the open streams before).
+    for (double jd : {2451545.0, 2452545.0}) {
+        full.use();
+        expect_fixture(5, 2451545.0);
+        expect_fixture(12, 2451545.0);
+        empty.use();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(hel(5, jd).rc, -1) << jd;
+        EXPECT_EQ(hel(12, jd).rc, -1) << jd;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), missing("LRZ5_") + missing("CHI_"))
+            << jd;
+    }
+    full.use();
+    expect_fixture(7, 2452545.0);
+    expect_fixture(12, 2452545.0);
+}
+
+TEST(EphemerisPath, SameDirectoryAgainKeepsTheWindow)
+{
+    EpheDir dir;
+    dir.write_outer(24);
+    dir.use();
+    expect_fixture(5, 2451545.0);
+    dir.remove("LRZ5_24");
+    dir.use();
+    expect_fixture(6, 2451545.0);
+}
+
 TEST(EphemerisReader, OtherPlanetsAreRefusedByHel)
 {
     for (int planet : {-1, 1, 10, 11, 13}) {

@@ -203,6 +203,10 @@ TEST(DayOfWeek, CountsFromTheEpoch)
     for (int i = 1; i < 10; ++i)
         EXPECT_EQ(day_of_week(2451545.0 + i), (5 + i) % 7) << i;
     EXPECT_EQ(day_of_week(2433282.0 - 3.0), (day_of_week(2433282.0) + 4) % 7);
+    // Beyond 32-bit day numbers the count goes on; 7e12 days are whole weeks.
+    EXPECT_EQ(day_of_week(2451545.0 + 7e12), 5);
+    EXPECT_EQ(day_of_week(2451545.0 - 7e12), 5);
+    EXPECT_EQ(day_of_week(std::nan("")), 0);
 }
 
 TEST(Getdc50, IsTheIdentityAtTheEpochAndARotation)
@@ -246,9 +250,7 @@ TEST(Tables, HoldTheReferenceRows)
     EXPECT_EQ(m45[0].i3, 4);
     EXPECT_EQ(m45[0].lng, 13.902);
     EXPECT_EQ(m45[1].lng, 2369.912);
-    int last = M45_ROWS - 1;
-    while (last > 0 && m45[last].lng == 0.0)
-        --last;
+    const int last = M45_ROWS - 1;
     EXPECT_EQ(m45[last].i0, 2);
     EXPECT_EQ(m45[last].i1, -1);
     EXPECT_EQ(m45[last].lng, -0.352);
@@ -266,6 +268,34 @@ TEST(Tables, HoldTheReferenceRows)
     for (int y = 1990; y < 2000; ++y)
         EXPECT_EQ(dt[y + 1 - 1637] - dt[y - 1637], 50) << y;
     EXPECT_EQ(std::size(sd), 20u);
+}
+
+// The accuracy of the theories rests on the whole generated tables: the
+// perturbation tables end at their row counts, the lunar series and delta T
+// fill their arrays.
+TEST(Tables, HoldTheirGeneratedRowCounts)
+{
+    auto rows = [](const kor* t) {
+        int n = 0;
+        while (t[n].j != KOR_END)
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(rows(earthkor), 86);
+    EXPECT_EQ(rows(mercurykor), 24);
+    EXPECT_EQ(rows(venuskor), 22);
+    EXPECT_EQ(rows(marskor), 62);
+    EXPECT_EQ(std::size(earthkor), 87u);
+    EXPECT_EQ(std::size(mercurykor), 25u);
+    EXPECT_EQ(std::size(venuskor), 23u);
+    EXPECT_EQ(std::size(marskor), 63u);
+
+    ASSERT_EQ(std::size(m45), 93u);
+    for (const m45dat& m : m45)
+        EXPECT_FALSE(m.i0 == 0 && m.i1 == 0 && m.i2 == 0 && m.i3 == 0 && m.lng == 0.0 &&
+                     m.lat == 0.0 && m.par == 0.0);
+    ASSERT_EQ(std::size(dt), 364u);
+    EXPECT_EQ(dt[363], 6190);
 }
 
 } // namespace

@@ -5,35 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iterator>
 
 namespace {
-
-// The generated tables, counted here: with only their reference rows the
-// theories are coarser and the comparisons below are loosened or skipped.
-struct KorRow {
-    int j, i;
-    double lampl, lphase;
-    long rampl;
-    double rphase;
-    int k;
-};
-const KorRow earth_rows[] = {
-#include "zerovez/tables/earthkor.inc"
-};
-const KorRow venus_rows[] = {
-#include "zerovez/tables/venuskor.inc"
-};
-struct MoonRow {
-    int i0, i1, i2, i3;
-    double lng, lat, par;
-};
-const MoonRow moon_rows[] = {
-#include "zerovez/tables/m45.inc"
-};
-const bool earth_full = std::size(earth_rows) == 87;
-const bool venus_full = std::size(venus_rows) == 23;
-const bool moon_full = std::size(moon_rows) == 93;
 
 struct Pos {
     INT2 rc;
@@ -60,8 +33,8 @@ TEST(Positions, SunMatchesPublishedPosition)
     // 1992 October 13.0 TD: apparent longitude 199 deg 54' 21.82", R 0.99760775 AU.
     const Pos s = calc(0, 2448908.5, 0);
     ASSERT_EQ(s.rc, 0);
-    EXPECT_LT(gap(s.lng, 199.906061), earth_full ? 0.002 : 0.01);
-    EXPECT_NEAR(s.rad, 0.99760775, earth_full ? 1e-5 : 3e-5);
+    EXPECT_LT(gap(s.lng, 199.906061), 0.002);
+    EXPECT_NEAR(s.rad, 0.99760775, 1e-5);
     EXPECT_NEAR(s.speed, 0.99, 0.01);
 }
 
@@ -73,7 +46,7 @@ TEST(Positions, VenusMatchesPublishedPositions)
     HELUP(jd - JdAdOffset);
     double l, r, z, lp, rp, zp;
     ASSERT_EQ(HEL(3, jd - JdAdOffset, &l, &r, &z, &lp, &rp, &zp), 0);
-    const double tol = venus_full && earth_full ? 0.002 : 0.01;
+    const double tol = 0.002;
     EXPECT_LT(gap(l, 26.11428), tol);
     EXPECT_NEAR(std::asin(z / r) * 57.2957795130823, -2.62070, 0.001);
     EXPECT_NEAR(r, 0.724603, 3e-5);
@@ -87,8 +60,6 @@ TEST(Positions, VenusMatchesPublishedPositions)
 
 TEST(Positions, MoonMatchesPublishedPosition)
 {
-    if (!moon_full)
-        GTEST_SKIP() << "the lunar series holds only its reference rows";
     // 1992 April 12.0 TD: apparent longitude 133.162655, latitude -3.229126,
     // distance 368409.7 km.
     const Pos m = calc(1, 2448724.5, CALC_SPEED);
@@ -161,8 +132,6 @@ TEST(Positions, MoonStaysInItsRanges)
 
 TEST(Positions, TrueNodeStaysNearTheMeanNode)
 {
-    if (!moon_full)
-        GTEST_SKIP() << "the lunar series holds only its reference rows";
     for (double jd = 2451545.0; jd < 2451545.0 + 400.0; jd += 3.1) {
         const Pos t = calc(11, jd, 0);
         const Pos m = calc(10, jd, 0);

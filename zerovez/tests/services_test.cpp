@@ -23,6 +23,22 @@ TEST(Services, D2LRoundsHalfAwayFromZero)
         EXPECT_EQ(D2L(c.x), c.expected) << c.x;
 }
 
+TEST(Services, D2LHoldsValuesBeyondItsRangeToTheNearerEnd)
+{
+    const double inf = HUGE_VAL;
+    const struct {
+        double x;
+        INT4 expected;
+    } cases[] = {{2147483646.5, 2147483647},   {2147483647.4, 2147483647},
+                 {2147483647.5, 2147483647},   {1e10, 2147483647},
+                 {inf, 2147483647},            {-2147483647.5, -2147483647 - 1},
+                 {-2147483648.4, -2147483647 - 1}, {-2147483648.5, -2147483647 - 1},
+                 {-1e300, -2147483647 - 1},    {-inf, -2147483647 - 1},
+                 {std::nan(""), 0},            {-std::nan(""), 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(D2L(c.x), c.expected) << c.x;
+}
+
 TEST(Services, SMOD8360TakesOneStepOnly)
 {
     const Unary cases[] = {{-30, 330}, {725, 365}, {360, 0}, {0, 0}, {359.5, 359.5}, {-360, 0}};
