@@ -198,8 +198,12 @@ void ChartWindow::Close() {
     platform::WindowPos pos{};
     if (GetWindowPlacement(pos)) model::WriteWindowPos(PlacementKey().c_str(), pos);
   }
-  // The popups opened for this chart show its data sets: they go first.
-  while (!Children().empty()) delete Children().back();
+  // The popups opened for this chart show its data sets: they go first. A close
+  // during the click (the interpretation text being built among them) leaves
+  // them until the object goes with its data sets.
+  if (!inClick_ || !*alive_) {
+    while (!Children().empty()) delete Children().back();
+  }
   if (Parent() != nullptr)
     platform::SendMessage(Parent(), ChartClosedMessage, static_cast<platform::WPARAM>(number_), 0);
 }
@@ -295,6 +299,12 @@ ChartWindow* MakeChartWindow(Window* parent, int number, std::uint8_t kind, std:
     return nullptr;
   }
   return new ChartWindow(parent, number, std::move(data), blackWhite);
+}
+
+void DisposeChartWindow(Window* window) {
+  if (!platform::IsWindow(window)) return;
+  if (auto* chart = dynamic_cast<ChartWindow*>(window)) chart->Dispose();
+  else platform::DestroyWindow(window);
 }
 
 }  // namespace app

@@ -125,7 +125,7 @@ MainWindow::~MainWindow() {
   model::WriteStringSetting(AstrologySection, "DefaultName", name.Str().c_str());
   model::WriteStringSetting(AstrologySection, "DefaultPlace", place.Str().c_str());
   // Each chart's destructor sends MsgChartClosed, which empties its slot.
-  for (int slot = 1; slot <= ChartSlotCount; ++slot) DestroyWindow(ChartSlots[slot]);
+  for (int slot = 1; slot <= ChartSlotCount; ++slot) DisposeChartWindow(ChartSlots[slot]);
 }
 
 void MainWindow::SaveChildWindows() {
@@ -263,7 +263,7 @@ int MainWindow::AllocChartSlot() {
     if (ChartSlots[slot] == nullptr) return slot;
   }
   const int victim = CurrentSlot >= ChartSlotCount || CurrentSlot < 1 ? 1 : CurrentSlot + 1;
-  DestroyWindow(ChartSlots[victim]);
+  DisposeChartWindow(ChartSlots[victim]);
   // A chart that did not say it closed still gives up its slot.
   ChartSlots[victim] = nullptr;
   return victim;
@@ -279,7 +279,7 @@ int MainWindow::OpenChart(std::uint8_t kind, const std::string& name1, const std
   if (chart != nullptr) {
     requests_[slot] = request;
     if (chart->Create()) chart->ShowWindow(SW_SHOWNORMAL);
-    else DestroyWindow(chart);
+    else DisposeChartWindow(chart);
   }
   SetWaitCursor(0);
   CurrentSlot = slot;
@@ -289,7 +289,7 @@ int MainWindow::OpenChart(std::uint8_t kind, const std::string& name1, const std
 void MainWindow::RebuildCurrentChart() {
   if (CurrentChart() == nullptr) return;
   const ChartRequest kept = requests_[CurrentSlot];
-  DestroyWindow(ChartSlots[kept.slot]);
+  DisposeChartWindow(ChartSlots[kept.slot]);
   ChartSlots[kept.slot] = nullptr;
   CurrentSlot = kept.slot;
   Window* chart = makeChart_ ? makeChart_(*this, kept) : nullptr;
@@ -297,7 +297,7 @@ void MainWindow::RebuildCurrentChart() {
   if (chart == nullptr) return;
   requests_[kept.slot] = kept;
   if (chart->Create()) chart->ShowWindow(SW_SHOWNORMAL);
-  else DestroyWindow(chart);
+  else DisposeChartWindow(chart);
 }
 
 void MainWindow::ComputeHoroscopes() {
