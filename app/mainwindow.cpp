@@ -25,6 +25,12 @@ using namespace platform;
 namespace {
 
 constexpr const char* ChildWindowsSection = "ChildWindows";
+
+// The child windows with a switch that the program builds so far.
+constexpr bool BuildsLegend = false;
+constexpr bool BuildsAspectToolbox = false;
+constexpr bool BuildsPlanetTable = false;
+constexpr bool BuildsAspectTable = false;
 constexpr const char* AstrologySection = "Astrology";
 
 // The kit's status bar of two panes as a child window of the main window.
@@ -130,27 +136,35 @@ MainWindow::~MainWindow() {
 
 void MainWindow::SaveChildWindows() {
   const bool normal = !IsIconic() && !IsZoomed();
-  // The legend and the aspect tool window: the main window keeps their placements.
+  // A switch is written "on" while its window is open. A window the program
+  // does not build yet is never open: its switch keeps what the user had.
   struct Popup {
     Window*& window;
     const char* key;
+    bool built;
+    bool userHad;
   };
-  for (const Popup& p : {Popup{LegendWindow, "Legend"}, Popup{AspectToolboxWindow, "AspectWin"}}) {
+  // The legend and the aspect tool window: the main window keeps their placements.
+  for (const Popup& p : {Popup{LegendWindow, "Legend", BuildsLegend, LegendEnabled},
+                         Popup{AspectToolboxWindow, "AspectWin", BuildsAspectToolbox,
+                               aspectWinSwitch_}}) {
     const bool open = IsWindow(p.window);
     if (open) {
       if (normal) SaveWindowPos(*p.window, p.key);
       DestroyWindow(p.window);
     }
     p.window = nullptr;
-    WriteSwitch(p.key, open);
+    WriteSwitch(p.key, open || (!p.built && p.userHad));
   }
   // The two data windows write their own placements when they close.
-  for (const Popup& p : {Popup{PlanetTableWindow, "PlanetTable"},
-                         Popup{AspectTableWindow, "AspectTable"}}) {
+  for (const Popup& p : {Popup{PlanetTableWindow, "PlanetTable", BuildsPlanetTable,
+                               PlanetTableEnabled},
+                         Popup{AspectTableWindow, "AspectTable", BuildsAspectTable,
+                               AspectTableEnabled}}) {
     const bool open = IsWindow(p.window);
     if (open) DestroyWindow(p.window);
     p.window = nullptr;
-    WriteSwitch(p.key, open);
+    WriteSwitch(p.key, open || (!p.built && p.userHad));
   }
 }
 
@@ -171,6 +185,7 @@ void MainWindow::SetupWindow() {
   CheckMenuItem(GetMenu(), CmdLegend, LegendEnabled ? MF_CHECKED : MF_UNCHECKED);
   LegendWindow = nullptr;
   AspectToolboxWindow = nullptr;
+  aspectWinSwitch_ = SwitchOn("AspectWin");
   PlanetTableEnabled = SwitchOn("PlanetTable");
   CheckMenuItem(GetMenu(), CmdChartData, PlanetTableEnabled ? MF_CHECKED : MF_UNCHECKED);
   AspectTableEnabled = SwitchOn("AspectTable");
