@@ -163,10 +163,11 @@ TEST_F(MainWindowChartsTest, AChartEndedDuringItsClickLivesUntilTheClickReturns)
       ++texts;
       c.during(*main);
       Pump();
+      // The data set read as the text builder reads it once messages have run
+      // (freed, AddressSanitizer reports it here).
+      const bool read = h1->Name.Str() == "Muster, Anna" && h1->Valid();
       alive = platform::IsWindow(&w);
-      // Only read through the data sets of a chart that still exists.
-      intact = alive && w.Horoscope1() == h1 && h1->Name.Str() == "Muster, Anna" &&
-               w.Person1().Name.Str() == "Muster, Anna";
+      intact = read && alive && w.Horoscope1() == h1 && w.Person1().Name.Str() == "Muster, Anna";
       // A chart freed here could leave its address to the new one in its slot.
       inSlot = std::find(main->ChartSlots.begin(), main->ChartSlots.end(), &w) !=
                main->ChartSlots.end();
