@@ -300,7 +300,6 @@ void DrawChart(DeviceContext& dc, const ChartWheel& w, int device, const RECT& r
   dc.SetViewportExt(rect.right, -rect.bottom);
   dc.SetViewportOrg(0, rect.bottom);
   dc.SetBkMode(platform::TRANSPARENT);
-
   dc.SetTextAlign(platform::TA_LEFT | platform::TA_TOP);
 
   const WheelFrame f = MakeWheelFrame(rect, device, w.Horoscope1->Cusp[13]);

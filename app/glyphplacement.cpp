@@ -80,7 +80,8 @@ void DrawPlanets(platform::DeviceContext& dc, const ChartWheel& wheel, const Whe
   // Drawn inside the target, where the click looks for them.
   for (int p = 0; p < DrawnPlanets; ++p) {
     const auto i = static_cast<std::size_t>(p);
-    const platform::POINT at = KeepInside(f, {h.PlanetX[i], h.PlanetY[i]}, dc.GetTextExtent(GlyphOf(p)));
+    const platform::POINT at =
+        KeepInside(f, {h.PlanetX[i], h.PlanetY[i]}, dc.GetTextExtent(GlyphOf(p)));
     h.PlanetX[i] = at.x;
     h.PlanetY[i] = at.y;
   }
