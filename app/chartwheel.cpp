@@ -47,7 +47,7 @@ void Circle(DeviceContext& dc, const WheelFrame& f, int r) {
 }
 
 // Text at an angle and radius, shifted by the device's glyph offsets (fractions
-// of the font height).
+// of the font height), kept inside the target.
 void GlyphText(DeviceContext& dc, const WheelFrame& f, int fontHeight, double angle, double radius,
                const std::string& text) {
   const auto d = static_cast<std::size_t>(f.Device);
@@ -55,7 +55,8 @@ void GlyphText(DeviceContext& dc, const WheelFrame& f, int fontHeight, double an
                 RoundChart(f.CX - radius * std::cos(angle));
   const int y = RoundChart(fontHeight * model::Settings.SignYOfs[d]) +
                 RoundChart(f.CY - radius * std::sin(angle));
-  dc.TextOut(x, y, text);
+  const POINT at = KeepInside(f, {x, y}, dc.GetTextExtent(text));
+  dc.TextOut(at.x, at.y, text);
 }
 
 void DrawChartCircles(DeviceContext& dc, const ChartTools& t, const WheelFrame& f) {
@@ -147,8 +148,10 @@ void DrawHouses(DeviceContext& dc, const ChartWheel& w, const WheelFrame& f) {
   }
 }
 
-void DrawAspectLines(DeviceContext& dc, const ChartWheel& w, const WheelFrame& f) {
+// Returns the pen of the last line drawn, null when none was.
+const platform::Pen* DrawAspectLines(DeviceContext& dc, const ChartWheel& w, const WheelFrame& f) {
   static const model::PlanetArray SameChart{};
+  const platform::Pen* last = nullptr;
   const model::Horoscope& h1 = *w.Horoscope1;
   const model::Horoscope* h2 = w.Horoscope2;
   const int r = f.Geometry.CircleAspect;
@@ -158,12 +161,14 @@ void DrawAspectLines(DeviceContext& dc, const ChartWheel& w, const WheelFrame& f
                              ? model::AspectBetween(model::OrbNatal, i, j, h1.Lon, SameChart)
                              : model::AspectBetween(h2->OrbKind, i, j, h1.Lon, h2->Lon);
       if (aspect < 1 || aspect > model::AspectCount) continue;
-      dc.SelectObject(w.Tools->AspectPens[static_cast<std::size_t>(aspect)]);
+      last = &w.Tools->AspectPens[static_cast<std::size_t>(aspect)];
+      dc.SelectObject(*last);
       const centisec other = h2 == nullptr ? h1.Lon[static_cast<std::size_t>(j)] : h2->Lon[static_cast<std::size_t>(j)];
       Line(dc, f.PointTruncated(f.Angle(h1.Lon[static_cast<std::size_t>(i)]), r),
            f.PointTruncated(f.Angle(other), r));
     }
   }
+  return last;
 }
 
 }  // namespace
@@ -262,17 +267,29 @@ WheelFrame MakeWheelFrame(const RECT& rect, int device, centisec asc) {
                 Low16(g.CircleAspect)};
   f.CX = f.Geometry.CenterX;
   f.CY = f.Geometry.CenterY;
-  // The chart space fills the shorter side; the longer one centres it. The
-  // division comes first, so the shift is exact when 20000 is a multiple of the
-  // shorter side.
+  // The chart space fills the shorter side; the longer one centres it.
   if (rect.bottom > 0 && rect.right > 0) {
-    if (rect.right > rect.bottom)
-      f.CX += ((ChartSpace / rect.bottom) * rect.right - ChartSpace) / 2;
-    else
-      f.CY += ((ChartSpace / rect.right) * rect.bottom - ChartSpace) / 2;
+    const bool wide = rect.right > rect.bottom;
+    const int shorter = wide ? rect.bottom : rect.right;
+    const int longer = wide ? rect.right : rect.bottom;
+    f.AreaWidth = static_cast<int>(static_cast<long long>(ChartSpace) * rect.right / shorter);
+    f.AreaHeight = static_cast<int>(static_cast<long long>(ChartSpace) * rect.bottom / shorter);
+    // The printed page keeps the shift its layout was made for, with the
+    // division first; the screen centres exactly.
+    const int shift = device == model::DevicePrinter
+                          ? ((ChartSpace / shorter) * longer - ChartSpace) / 2
+                          : RoundChart((static_cast<double>(ChartSpace) * longer / shorter -
+                                        ChartSpace) / 2);
+    (wide ? f.CX : f.CY) += shift;
   }
   f.Asc = asc;
   return f;
+}
+
+POINT KeepInside(const WheelFrame& f, POINT at, platform::SIZE extent) {
+  at.x = std::max(0, std::min(at.x, f.AreaWidth - extent.cx));
+  at.y = std::min(f.AreaHeight, std::max(at.y, extent.cy));
+  return at;
 }
 
 void DrawChart(DeviceContext& dc, const ChartWheel& w, int device, const RECT& rect) {
@@ -283,16 +300,25 @@ void DrawChart(DeviceContext& dc, const ChartWheel& w, int device, const RECT& r
   dc.SetViewportExt(rect.right, -rect.bottom);
   dc.SetViewportOrg(0, rect.bottom);
   dc.SetBkMode(platform::TRANSPARENT);
+  dc.SetTextAlign(platform::TA_LEFT | platform::TA_TOP);
 
   const WheelFrame f = MakeWheelFrame(rect, device, w.Horoscope1->Cusp[13]);
+  const platform::COLORREF textColor = dc.GetTextColor();
   DrawChartCircles(dc, *w.Tools, f);
-  DrawPlanets(dc, w, f, 1);
-  if (w.Kind != ChartRadix && w.Horoscope2 != nullptr) DrawPlanets(dc, w, f, 2);
   DrawSignBoundaries(dc, *w.Tools, f);
   DrawDegreeScale(dc, *w.Tools, f);
   DrawSignGlyphs(dc, w, f);
   DrawHouses(dc, w, f);
-  DrawAspectLines(dc, w, f);
+  const platform::Pen* lastAspect = DrawAspectLines(dc, w, f);
+  // The planet glyphs go over the lines; in black and white they keep the text
+  // colour the DC came with.
+  if (w.BlackWhite) dc.SetTextColor(textColor);
+  DrawPlanets(dc, w, f, 1);
+  if (w.Kind != ChartRadix && w.Horoscope2 != nullptr) DrawPlanets(dc, w, f, 2);
+  // Left as the houses and aspect lines leave it, for the reports' drawing.
+  dc.SelectObject(w.Tools->HouseFont);
+  dc.SelectObject(lastAspect != nullptr ? *lastAspect : w.Tools->HousePen);
+  dc.SetTextColor(model::ColorBlack);
 }
 
 int ChartHitTest(const ChartWheel& w, const RECT& client, POINT click) {

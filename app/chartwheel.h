@@ -68,12 +68,15 @@ bool ChartMappingOf(const platform::RECT& rect, ChartMapping& mapping);
 
 // The working values of one drawing: the device's geometry (low 16 bits of
 // each value), the centre after it was shifted to the middle of a target that
-// is not square, and the first data set's ascendant.
+// is not square, the target's size in chart units, and the first data set's
+// ascendant.
 struct WheelFrame {
   int Device = model::DeviceScreen;
   model::ChartGeometry Geometry;
   int CX = 0;
   int CY = 0;
+  int AreaWidth = ChartSpace;
+  int AreaHeight = ChartSpace;
   centisec Asc = 0;
 
   // a(L) in radians.
@@ -84,7 +87,16 @@ struct WheelFrame {
   platform::POINT PointTruncated(double angle, double radius) const;
 };
 
+// On the screen the chart space sits in the middle of a target that is not
+// square; on the printer the centre moves by the shift the page layout was made
+// for, (20000 div shorter side x longer side - 20000) div 2.
 WheelFrame MakeWheelFrame(const platform::RECT& rect, int device, centisec asc);
+
+// The left/top reference point of a text of this extent (chart units) moved, as
+// little as it takes, into the frame's target: the text starts at x 0 or more
+// and ends at the target's width at most; its top lies at the target's height
+// at most and its bottom at 0 or above (y points up).
+platform::POINT KeepInside(const WheelFrame& frame, platform::POINT at, platform::SIZE extent);
 
 // Draws the whole wheel into rect (left and top 0, right and bottom the target's
 // size in device pixels). Leaves the DC in the chart mapping, transparent, text

@@ -1,9 +1,8 @@
 #include "app/chartwindow.h"
 
-#include <algorithm>
-#include <charconv>
 #include <utility>
 
+#include "app/windowplacement.h"
 #include "model/settings.h"
 #include "model/utilities.h"
 #include "platform/ui/messagebox.h"
@@ -74,39 +73,6 @@ std::unique_ptr<model::Horoscope> HoroscopeOf(const model::PersonRecord& person,
       person.Name.View(), person.BirthPlace.View(), person.BirthDate, person.BirthTime,
       person.TimeKind, person.BirthDate >= place.GregorianSince, MeridianOf(person, place),
       place.Longitude, place.Latitude, orbKind);
-}
-
-// The placement kept under key (eleven integers joined by ","), its normal
-// rectangle moved onto the screen with its size kept; false when none is kept
-// or only zeros, so that the window keeps its own default place and size.
-bool StoredPlacement(const std::string& key, platform::WindowPos& pos) {
-  const std::string text = model::ReadStringSetting("WindowPos", key.c_str(), "", 80);
-  if (text.find_first_not_of("0, ") == std::string::npos) return false;
-  pos.fill(0);
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < pos.size() && at <= text.size(); ++i) {
-    const std::size_t end = std::min(text.find(',', at), text.size());
-    const char* first = text.data() + at;
-    while (first < text.data() + end && *first == ' ') ++first;
-    long v = 0;
-    std::from_chars(first, text.data() + end, v);
-    pos[i] = static_cast<std::int16_t>(v);
-    at = end + 1;
-  }
-  enum { Left = 7, Top = 8, Right = 9, Bottom = 10 };
-  const int screen[2] = {platform::GetSystemMetrics(platform::SM_CXSCREEN),
-                         platform::GetSystemMetrics(platform::SM_CYSCREEN)};
-  for (int axis = 0; axis < 2; ++axis) {
-    std::int16_t& low = pos[static_cast<std::size_t>(Left + axis)];
-    std::int16_t& high = pos[static_cast<std::size_t>(Right + axis)];
-    if (high <= low) return false;
-    int shift = 0;
-    if (high > screen[axis]) shift = screen[axis] - high;
-    if (low + shift < 0) shift = -low;
-    low = static_cast<std::int16_t>(low + shift);
-    high = static_cast<std::int16_t>(high + shift);
-  }
-  return true;
 }
 
 }  // namespace
@@ -194,12 +160,13 @@ ChartWindow::~ChartWindow() {
 void ChartWindow::Close() {
   if (closed_) return;
   closed_ = true;
-  if (HasWindow() && !IsIconic() && !IsZoomed()) {
-    platform::WindowPos pos{};
-    if (GetWindowPlacement(pos)) model::WriteWindowPos(PlacementKey().c_str(), pos);
+  SaveWindowPos(*this, PlacementKey().c_str());
+  // The popups opened for this chart show its data sets: they go first. A close
+  // during the click (the interpretation text being built among them) leaves
+  // them until the object goes with its data sets.
+  if (!inClick_ || !*alive_) {
+    while (!Children().empty()) delete Children().back();
   }
-  // The popups opened for this chart show its data sets: they go first.
-  while (!Children().empty()) delete Children().back();
   if (Parent() != nullptr)
     platform::SendMessage(Parent(), ChartClosedMessage, static_cast<platform::WPARAM>(number_), 0);
 }
@@ -215,8 +182,7 @@ void ChartWindow::GetWindowClass(platform::WindowClass& wc) {
 
 void ChartWindow::SetupWindow() {
   Window::SetupWindow();
-  platform::WindowPos pos{};
-  if (StoredPlacement(PlacementKey(), pos)) SetWindowPlacement(pos);
+  RestoreWindowPos(*this, PlacementKey().c_str());
   ShowTables();
 }
 
@@ -295,6 +261,12 @@ ChartWindow* MakeChartWindow(Window* parent, int number, std::uint8_t kind, std:
     return nullptr;
   }
   return new ChartWindow(parent, number, std::move(data), blackWhite);
+}
+
+void DisposeChartWindow(Window* window) {
+  if (!platform::IsWindow(window)) return;
+  if (auto* chart = dynamic_cast<ChartWindow*>(window)) chart->Dispose();
+  else platform::DestroyWindow(window);
 }
 
 }  // namespace app

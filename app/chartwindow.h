@@ -140,4 +140,9 @@ ChartWindow* MakeChartWindow(platform::Window* parent, int number, std::uint8_t 
                              std::string_view name1, std::string_view name2,
                              const platform::KitDate& date, bool blackWhite);
 
+// Ends a chart window the way every owner must: a ChartWindow through its
+// Dispose, which keeps the object and its data sets until its own click is done;
+// any other window (or none) as DestroyWindow does.
+void DisposeChartWindow(platform::Window* window);
+
 }  // namespace app

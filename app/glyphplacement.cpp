@@ -77,6 +77,14 @@ void DrawPlanets(platform::DeviceContext& dc, const ChartWheel& wheel, const Whe
   dc.SetTextAlign(platform::TA_LEFT | platform::TA_TOP);
   dc.SelectObject(tools.PlanetFont);
   PlaceGlyphs(h, f, tools.PlanetFontHeight, chart);
+  // Drawn inside the target, where the click looks for them.
+  for (int p = 0; p < DrawnPlanets; ++p) {
+    const auto i = static_cast<std::size_t>(p);
+    const platform::POINT at =
+        KeepInside(f, {h.PlanetX[i], h.PlanetY[i]}, dc.GetTextExtent(GlyphOf(p)));
+    h.PlanetX[i] = at.x;
+    h.PlanetY[i] = at.y;
+  }
 
   const model::SettingsRecord& s = model::Settings;
   const bool radix = wheel.Kind == ChartRadix;

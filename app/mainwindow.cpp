@@ -25,6 +25,12 @@ using namespace platform;
 namespace {
 
 constexpr const char* ChildWindowsSection = "ChildWindows";
+
+// The child windows with a switch that the program builds so far.
+constexpr bool BuildsLegend = false;
+constexpr bool BuildsAspectToolbox = false;
+constexpr bool BuildsPlanetTable = false;
+constexpr bool BuildsAspectTable = false;
 constexpr const char* AstrologySection = "Astrology";
 
 // The kit's status bar of two panes as a child window of the main window.
@@ -125,32 +131,40 @@ MainWindow::~MainWindow() {
   model::WriteStringSetting(AstrologySection, "DefaultName", name.Str().c_str());
   model::WriteStringSetting(AstrologySection, "DefaultPlace", place.Str().c_str());
   // Each chart's destructor sends MsgChartClosed, which empties its slot.
-  for (int slot = 1; slot <= ChartSlotCount; ++slot) DestroyWindow(ChartSlots[slot]);
+  for (int slot = 1; slot <= ChartSlotCount; ++slot) DisposeChartWindow(ChartSlots[slot]);
 }
 
 void MainWindow::SaveChildWindows() {
   const bool normal = !IsIconic() && !IsZoomed();
-  // The legend and the aspect tool window: the main window keeps their placements.
+  // A switch is written "on" while its window is open. A window the program
+  // does not build yet is never open: its switch keeps what the user had.
   struct Popup {
     Window*& window;
     const char* key;
+    bool built;
+    bool userHad;
   };
-  for (const Popup& p : {Popup{LegendWindow, "Legend"}, Popup{AspectToolboxWindow, "AspectWin"}}) {
+  // The legend and the aspect tool window: the main window keeps their placements.
+  for (const Popup& p : {Popup{LegendWindow, "Legend", BuildsLegend, LegendEnabled},
+                         Popup{AspectToolboxWindow, "AspectWin", BuildsAspectToolbox,
+                               aspectWinSwitch_}}) {
     const bool open = IsWindow(p.window);
     if (open) {
       if (normal) SaveWindowPos(*p.window, p.key);
       DestroyWindow(p.window);
     }
     p.window = nullptr;
-    WriteSwitch(p.key, open);
+    WriteSwitch(p.key, open || (!p.built && p.userHad));
   }
   // The two data windows write their own placements when they close.
-  for (const Popup& p : {Popup{PlanetTableWindow, "PlanetTable"},
-                         Popup{AspectTableWindow, "AspectTable"}}) {
+  for (const Popup& p : {Popup{PlanetTableWindow, "PlanetTable", BuildsPlanetTable,
+                               PlanetTableEnabled},
+                         Popup{AspectTableWindow, "AspectTable", BuildsAspectTable,
+                               AspectTableEnabled}}) {
     const bool open = IsWindow(p.window);
     if (open) DestroyWindow(p.window);
     p.window = nullptr;
-    WriteSwitch(p.key, open);
+    WriteSwitch(p.key, open || (!p.built && p.userHad));
   }
 }
 
@@ -171,6 +185,7 @@ void MainWindow::SetupWindow() {
   CheckMenuItem(GetMenu(), CmdLegend, LegendEnabled ? MF_CHECKED : MF_UNCHECKED);
   LegendWindow = nullptr;
   AspectToolboxWindow = nullptr;
+  aspectWinSwitch_ = SwitchOn("AspectWin");
   PlanetTableEnabled = SwitchOn("PlanetTable");
   CheckMenuItem(GetMenu(), CmdChartData, PlanetTableEnabled ? MF_CHECKED : MF_UNCHECKED);
   AspectTableEnabled = SwitchOn("AspectTable");
@@ -263,7 +278,7 @@ int MainWindow::AllocChartSlot() {
     if (ChartSlots[slot] == nullptr) return slot;
   }
   const int victim = CurrentSlot >= ChartSlotCount || CurrentSlot < 1 ? 1 : CurrentSlot + 1;
-  DestroyWindow(ChartSlots[victim]);
+  DisposeChartWindow(ChartSlots[victim]);
   // A chart that did not say it closed still gives up its slot.
   ChartSlots[victim] = nullptr;
   return victim;
@@ -279,7 +294,7 @@ int MainWindow::OpenChart(std::uint8_t kind, const std::string& name1, const std
   if (chart != nullptr) {
     requests_[slot] = request;
     if (chart->Create()) chart->ShowWindow(SW_SHOWNORMAL);
-    else DestroyWindow(chart);
+    else DisposeChartWindow(chart);
   }
   SetWaitCursor(0);
   CurrentSlot = slot;
@@ -289,7 +304,7 @@ int MainWindow::OpenChart(std::uint8_t kind, const std::string& name1, const std
 void MainWindow::RebuildCurrentChart() {
   if (CurrentChart() == nullptr) return;
   const ChartRequest kept = requests_[CurrentSlot];
-  DestroyWindow(ChartSlots[kept.slot]);
+  DisposeChartWindow(ChartSlots[kept.slot]);
   ChartSlots[kept.slot] = nullptr;
   CurrentSlot = kept.slot;
   Window* chart = makeChart_ ? makeChart_(*this, kept) : nullptr;
@@ -297,7 +312,7 @@ void MainWindow::RebuildCurrentChart() {
   if (chart == nullptr) return;
   requests_[kept.slot] = kept;
   if (chart->Create()) chart->ShowWindow(SW_SHOWNORMAL);
-  else DestroyWindow(chart);
+  else DisposeChartWindow(chart);
 }
 
 void MainWindow::ComputeHoroscopes() {

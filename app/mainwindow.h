@@ -141,6 +141,7 @@ class MainWindow : public platform::Window {
   void SaveChildWindows();
 
   ChartFactory makeChart_;
+  bool aspectWinSwitch_ = false;  // "AspectWin" as the profile gave it at start
   std::array<ChartRequest, ChartSlotCount + 1> requests_{};
 };
 

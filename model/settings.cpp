@@ -391,12 +391,14 @@ void ReadWindowPos(const char* key, WindowPos& pos)
         SplitFields(ReadStringSetting(WindowPosSection, key, WindowPosDefault, 80));
     for (std::size_t i = 0; i < pos.size(); ++i)
         pos[i] = i < fields.size() ? static_cast<std::int16_t>(StrToLong(fields[i].c_str())) : 0;
+    // Only an empty or inverted side is damaged: left or top at 0 or below is
+    // the corner of a screen, or a screen left of or above the first.
     enum { Left = 7, Top = 8, Right = 9, Bottom = 10 };
-    if (pos[Left] <= 0) {
+    if (pos[Right] <= pos[Left]) {
         pos[Left] = 1;
         pos[Right] = 100;
     }
-    if (pos[Top] <= 0) {
+    if (pos[Bottom] <= pos[Top]) {
         pos[Top] = 1;
         pos[Bottom] = 50;
     }

@@ -121,8 +121,9 @@ void ReadOrbRow(int kind, int planet, const char* def);
 std::string OrbRowText(const std::array<Real6, 12>& row);
 
 // Window placements in section "WindowPos": eleven integers joined by ",", the
-// first three written unsigned. A normal rectangle with left <= 0 becomes left 1,
-// right 100; with top <= 0, top 1, bottom 50.
+// first three written unsigned. A normal rectangle with right <= left becomes
+// left 1, right 100; with bottom <= top, top 1, bottom 50 (so a missing key
+// reads as length 0 with the rectangle 1, 1, 100, 50).
 void ReadWindowPos(const char* key, WindowPos& pos);
 bool WriteWindowPos(const char* key, const WindowPos& pos);
 

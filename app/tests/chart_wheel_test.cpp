@@ -4,6 +4,7 @@
 // worked out by hand from the default geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -351,6 +352,90 @@ TEST_F(ChartWheelTest, HitTestFindsTheGlyphInAnyWindowSize) {
     const auto jy = static_cast<int>(client.bottom - std::lround((natal_.PlanetY[5] - 480) * scale));
     EXPECT_EQ(ChartHitTest(wheel, client, {jx, jy}), 5) << client.right;
   }
+}
+
+TEST_F(ChartWheelTest, TheWheelSitsInTheMiddleOfAnyScreenTarget) {
+  const ChartTools tools = MakeChartTools(ChartRadix, false);
+  // Sides that 20000 does not divide: a square window, a maximised wide one and
+  // a tall one.
+  for (const platform::RECT client : {platform::RECT{0, 0, 400, 400}, platform::RECT{0, 0, 720, 720},
+                                      platform::RECT{0, 0, 1600, 877}, platform::RECT{0, 0, 700, 1900}}) {
+    RecordingDC dc(client.right, client.bottom);
+    DrawChart(dc, {ChartRadix, false, &tools, &natal_, nullptr}, model::DeviceScreen, client);
+    std::vector<DrawCall> circles;
+    for (const DrawCall& c : dc.Calls())
+      if (c.kind == DrawCall::Ellipse) circles.push_back(c);
+    ASSERT_EQ(circles.size(), 5u);
+    for (const DrawCall& c : circles) {
+      EXPECT_NEAR((c.rect.left + c.rect.right) / 2, client.right / 2.0, 0.5) << client.right;
+      EXPECT_NEAR((c.rect.top + c.rect.bottom) / 2, client.bottom / 2.0, 0.5) << client.right;
+    }
+  }
+}
+
+TEST_F(ChartWheelTest, LabelsAndGlyphsStayInsideTheTarget) {
+  // Crowded transit glyphs pushed far out beyond the wheel.
+  model::Horoscope transit = natal_;
+  transit.OrbKind = model::OrbTransit;
+  for (std::size_t p = 0; p <= 10; ++p) transit.Lon[p] = (100 + static_cast<int>(p)) * Deg;
+  const ChartTools radix = MakeChartTools(ChartRadix, false);
+  const ChartTools transits = MakeChartTools(ChartTransit, false);
+  struct Case {
+    const char* what;
+    ChartWheel wheel;
+    platform::RECT client;
+  } cases[] = {
+      {"natal, square", {ChartRadix, false, &radix, &natal_, nullptr}, {0, 0, 400, 400}},
+      {"natal, wide", {ChartRadix, false, &radix, &natal_, nullptr}, {0, 0, 500, 400}},
+      {"transit, square", {ChartTransit, false, &transits, &natal_, &transit}, {0, 0, 400, 400}},
+      {"transit, tall", {ChartTransit, false, &transits, &natal_, &transit}, {0, 0, 400, 700}},
+  };
+  for (const Case& c : cases) {
+    RecordingDC dc(c.client.right, c.client.bottom);
+    DrawChart(dc, c.wheel, model::DeviceScreen, c.client);
+    for (const DrawCall& t : Texts(dc.Calls())) {
+      EXPECT_GE(t.rect.left, -1e-9) << c.what << " " << t.text;
+      EXPECT_GE(t.rect.top, -1e-9) << c.what << " " << t.text;
+      EXPECT_LE(t.rect.right, c.client.right + 1e-9) << c.what << " " << t.text;
+      EXPECT_LE(t.rect.bottom, c.client.bottom + 1e-9) << c.what << " " << t.text;
+    }
+  }
+  // The ascendant's glyph, 120 units left of the square chart space by its
+  // offset, starts at its left edge; the glyph positions the click reads are
+  // those drawn.
+  RecordingDC dc(400, 400);
+  DrawChart(dc, cases[2].wheel, model::DeviceScreen, {0, 0, 400, 400});
+  const DrawCall* ac = TextCall(dc.Calls(), "a");
+  ASSERT_NE(ac, nullptr);
+  EXPECT_NEAR(ac->rect.left, 0, 1e-9);
+  EXPECT_NEAR(ac->rect.top, 400 - 10480 * 0.02, 1e-9);
+  for (const DrawCall& t : Texts(dc.Calls())) {
+    if (t.color != model::Settings.TransitChartColor || t.text.size() != 1) continue;
+    const int p = t.text[0] == '<' ? 10 : t.text[0] - 'Q';
+    if (p < 0 || p > 10) continue;  // an earth sign, green as well
+    EXPECT_NEAR(t.rect.left, transit.PlanetX[static_cast<std::size_t>(p)] * 0.02, 1e-9) << t.text;
+    EXPECT_NEAR(t.rect.top, 400 - transit.PlanetY[static_cast<std::size_t>(p)] * 0.02, 1e-9) << t.text;
+  }
+}
+
+TEST_F(ChartWheelTest, PlanetGlyphsAreDrawnOverTheLines) {
+  const ChartTools tools = MakeChartTools(ChartRadix, false);
+  RecordingDC dc(400, 400);
+  DrawChart(dc, {ChartRadix, false, &tools, &natal_, nullptr}, model::DeviceScreen, {0, 0, 400, 400});
+  const auto& calls = dc.Calls();
+  std::size_t lastLine = 0, firstGlyph = calls.size();
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const DrawCall& c = calls[i];
+    const bool planet = c.kind == DrawCall::Text && c.text.size() == 1 &&
+                        ((c.text[0] >= 'Q' && c.text[0] <= 'Z') || c.text[0] == '<');
+    if (planet) firstGlyph = std::min(firstGlyph, i);
+    // Every line but the planets' own ticks: circles, scale, cusps, aspects.
+    const bool tick = c.kind == DrawCall::Line && i > 0 && calls[i - 1].kind == DrawCall::Text &&
+                      calls[i - 1].color == model::Settings.PlanetColor[0];
+    if ((c.kind == DrawCall::Line && !tick) || c.kind == DrawCall::Ellipse) lastLine = i;
+  }
+  ASSERT_LT(firstGlyph, calls.size());
+  EXPECT_LT(lastLine, firstGlyph);
 }
 
 TEST_F(ChartWheelTest, HitTestTieGoesToTheLowerPlanet) {

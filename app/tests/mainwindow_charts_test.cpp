@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +106,88 @@ TEST_F(MainWindowChartsTest, ClosingAndClickingChartWindows) {
   for (int i = 0; i < 20 && main->ChartSlots[2] != nullptr; ++i) QApplication::processEvents();
   EXPECT_EQ(main->ChartSlots[2], nullptr);
   EXPECT_EQ(main->CurrentSlot, 4);
+}
+
+// Lets queued messages and Qt's events run, as building a text does.
+void Pump() {
+  for (int i = 0; i < 20; ++i) {
+    QApplication::processEvents();
+    while (platform::PendingMessages() > 0) platform::PumpMessages();
+  }
+}
+
+// Clicks the middle of the Sun's glyph of a chart drawn as its paint draws it.
+void ClickTheSun(ChartWindow& chart) {
+  chart.Widget()->grab();
+  const platform::RECT client = chart.GetClientRect();
+  const model::Horoscope& h = *chart.Horoscope1();
+  const double scale = std::min(client.right, client.bottom) / 20000.0;
+  chart.Click({static_cast<int>((h.PlanetX[0] + 200) * scale),
+               static_cast<int>(client.bottom - (h.PlanetY[0] - 480) * scale)});
+}
+
+TEST_F(MainWindowChartsTest, AChartEndedDuringItsClickLivesUntilTheClickReturns) {
+  // What the main window does while the clicked chart builds its text.
+  struct Case {
+    const char* what;
+    std::function<void(MainWindow&)> during;
+    bool slotGivenUp;
+  };
+  const Case cases[] = {
+      {"rebuild", [](MainWindow& w) { w.RebuildCurrentChart(); }, true},
+      {"slot reused", [](MainWindow& w) {
+         for (int i = 0; i < ChartSlotCount; ++i)
+           w.OpenChart(ChartRadix, "Muster, N" + std::to_string(i), "", {}, false);
+       }, true},
+      {"exit", [](MainWindow& w) { platform::SendMessage(&w, platform::WM_COMMAND, CmdExit, 0); },
+       false},
+  };
+  for (const Case& c : cases) {
+    for (int slot = 1; slot <= ChartSlotCount; ++slot) DisposeChartWindow(main->ChartSlots[slot]);
+    Pump();
+    Natal("Muster, Anna");
+    ChartWindow* chart = Chart(1);
+    ASSERT_NE(chart, nullptr) << c.what;
+    // Ten charts, the clicked one current, so that the next one reuses its slot.
+    if (std::string(c.what) == "slot reused") {
+      for (int i = 2; i <= ChartSlotCount; ++i) Natal("Muster, P" + std::to_string(i));
+      platform::SendMessage(main, MsgChartActivated, ChartSlotCount, 0);
+    } else {
+      platform::SendMessage(main, MsgChartActivated, 1, 0);
+    }
+    int texts = 0;
+    bool alive = false, intact = false, inSlot = true;
+    ChartPopups popups;
+    popups.ShowDataBox = [&](ChartWindow& w, model::Horoscope* h1, model::Horoscope*,
+                             std::uint8_t, int) {
+      ++texts;
+      c.during(*main);
+      Pump();
+      // The data set read as the text builder reads it once messages have run
+      // (freed, AddressSanitizer reports it here).
+      const bool read = h1->Name.Str() == "Muster, Anna" && h1->Valid();
+      alive = platform::IsWindow(&w);
+      intact = read && alive && w.Horoscope1() == h1 && w.Person1().Name.Str() == "Muster, Anna";
+      // A chart freed here could leave its address to the new one in its slot.
+      inSlot = std::find(main->ChartSlots.begin(), main->ChartSlots.end(), &w) !=
+               main->ChartSlots.end();
+    };
+    SetChartPopups(popups);
+    ClickTheSun(*chart);
+    SetChartPopups({});
+    ASSERT_EQ(texts, 1) << c.what;
+    EXPECT_TRUE(alive) << c.what;
+    EXPECT_TRUE(intact) << c.what;
+    EXPECT_EQ(inSlot, !c.slotGivenUp) << c.what;
+    Pump();
+    ASSERT_TRUE(platform::IsWindow(main)) << c.what;
+    if (c.slotGivenUp) {
+      // Gone once its click returned; its slot holds the new chart.
+      EXPECT_FALSE(platform::IsWindow(chart)) << c.what;
+      ASSERT_NE(Chart(1), nullptr) << c.what;
+      EXPECT_NE(Chart(1), chart) << c.what;
+    }
+  }
 }
 
 TEST_F(MainWindowChartsTest, RebuildingKeepsKindPersonsAndSlot) {

@@ -279,10 +279,36 @@ TEST_F(MainWindowTest, ClosingWritesPlacementSwitchesAndDefaultsAndClosesTheChar
   EXPECT_EQ(ReadProfile("Astrology", "DefaultPlace"), "Z\xFCrich");
   model::PersonBuffer = model::PersonRecord{};
   model::PlaceBuffer = model::PlaceRecord{};
+  // None of these windows is open, and none can be yet: the switches stay on.
   for (const char* key : {"Legend", "AspectWin", "PlanetTable", "AspectTable"})
-    EXPECT_EQ(ReadProfile("ChildWindows", key), "off") << key;
+    EXPECT_EQ(ReadProfile("ChildWindows", key), "on") << key;
   // The settings were saved with them.
   EXPECT_EQ(ReadProfile("Printer Options", "XFactor"), "1.00");
+}
+
+TEST_F(MainWindowTest, ChildWindowSwitchesKeepWhatTheUserHadWhileTheirWindowsAreNotBuilt) {
+  const char* keys[] = {"Legend", "AspectWin", "PlanetTable", "AspectTable"};
+  struct Case {
+    const char* stored;  // null: no key
+    const char* written;
+  } cases[] = {{"on", "on"}, {"ON", "on"}, {"off", "off"}, {"no", "off"}, {nullptr, "on"}};
+  for (const Case& c : cases) {
+    for (const char* key : keys) WriteProfile("ChildWindows", key, c.stored);
+    platform::DestroyWindow(Make());
+    for (const char* key : keys)
+      EXPECT_EQ(ReadProfile("ChildWindows", key), c.written)
+          << key << " " << (c.stored != nullptr ? c.stored : "no key");
+  }
+  // Switched on from the menu during the run, the data windows stay on.
+  for (const char* key : keys) WriteProfile("ChildWindows", key, "off");
+  MainWindow* w = Make();
+  platform::SendMessage(w, platform::WM_COMMAND, CmdChartData, 0);
+  platform::SendMessage(w, platform::WM_COMMAND, CmdAspectarian, 0);
+  platform::DestroyWindow(w);
+  EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "on");
+  EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "on");
+  EXPECT_EQ(ReadProfile("ChildWindows", "Legend"), "off");
+  EXPECT_EQ(ReadProfile("ChildWindows", "AspectWin"), "off");
 }
 
 TEST_F(MainWindowTest, AMinimisedOrMaximisedWindowKeepsThePlacementStoredBefore) {

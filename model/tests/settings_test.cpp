@@ -241,11 +241,24 @@ TEST(Settings, WindowPlacements)
     ReadWindowPos("MainWindow", pos);
     EXPECT_EQ(pos, (WindowPos{0, 0, 0, 0, 0, 0, 0, 1, 1, 100, 50}));
 
-    dir.Write(ProfileFileName, "[WindowPos]\nLegend=22,0,1,-1,-1,-1,-1,0,0,640,480\nChart#3=22,2,3\n");
-    ReadWindowPos("Legend", pos);
-    EXPECT_EQ(pos, (WindowPos{22, 0, 1, -1, -1, -1, -1, 1, 1, 100, 50}));
-    ReadWindowPos("chart#3", pos);
-    EXPECT_EQ(pos, (WindowPos{22, 2, 3, 0, 0, 0, 0, 1, 1, 100, 50}));
+    // Only an empty or inverted side is repaired; a rectangle at the corner of
+    // the screen or on a screen left of and above it is kept.
+    const struct {
+        const char* stored;
+        WindowPos read;
+    } cases[] = {
+        {"22,0,1,-1,-1,-1,-1,0,0,640,480", {22, 0, 1, -1, -1, -1, -1, 0, 0, 640, 480}},
+        {"22,0,1,-1,-1,-1,-1,-1280,-200,-600,300", {22, 0, 1, -1, -1, -1, -1, -1280, -200, -600, 300}},
+        {"22,2,3", {22, 2, 3, 0, 0, 0, 0, 1, 1, 100, 50}},
+        {"22,0,1,-1,-1,-1,-1,500,300,200,100", {22, 0, 1, -1, -1, -1, -1, 1, 1, 100, 50}},
+        {"22,0,1,-1,-1,-1,-1,10,20,10,200", {22, 0, 1, -1, -1, -1, -1, 1, 20, 100, 200}},
+        {"22,0,1,-1,-1,-1,-1,10,x,300,40", {22, 0, 1, -1, -1, -1, -1, 10, 0, 300, 40}},
+    };
+    for (const auto& c : cases) {
+        dir.Write(ProfileFileName, std::string("[WindowPos]\nLegend=") + c.stored + "\n");
+        ReadWindowPos("legend", pos);
+        EXPECT_EQ(pos, c.read) << c.stored;
+    }
 
     WindowPos p{22, -1, 1, -1, -1, -32000, -32000, 10, 20, 630, 470};
     ASSERT_TRUE(WriteWindowPos("PlaceList", p));

@@ -37,6 +37,21 @@ int GetSystemMetrics(int index) {
   return 0;
 }
 
+std::vector<RECT> GetMonitorWorkAreas() {
+  std::vector<RECT> areas;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary != nullptr) {
+    const QRect a = primary->availableGeometry();
+    areas.push_back({a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
+  }
+  for (const QScreen* s : QGuiApplication::screens()) {
+    if (s == primary) continue;
+    const QRect a = s->availableGeometry();
+    areas.push_back({a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
+  }
+  return areas;
+}
+
 std::uint32_t GetTickCount() {
   static QElapsedTimer clock = [] {
     QElapsedTimer t;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/ui/window.h"
 
@@ -18,6 +19,9 @@ void SetCursor(Cursor c);
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 int GetSystemMetrics(int index);
+// The work areas of the connected screens (each less its panels) in screen
+// coordinates, the primary screen first.
+std::vector<RECT> GetMonitorWorkAreas();
 
 // Milliseconds since an arbitrary start, wrapping like a 32-bit counter.
 std::uint32_t GetTickCount();
