@@ -194,6 +194,40 @@ TEST_F(DialogTest, AButtonMayCloseItsModelessDialogFromItsClick) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(DialogTest, PostedMessagesArriveInOrderInAModalDialogRunFromAPump) {
+  enum class Opened { ByThePumpedMessage, ByAnEventThePumpHandles };
+  for (Opened opened : {Opened::ByThePumpedMessage, Opened::ByAnEventThePumpHandles}) {
+    SCOPED_TRACE(opened == Opened::ByThePumpedMessage ? "by the message" : "by an event");
+    Window target(nullptr, "target");
+    TestDialog d(true);
+    std::vector<WPARAM> log;
+    target.Bind(WM_USER, [&](Message& m) {
+      log.push_back(m.wParam);
+      if (m.wParam == 3) d.EndDialog(IDOK);
+    });
+    int result = 0;
+    auto open = [&] {
+      PostMessage(&target, WM_USER, 1, 0);
+      // Posted while the dialog runs.
+      QTimer::singleShot(0, [&] {
+        PostMessage(&target, WM_USER, 2, 0);
+        PostMessage(&target, WM_USER, 3, 0);
+      });
+      result = d.Execute();
+    };
+    // Ends a dialog that never sees its messages, so that the test fails instead of hanging.
+    QObject guard;
+    QTimer::singleShot(5000, &guard, [&] { d.EndDialog(IDCANCEL); });
+    target.Bind(WM_USER + 1, [&](Message&) { open(); });
+    if (opened == Opened::ByThePumpedMessage) PostMessage(&target, WM_USER + 1, 0, 0);
+    else QTimer::singleShot(0, open);
+    PumpMessages();
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(log, (std::vector<WPARAM>{1, 2, 3}));
+    while (PendingMessages() > 0) PumpMessages();
+  }
+}
+
 TEST(DialogTemplateTest, ParsesControlsInTabOrder) {
   std::string error;
   const auto t = ParseDialogTemplate(kTemplate, &error);
