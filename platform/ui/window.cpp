@@ -21,7 +21,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <map>
-#include <set>
 
 #include "platform/ui/application.h"
 #include "platform/ui/keys.h"
@@ -36,9 +35,15 @@ namespace platform {
 
 namespace {
 
-std::set<const Window*>& Live() {
-  static std::set<const Window*> live;
+// The windows that exist, by address, with their serial numbers.
+std::map<const Window*, std::uint64_t>& Live() {
+  static std::map<const Window*, std::uint64_t> live;
   return live;
+}
+
+std::uint64_t NextSerial() {
+  static std::uint64_t last = 0;
+  return ++last;
 }
 
 std::map<const QWidget*, Window*>& Owners() {
@@ -176,8 +181,9 @@ class WindowFilter : public QObject {
 
 MessageWidget::~MessageWidget() = default;
 
-Window::Window(Window* parent, std::string title) : parent_(parent), title_(std::move(title)) {
-  Live().insert(this);
+Window::Window(Window* parent, std::string title)
+    : serial_(NextSerial()), parent_(parent), title_(std::move(title)) {
+  Live()[this] = serial_;
   if (parent_ != nullptr) parent_->Adopt(this);
 }
 
@@ -287,8 +293,9 @@ bool Window::Create() {
                          Attr.h == CW_USEDEFAULT ? 100 : Attr.h);
   }
   if ((Attr.style & WS_DISABLED) != 0) top->setEnabled(false);
+  const WindowRef self(this);
   SetupWindow();
-  if (!IsWindow(this)) return false;
+  if (!self) return false;
   if ((Attr.style & WS_VISIBLE) != 0 && widget_ != nullptr) top->show();
   else if (child && widget_ != nullptr) top->hide();
   return true;
@@ -320,11 +327,12 @@ DeviceContext* Window::BeginPaint(RECT* update) const {
 }
 
 void Window::PaintNow(DeviceContext& dc, const RECT& update) {
+  const WindowRef self(this);
   paintDC_ = &dc;
   paintRect_ = update;
   Message m{WM_PAINT, 0, 0, 0, nullptr, false};
   Dispatch(m);
-  if (IsWindow(this)) paintDC_ = nullptr;
+  if (self) paintDC_ = nullptr;
 }
 
 LRESULT Window::Dispatch(Message& m) {
@@ -421,6 +429,7 @@ void Window::Translate(UINT message, WPARAM w, LPARAM l, QEvent* e, bool& handle
 
 bool Window::HandleEvent(QEvent* e) {
   if (inDefault_ || widget_ == nullptr) return false;
+  const WindowRef self(this);  // a handler may destroy the window
   bool handled = false;
   switch (e->type()) {
     case QEvent::MouseMove: {
@@ -461,7 +470,7 @@ bool Window::HandleEvent(QEvent* e) {
         handled = true;
       }
       const std::string text = FromQString(ke->text());
-      if (text.size() == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && IsWindow(this) &&
+      if (text.size() == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && self &&
           Binds(WM_CHAR)) {
         Message m{WM_CHAR, static_cast<unsigned char>(text[0]), 1, 0, e, nativeDone};
         Dispatch(m);
@@ -489,11 +498,11 @@ bool Window::HandleEvent(QEvent* e) {
     }
     case QEvent::FocusIn:
       if (parent_ != nullptr && IsEditWidget(widget_)) parent_->Notify(this, EN_SETFOCUS);
-      if (IsWindow(this)) Translate(WM_SETFOCUS, 0, 0, nullptr, handled);
+      if (self) Translate(WM_SETFOCUS, 0, 0, nullptr, handled);
       return false;
     case QEvent::FocusOut:
       if (parent_ != nullptr && IsEditWidget(widget_)) parent_->Notify(this, EN_KILLFOCUS);
-      if (IsWindow(this)) Translate(WM_KILLFOCUS, 0, 0, nullptr, handled);
+      if (self) Translate(WM_KILLFOCUS, 0, 0, nullptr, handled);
       return false;
     case QEvent::Show:
       Translate(WM_SHOWWINDOW, 1, 0, nullptr, handled);
@@ -524,9 +533,8 @@ void Window::DestroyLater() {
   QWidget* top = frame_ != nullptr ? frame_ : widget_;
   if (top != nullptr) top->hide();
   // Deferred: the close may be asked from inside one of this window's handlers.
-  QTimer::singleShot(0, qApp, [this] {
-    if (IsWindow(this)) delete this;
-  });
+  // By then this window may be gone and another made at its address.
+  QTimer::singleShot(0, qApp, [self = WindowRef(this)] { delete self.Get(); });
 }
 
 void Window::SetTitle(const std::string& title) {
@@ -784,16 +792,18 @@ void Window::SetScrollRange(int bar, int min, int max, bool redraw) {
       }
       QScrollBar* s = scroll_[which];
       const int pos = s->sliderPosition();
+      const WindowRef self(this);
       SendMessage(this, which == SB_VERT ? WM_VSCROLL : WM_HSCROLL, code,
                   MAKELONG(static_cast<std::uint16_t>(pos), 0));
       // The window sets the position itself, as its scroll handler decides.
-      if (IsWindow(this) && code != SB_THUMBTRACK) s->setSliderPosition(s->value());
+      if (self && code != SB_THUMBTRACK) s->setSliderPosition(s->value());
     });
     QObject::connect(sb, &QScrollBar::sliderReleased, sb, [this, which] {
       QScrollBar* s = scroll_[which];
       const UINT msg = which == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+      const WindowRef self(this);
       SendMessage(this, msg, SB_THUMBPOSITION, MAKELONG(static_cast<std::uint16_t>(s->sliderPosition()), 0));
-      if (IsWindow(this)) SendMessage(this, msg, SB_ENDSCROLL, 0);
+      if (self) SendMessage(this, msg, SB_ENDSCROLL, 0);
     });
   }
   sb->setRange(min, max);
@@ -836,6 +846,19 @@ bool Window::KillTimer(UINT id) {
 }
 
 bool IsWindow(const Window* w) { return w != nullptr && Live().count(w) != 0; }
+
+WindowRef::WindowRef(const Window* w) {
+  if (IsWindow(w)) {
+    window_ = w;
+    serial_ = w->Serial();
+  }
+}
+
+Window* WindowRef::Get() const {
+  if (window_ == nullptr) return nullptr;
+  auto it = Live().find(window_);
+  return it != Live().end() && it->second == serial_ ? const_cast<Window*>(window_) : nullptr;
+}
 
 LRESULT SendMessage(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!IsWindow(w)) return 0;

@@ -176,6 +176,10 @@ class Window {
 
   WindowAttr Attr;
 
+  // The number this window was made with: never given to another window, so a
+  // window made later at the same address is not taken for this one.
+  std::uint64_t Serial() const { return serial_; }
+
  protected:
   // Makes the widget of Create; the default is a plain window surface.
   virtual QWidget* MakeWidget(QWidget* parentWidget);
@@ -187,6 +191,7 @@ class Window {
   void Forget(Window* child);
   void Translate(UINT message, WPARAM w, LPARAM l, QEvent* e, bool& handled);
 
+  std::uint64_t serial_;
   Window* parent_;
   std::vector<Window*> children_;
   std::string title_;
@@ -205,8 +210,23 @@ class Window {
   bool closing_ = false;
 };
 
-// True while the object exists (messages to destroyed windows are dropped).
+// True while an object exists at w (messages to destroyed windows are dropped).
+// A pointer kept past the current message is checked through a WindowRef.
 bool IsWindow(const Window* w);
+
+// A reference that a window's destruction empties for good: it never reaches a
+// window made later at the same address.
+class WindowRef {
+ public:
+  WindowRef() = default;
+  WindowRef(const Window* w);  // NOLINT: made from a pointer wherever one is kept
+  Window* Get() const;  // the window, or null once it is gone
+  explicit operator bool() const { return Get() != nullptr; }
+
+ private:
+  const Window* window_ = nullptr;
+  std::uint64_t serial_ = 0;
+};
 
 LRESULT SendMessage(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
 bool PostMessage(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
