@@ -89,6 +89,39 @@ std::int16_t Clamp16(int v) {
   return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
 }
 
+// A window with an owner is a dialog-type window of the owner's widget: it stays
+// above its owner, and X11 hints only such windows as transient for their owner.
+Qt::WindowFlags TopLevelFlags(std::uint32_t style, bool owned) {
+  if (!owned) return Qt::Window;
+  Qt::WindowFlags f = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                      Qt::WindowCloseButtonHint;
+  if ((style & WS_MINIMIZEBOX) != 0) f |= Qt::WindowMinimizeButtonHint;
+  if ((style & WS_MAXIMIZEBOX) != 0) f |= Qt::WindowMaximizeButtonHint;
+  return f;
+}
+
+// Qt disables the windows that a widget holds together with it; a window disabled
+// on its own stays so, a popup belongs to its control.
+bool KeepsInputOfItsOwn(const QWidget* w) {
+  return w->isWindow() && !w->testAttribute(Qt::WA_ForceDisabled) &&
+         w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
+}
+
+bool IsInputEvent(QEvent::Type t) {
+  switch (t) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 // Window surface. Its picture lives in an image: WM_PAINT paints the image when
@@ -159,8 +192,11 @@ class WindowFilter : public QObject {
  public:
   explicit WindowFilter(Window* owner) : owner_(owner) {}
   bool eventFilter(QObject* watched, QEvent* e) override {
-    // Of the frame around a menu and client, only the close request is the window's.
-    if (watched != owner_->widget_) return e->type() == QEvent::Close && owner_->HandleEvent(e);
+    // Of the frame around a menu and client, only the close request and the
+    // minimising are the window's.
+    if (watched != owner_->widget_)
+      return (e->type() == QEvent::Close || e->type() == QEvent::WindowStateChange) &&
+             owner_->HandleEvent(e);
     return owner_->HandleEvent(e);
   }
 
@@ -243,8 +279,11 @@ QWidget* Window::Client() const { return widget_; }
 
 QWidget* Window::MakeWidget(QWidget* parentWidget) {
   const bool child = (Attr.style & WS_CHILD) != 0 && parentWidget != nullptr;
-  return new WindowSurface(this, parentWidget, child ? Qt::Widget : Qt::Window);
+  return new WindowSurface(this, parentWidget,
+                           child ? Qt::Widget : TopLevelFlags(Attr.style, parentWidget != nullptr));
 }
+
+QWidget* Window::TopWidget() const { return frame_ != nullptr ? frame_ : widget_; }
 
 bool Window::Create() {
   if (widget_ != nullptr) return true;
@@ -254,7 +293,7 @@ bool Window::Create() {
   QWidget* surface = MakeWidget(child || Attr.menu.empty() ? parentWidget : nullptr);
   if (surface == nullptr) return false;
   if (!child && !Attr.menu.empty()) {
-    frame_ = new QWidget(parentWidget, Qt::Window);
+    frame_ = new QWidget(parentWidget, TopLevelFlags(Attr.style, parentWidget != nullptr));
     auto* layout = new QVBoxLayout(frame_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -429,6 +468,8 @@ void Window::Translate(UINT message, WPARAM w, LPARAM l, QEvent* e, bool& handle
 
 bool Window::HandleEvent(QEvent* e) {
   if (inDefault_ || widget_ == nullptr) return false;
+  // A disabled window gets no input; Qt drops it after the event filters.
+  if (IsInputEvent(e->type()) && !widget_->isEnabled()) return false;
   const WindowRef self(this);  // a handler may destroy the window
   bool handled = false;
   switch (e->type()) {
@@ -510,6 +551,12 @@ bool Window::HandleEvent(QEvent* e) {
     case QEvent::Hide:
       Translate(WM_SHOWWINDOW, 0, 0, nullptr, handled);
       return false;
+    case QEvent::WindowStateChange: {
+      const bool was = (static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized) != 0;
+      const bool is = IsIconic();
+      if (was != is) ShowOwnedWindows(!is);
+      return false;
+    }
     case QEvent::Close: {
       e->ignore();
       Message m{WM_CLOSE, 0, 0, 0, nullptr, false};
@@ -583,8 +630,32 @@ void Window::SetFocus() {
 }
 
 void Window::EnableWindow(bool enable) {
-  QWidget* top = frame_ != nullptr ? frame_ : widget_;
-  if (top != nullptr) top->setEnabled(enable);
+  QWidget* top = TopWidget();
+  if (top == nullptr) return;
+  top->setEnabled(enable);
+  // Only this window loses its input: the windows it owns are widgets of its
+  // widget, which Qt disabled with it.
+  if (!enable) {
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+      if (KeepsInputOfItsOwn(w)) w->setEnabled(true);
+    }
+  }
+}
+
+void Window::ShowOwnedWindows(bool show) {
+  for (Window* c : children_) {
+    QWidget* top = c->TopWidget();
+    if (top == nullptr || !top->isWindow()) continue;
+    if (!show && top->isVisible()) {
+      c->hiddenWithOwner_ = true;
+      top->hide();
+      c->ShowOwnedWindows(false);
+    } else if (show && c->hiddenWithOwner_) {
+      c->hiddenWithOwner_ = false;
+      top->show();
+      c->ShowOwnedWindows(true);
+    }
+  }
 }
 
 bool Window::IsWindowEnabled() const {

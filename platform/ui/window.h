@@ -183,6 +183,8 @@ class Window {
  protected:
   // Makes the widget of Create; the default is a plain window surface.
   virtual QWidget* MakeWidget(QWidget* parentWidget);
+  // The widget that is the window on the screen: the frame, else the widget.
+  QWidget* TopWidget() const;
 
  private:
   friend class WindowFilter;
@@ -190,6 +192,8 @@ class Window {
   void Adopt(Window* child);
   void Forget(Window* child);
   void Translate(UINT message, WPARAM w, LPARAM l, QEvent* e, bool& handled);
+  // Hides the owned windows while this one is minimised; shows them again after.
+  void ShowOwnedWindows(bool show);
 
   std::uint64_t serial_;
   Window* parent_;
@@ -208,6 +212,7 @@ class Window {
   RECT paintRect_;
   bool inDefault_ = false;
   bool closing_ = false;
+  bool hiddenWithOwner_ = false;
 };
 
 // True while an object exists at w (messages to destroyed windows are dropped).
