@@ -192,10 +192,11 @@ class WindowFilter : public QObject {
  public:
   explicit WindowFilter(Window* owner) : owner_(owner) {}
   bool eventFilter(QObject* watched, QEvent* e) override {
-    // Of the frame around a menu and client, only the close request and the
-    // minimising are the window's.
+    // Of the frame around a menu and client, only the close request, the
+    // minimising and the activation are the window's.
     if (watched != owner_->widget_)
-      return (e->type() == QEvent::Close || e->type() == QEvent::WindowStateChange) &&
+      return (e->type() == QEvent::Close || e->type() == QEvent::WindowStateChange ||
+              e->type() == QEvent::WindowActivate) &&
              owner_->HandleEvent(e);
     return owner_->HandleEvent(e);
   }
@@ -550,6 +551,13 @@ bool Window::HandleEvent(QEvent* e) {
       return false;
     case QEvent::Hide:
       Translate(WM_SHOWWINDOW, 0, 0, nullptr, handled);
+      return false;
+    case QEvent::WindowActivate:
+      // An activated window without a focused control takes the focus itself, and
+      // hears of it with WM_SETFOCUS (a child window takes it only by SetFocus).
+      if (dynamic_cast<WindowSurface*>(widget_) != nullptr && TopWidget()->isWindow() &&
+          TopWidget()->focusWidget() == nullptr)
+        widget_->setFocus(Qt::ActiveWindowFocusReason);
       return false;
     case QEvent::WindowStateChange: {
       const bool was = (static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized) != 0;
