@@ -29,6 +29,7 @@
 #include "platform/ui/painterdc.h"
 #include "platform/ui/qtext.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/scroller.h"
 #include "platform/ui/system.h"
 
 namespace platform {
@@ -70,15 +71,7 @@ WPARAM MouseKeys(const QMouseEvent* e) {
   return keys;
 }
 
-// Edit fields tell their parent when they gain and lose the focus.
-// A scroll bar along the right or the bottom edge of its window.
-void PlaceScrollBar(QScrollBar* sb, bool vertical, const QWidget* w) {
-  const int extent = sb->sizeHint().width();
-  if (vertical)
-    sb->setGeometry(w->width() - extent, 0, extent, w->height());
-  else
-    sb->setGeometry(0, w->height() - extent, w->width(), extent);
-}
+bool Shown(const QScrollBar* sb) { return sb != nullptr && !sb->isHidden(); }
 
 bool IsEditWidget(const QWidget* w) {
   return qobject_cast<const QLineEdit*>(w) != nullptr ||
@@ -333,6 +326,16 @@ bool Window::Create() {
                          Attr.h == CW_USEDEFAULT ? 100 : Attr.h);
   }
   if ((Attr.style & WS_DISABLED) != 0) top->setEnabled(false);
+  // A window surface made with scroll bars has them from the start, at the
+  // standard range 0..100 until the window sets its own.
+  if (dynamic_cast<WindowSurface*>(widget_) != nullptr) {
+    if ((Attr.style & WS_VSCROLL) != 0) SetScrollRange(SB_VERT, 0, 100, false);
+    if ((Attr.style & WS_HSCROLL) != 0) SetScrollRange(SB_HORZ, 0, 100, false);
+  }
+  if (scroller_ != nullptr) {
+    scroller_->SetSBarRange();
+    scroller_->SetPageSize();
+  }
   const WindowRef self(this);
   SetupWindow();
   if (!self) return false;
@@ -370,6 +373,10 @@ void Window::PaintNow(DeviceContext& dc, const RECT& update) {
   const WindowRef self(this);
   paintDC_ = &dc;
   paintRect_ = update;
+  // The scroller's position moves the origin of the picture, unless the window
+  // offsets its drawing itself.
+  if (scroller_ != nullptr && scroller_->AutoOrg)
+    dc.SetViewportOrg(-scroller_->XPos * scroller_->XUnit, -scroller_->YPos * scroller_->YUnit);
   Message m{WM_PAINT, 0, 0, 0, nullptr, false};
   Dispatch(m);
   if (self) paintDC_ = nullptr;
@@ -411,6 +418,29 @@ void Window::Notify(Window* control, std::uint16_t code) {
 }
 
 void Window::DefWndProc(Message& m) {
+  if (scroller_ != nullptr && !m.defaulted) {
+    switch (m.message) {
+      case WM_VSCROLL:
+        m.defaulted = true;
+        scroller_->VScroll(m.wParam, static_cast<std::int16_t>(LOWORD(m.lParam)));
+        return;
+      case WM_HSCROLL:
+        m.defaulted = true;
+        scroller_->HScroll(m.wParam, static_cast<std::int16_t>(LOWORD(m.lParam)));
+        return;
+      case WM_SIZE:
+        scroller_->SetPageSize();
+        break;
+      case WM_KEYDOWN:
+        if (scroller_->KeyDown(m.wParam)) {
+          m.defaulted = true;
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+  }
   if (m.native != nullptr) {
     if (!m.defaulted && widget_ != nullptr) {
       m.defaulted = true;
@@ -505,7 +535,7 @@ bool Window::HandleEvent(QEvent* e) {
       auto* ke = static_cast<QKeyEvent*>(e);
       const WPARAM vk = VirtualKeyOf(ke->key());
       bool nativeDone = false;
-      if (vk != 0 && Binds(WM_KEYDOWN)) {
+      if (vk != 0 && (Binds(WM_KEYDOWN) || scroller_ != nullptr)) {
         Message m{WM_KEYDOWN, vk, 1, 0, e, false};
         Dispatch(m);
         nativeDone = m.defaulted;
@@ -527,10 +557,8 @@ bool Window::HandleEvent(QEvent* e) {
       break;
     }
     case QEvent::Resize: {
+      PlaceScrollBars();
       const RECT r = GetClientRect();
-      for (int bar = 0; bar < 2; ++bar) {
-        if (scroll_[bar] != nullptr) SetScrollPos(bar, scroll_[bar]->value(), false);
-      }
       const WPARAM kind = IsIconic() ? SIZE_MINIMIZED : IsZoomed() ? SIZE_MAXIMIZED : SIZE_RESTORED;
       Message m{WM_SIZE, kind,
                 MAKELONG(static_cast<std::uint16_t>(r.right), static_cast<std::uint16_t>(r.bottom)),
@@ -684,8 +712,9 @@ RECT Window::GetClientRect() const {
   if (widget_ == nullptr) return {};
   int w = widget_->width();
   int h = widget_->height();
-  if (scroll_[SB_VERT] != nullptr && scroll_[SB_VERT]->isVisible()) w -= scroll_[SB_VERT]->width();
-  if (scroll_[SB_HORZ] != nullptr && scroll_[SB_HORZ]->isVisible()) h -= scroll_[SB_HORZ]->height();
+  // Bars count from when they are set, before the window is shown.
+  if (Shown(scroll_[SB_VERT])) w -= scroll_[SB_VERT]->sizeHint().width();
+  if (Shown(scroll_[SB_HORZ])) h -= scroll_[SB_HORZ]->sizeHint().height();
   return {0, 0, std::max(w, 0), std::max(h, 0)};
 }
 
@@ -887,8 +916,19 @@ void Window::SetScrollRange(int bar, int min, int max, bool redraw) {
   }
   sb->setRange(min, max);
   sb->setVisible(min != max);
-  PlaceScrollBar(sb, bar == SB_VERT, widget_);
+  PlaceScrollBars();
   if (redraw) sb->update();
+}
+
+// The bars along the right and the bottom edge, short of each other's corner.
+void Window::PlaceScrollBars() {
+  if (widget_ == nullptr) return;
+  QScrollBar* v = scroll_[SB_VERT];
+  QScrollBar* h = scroll_[SB_HORZ];
+  const int vw = Shown(v) ? v->sizeHint().width() : 0;
+  const int hh = Shown(h) ? h->sizeHint().height() : 0;
+  if (Shown(v)) v->setGeometry(widget_->width() - vw, 0, vw, std::max(widget_->height() - hh, 0));
+  if (Shown(h)) h->setGeometry(0, widget_->height() - hh, std::max(widget_->width() - vw, 0), hh);
 }
 
 void Window::SetScrollPos(int bar, int pos, bool redraw) {
@@ -898,13 +938,20 @@ void Window::SetScrollPos(int bar, int pos, bool redraw) {
   const QSignalBlocker block(sb);
   sb->setValue(pos);
   sb->setSliderPosition(pos);
-  PlaceScrollBar(sb, bar == SB_VERT, widget_);
   if (redraw) sb->update();
 }
 
 int Window::GetScrollPos(int bar) const {
   if (bar != SB_HORZ && bar != SB_VERT) return 0;
   return scroll_[bar] != nullptr ? scroll_[bar]->value() : 0;
+}
+
+void Window::SetScroller(std::unique_ptr<Scroller> scroller) {
+  scroller_ = std::move(scroller);
+  if (scroller_ != nullptr && widget_ != nullptr) {
+    scroller_->SetSBarRange();
+    scroller_->SetPageSize();
+  }
 }
 
 bool Window::SetTimer(UINT id, UINT ms) {

@@ -19,6 +19,7 @@ class QScrollBar;
 namespace platform {
 
 class Menu;
+class Scroller;
 class WindowFilter;
 
 struct POINT {
@@ -164,6 +165,10 @@ class Window {
   void SetScrollRange(int bar, int min, int max, bool redraw);
   void SetScrollPos(int bar, int pos, bool redraw);
   int GetScrollPos(int bar) const;
+  // The scroller that answers this window's scroll bars, sizes and keys when no
+  // handler of its own does; null for none. Setting one replaces the one before.
+  Scroller* GetScroller() const { return scroller_.get(); }
+  void SetScroller(std::unique_ptr<Scroller> scroller);
   // Timers post WM_TIMER with wParam = id.
   bool SetTimer(UINT id, UINT ms);
   bool KillTimer(UINT id);
@@ -194,6 +199,7 @@ class Window {
   void Translate(UINT message, WPARAM w, LPARAM l, QEvent* e, bool& handled);
   // Hides the owned windows while this one is minimised; shows them again after.
   void ShowOwnedWindows(bool show);
+  void PlaceScrollBars();
 
   std::uint64_t serial_;
   Window* parent_;
@@ -208,6 +214,7 @@ class Window {
   std::map<std::uint16_t, Handler> notifications_;
   std::map<UINT, int> timers_;  // id -> Qt timer id
   QScrollBar* scroll_[2] = {nullptr, nullptr};
+  std::unique_ptr<Scroller> scroller_;
   DeviceContext* paintDC_ = nullptr;
   RECT paintRect_;
   bool inDefault_ = false;
