@@ -29,6 +29,7 @@ void Scroller::SetRange(int xRange, int yRange) {
   XRange = std::max(xRange, 0);
   YRange = std::max(yRange, 0);
   SetSBarRange();
+  SetPageSize();  // a bar may have come or gone
   ScrollTo(XPos, YPos);
 }
 

@@ -73,6 +73,7 @@ WPARAM MouseKeys(const QMouseEvent* e) {
 
 bool Shown(const QScrollBar* sb) { return sb != nullptr && !sb->isHidden(); }
 
+// Edit fields tell their parent when they gain and lose the focus.
 bool IsEditWidget(const QWidget* w) {
   return qobject_cast<const QLineEdit*>(w) != nullptr ||
          qobject_cast<const QPlainTextEdit*>(w) != nullptr;
@@ -422,11 +423,11 @@ void Window::DefWndProc(Message& m) {
     switch (m.message) {
       case WM_VSCROLL:
         m.defaulted = true;
-        scroller_->VScroll(m.wParam, static_cast<std::int16_t>(LOWORD(m.lParam)));
+        scroller_->VScroll(m.wParam, LOWORD(m.lParam));
         return;
       case WM_HSCROLL:
         m.defaulted = true;
-        scroller_->HScroll(m.wParam, static_cast<std::int16_t>(LOWORD(m.lParam)));
+        scroller_->HScroll(m.wParam, LOWORD(m.lParam));
         return;
       case WM_SIZE:
         scroller_->SetPageSize();
