@@ -44,9 +44,11 @@ class MessageQueue : public QObject {
       QCoreApplication::exit(quitCode_);
       return true;
     }
+    // The application's look at the message may destroy its window.
+    const WindowRef target(m.window);
     ApplicationBase* app = Application();
     if (app != nullptr && app->ProcessAppMsg(m)) return true;
-    if (m.window != nullptr && IsWindow(m.window)) m.window->Dispatch(m.msg);
+    if (Window* w = target.Get()) w->Dispatch(m.msg);
     return true;
   }
 
