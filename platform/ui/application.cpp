@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QThread>
 #include <QTimer>
 #include <deque>
+#include <utility>
 
 #include "platform/base/messagebox.h"
 #include "platform/base/messageloop.h"
@@ -20,7 +22,8 @@ ApplicationBase* theApplication = nullptr;
 
 // The queue of posted messages. One Qt event ("kick") stands in Qt's queue while
 // messages wait; each kick dispatches one message and posts the next kick, so that
-// Qt's input and paint events interleave with ours.
+// Qt's input and paint events interleave with ours. The next kick is posted before
+// the message is dispatched: a modal loop that its handler runs goes on delivering.
 class MessageQueue : public QObject {
  public:
   static constexpr QEvent::Type kKick = static_cast<QEvent::Type>(QEvent::User + 0x2A);
@@ -34,15 +37,18 @@ class MessageQueue : public QObject {
     if (queue_.empty()) return false;
     QueuedMessage m = queue_.front();
     queue_.pop_front();
+    Arm();
     if (m.msg.message == WM_QUIT) {
       quitPosted_ = true;
       quitCode_ = static_cast<int>(m.msg.wParam);
       QCoreApplication::exit(quitCode_);
       return true;
     }
+    // The application's look at the message may destroy its window.
+    const WindowRef target(m.window);
     ApplicationBase* app = Application();
     if (app != nullptr && app->ProcessAppMsg(m)) return true;
-    if (m.window != nullptr && IsWindow(m.window)) m.window->Dispatch(m.msg);
+    if (Window* w = target.Get()) w->Dispatch(m.msg);
     return true;
   }
 
@@ -59,15 +65,23 @@ class MessageQueue : public QObject {
   bool event(QEvent* e) override {
     if (e->type() != kKick) return QObject::event(e);
     kicked_ = false;
-    if (pumping_) return true;  // PumpMessages takes its one message itself
+    // PumpMessages takes its one message itself: a kick that arrives while it
+    // lets Qt run waits for the next round. A loop nested inside the pump (a
+    // modal dialog) is a loop of its own and dispatches.
+    if (pumpLevel_ >= 0 && LoopLevel() <= pumpLevel_) {
+      Arm();
+      return true;
+    }
     DispatchOne();
     Arm();
     return true;
   }
 
+  static int LoopLevel() { return QThread::currentThread()->loopLevel(); }
+
   std::deque<QueuedMessage> queue_;
   bool kicked_ = false;
-  bool pumping_ = false;
+  int pumpLevel_ = -1;  // the event loop level of the running PumpMessages, -1 for none
   bool quitPosted_ = false;
   int quitCode_ = 0;
 };
@@ -208,9 +222,10 @@ void PostQuitMessage(int code) {
 void PumpMessages() {
   MessageQueue& q = Queue();
   q.DispatchOne();
-  q.pumping_ = true;
+  // A pump may run inside a modal loop that runs inside another pump.
+  const int outer = std::exchange(q.pumpLevel_, MessageQueue::LoopLevel());
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  q.pumping_ = false;
+  q.pumpLevel_ = outer;
   q.Arm();
 }
 

@@ -86,16 +86,12 @@ class BitmapButton : public QPushButton {
 class DialogWidget : public QDialog {
  public:
   DialogWidget(Dialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
-  void reject() override {
-    if (IsWindow(owner_)) SendMessage(owner_, WM_COMMAND, IDCANCEL, MAKELONG(0, BN_CLICKED));
-  }
-  void accept() override {
-    if (IsWindow(owner_)) SendMessage(owner_, WM_COMMAND, IDOK, MAKELONG(0, BN_CLICKED));
-  }
+  void reject() override { SendMessage(owner_.Get(), WM_COMMAND, IDCANCEL, MAKELONG(0, BN_CLICKED)); }
+  void accept() override { SendMessage(owner_.Get(), WM_COMMAND, IDOK, MAKELONG(0, BN_CLICKED)); }
   void Finish(int r) { QDialog::done(r); }
 
  private:
-  Dialog* owner_;
+  WindowRef owner_;
 };
 
 }  // namespace
@@ -271,12 +267,12 @@ bool Dialog::Create() {
     if (control == nullptr || control->HasWindow()) control = new Control(this, t.id);
     control->BindTemplate(t, cw);
     if (auto* b = qobject_cast<QAbstractButton*>(cw)) {
-      QObject::connect(b, &QAbstractButton::clicked, b, [this, control] {
-        if (IsWindow(control)) Notify(control, BN_CLICKED);
+      QObject::connect(b, &QAbstractButton::clicked, b, [this, ref = WindowRef(control)] {
+        if (Window* c = ref.Get()) Notify(c, BN_CLICKED);
       });
     } else if (auto* e = qobject_cast<QLineEdit*>(cw)) {
-      QObject::connect(e, &QLineEdit::textEdited, e, [this, control] {
-        if (IsWindow(control)) Notify(control, EN_CHANGE);
+      QObject::connect(e, &QLineEdit::textEdited, e, [this, ref = WindowRef(control)] {
+        if (Window* c = ref.Get()) Notify(c, EN_CHANGE);
       });
     }
     if (cw->focusPolicy() & Qt::TabFocus) {
@@ -284,8 +280,9 @@ bool Dialog::Create() {
       previous = cw;
     }
   }
+  const WindowRef self(this);
   SetupWindow();
-  if (!IsWindow(this)) return false;
+  if (!self) return false;
   if (!modal_ && !ended_ && (Attr.style & WS_VISIBLE) != 0) w->show();
   return true;
 }

@@ -21,7 +21,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <map>
-#include <set>
 
 #include "platform/ui/application.h"
 #include "platform/ui/keys.h"
@@ -30,15 +29,22 @@
 #include "platform/ui/painterdc.h"
 #include "platform/ui/qtext.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/scroller.h"
 #include "platform/ui/system.h"
 
 namespace platform {
 
 namespace {
 
-std::set<const Window*>& Live() {
-  static std::set<const Window*> live;
+// The windows that exist, by address, with their serial numbers.
+std::map<const Window*, std::uint64_t>& Live() {
+  static std::map<const Window*, std::uint64_t> live;
   return live;
+}
+
+std::uint64_t NextSerial() {
+  static std::uint64_t last = 0;
+  return ++last;
 }
 
 std::map<const QWidget*, Window*>& Owners() {
@@ -65,16 +71,9 @@ WPARAM MouseKeys(const QMouseEvent* e) {
   return keys;
 }
 
-// Edit fields tell their parent when they gain and lose the focus.
-// A scroll bar along the right or the bottom edge of its window.
-void PlaceScrollBar(QScrollBar* sb, bool vertical, const QWidget* w) {
-  const int extent = sb->sizeHint().width();
-  if (vertical)
-    sb->setGeometry(w->width() - extent, 0, extent, w->height());
-  else
-    sb->setGeometry(0, w->height() - extent, w->width(), extent);
-}
+bool Shown(const QScrollBar* sb) { return sb != nullptr && !sb->isHidden(); }
 
+// Edit fields tell their parent when they gain and lose the focus.
 bool IsEditWidget(const QWidget* w) {
   return qobject_cast<const QLineEdit*>(w) != nullptr ||
          qobject_cast<const QPlainTextEdit*>(w) != nullptr;
@@ -82,6 +81,39 @@ bool IsEditWidget(const QWidget* w) {
 
 std::int16_t Clamp16(int v) {
   return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
+}
+
+// A window with an owner is a dialog-type window of the owner's widget: it stays
+// above its owner, and X11 hints only such windows as transient for their owner.
+Qt::WindowFlags TopLevelFlags(std::uint32_t style, bool owned) {
+  if (!owned) return Qt::Window;
+  Qt::WindowFlags f = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                      Qt::WindowCloseButtonHint;
+  if ((style & WS_MINIMIZEBOX) != 0) f |= Qt::WindowMinimizeButtonHint;
+  if ((style & WS_MAXIMIZEBOX) != 0) f |= Qt::WindowMaximizeButtonHint;
+  return f;
+}
+
+// Qt disables the windows that a widget holds together with it; a window disabled
+// on its own stays so, a popup belongs to its control.
+bool KeepsInputOfItsOwn(const QWidget* w) {
+  return w->isWindow() && !w->testAttribute(Qt::WA_ForceDisabled) &&
+         w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
+}
+
+bool IsInputEvent(QEvent::Type t) {
+  switch (t) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -154,8 +186,12 @@ class WindowFilter : public QObject {
  public:
   explicit WindowFilter(Window* owner) : owner_(owner) {}
   bool eventFilter(QObject* watched, QEvent* e) override {
-    // Of the frame around a menu and client, only the close request is the window's.
-    if (watched != owner_->widget_) return e->type() == QEvent::Close && owner_->HandleEvent(e);
+    // Of the frame around a menu and client, only the close request, the
+    // minimising and the activation are the window's.
+    if (watched != owner_->widget_)
+      return (e->type() == QEvent::Close || e->type() == QEvent::WindowStateChange ||
+              e->type() == QEvent::WindowActivate) &&
+             owner_->HandleEvent(e);
     return owner_->HandleEvent(e);
   }
 
@@ -176,8 +212,9 @@ class WindowFilter : public QObject {
 
 MessageWidget::~MessageWidget() = default;
 
-Window::Window(Window* parent, std::string title) : parent_(parent), title_(std::move(title)) {
-  Live().insert(this);
+Window::Window(Window* parent, std::string title)
+    : serial_(NextSerial()), parent_(parent), title_(std::move(title)) {
+  Live()[this] = serial_;
   if (parent_ != nullptr) parent_->Adopt(this);
 }
 
@@ -237,8 +274,11 @@ QWidget* Window::Client() const { return widget_; }
 
 QWidget* Window::MakeWidget(QWidget* parentWidget) {
   const bool child = (Attr.style & WS_CHILD) != 0 && parentWidget != nullptr;
-  return new WindowSurface(this, parentWidget, child ? Qt::Widget : Qt::Window);
+  return new WindowSurface(this, parentWidget,
+                           child ? Qt::Widget : TopLevelFlags(Attr.style, parentWidget != nullptr));
 }
+
+QWidget* Window::TopWidget() const { return frame_ != nullptr ? frame_ : widget_; }
 
 bool Window::Create() {
   if (widget_ != nullptr) return true;
@@ -248,7 +288,7 @@ bool Window::Create() {
   QWidget* surface = MakeWidget(child || Attr.menu.empty() ? parentWidget : nullptr);
   if (surface == nullptr) return false;
   if (!child && !Attr.menu.empty()) {
-    frame_ = new QWidget(parentWidget, Qt::Window);
+    frame_ = new QWidget(parentWidget, TopLevelFlags(Attr.style, parentWidget != nullptr));
     auto* layout = new QVBoxLayout(frame_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -287,8 +327,19 @@ bool Window::Create() {
                          Attr.h == CW_USEDEFAULT ? 100 : Attr.h);
   }
   if ((Attr.style & WS_DISABLED) != 0) top->setEnabled(false);
+  // A window surface made with scroll bars has them from the start, at the
+  // standard range 0..100 until the window sets its own.
+  if (dynamic_cast<WindowSurface*>(widget_) != nullptr) {
+    if ((Attr.style & WS_VSCROLL) != 0) SetScrollRange(SB_VERT, 0, 100, false);
+    if ((Attr.style & WS_HSCROLL) != 0) SetScrollRange(SB_HORZ, 0, 100, false);
+  }
+  if (scroller_ != nullptr) {
+    scroller_->SetSBarRange();
+    scroller_->SetPageSize();
+  }
+  const WindowRef self(this);
   SetupWindow();
-  if (!IsWindow(this)) return false;
+  if (!self) return false;
   if ((Attr.style & WS_VISIBLE) != 0 && widget_ != nullptr) top->show();
   else if (child && widget_ != nullptr) top->hide();
   return true;
@@ -320,11 +371,16 @@ DeviceContext* Window::BeginPaint(RECT* update) const {
 }
 
 void Window::PaintNow(DeviceContext& dc, const RECT& update) {
+  const WindowRef self(this);
   paintDC_ = &dc;
   paintRect_ = update;
+  // The scroller's position moves the origin of the picture, unless the window
+  // offsets its drawing itself.
+  if (scroller_ != nullptr && scroller_->AutoOrg)
+    dc.SetViewportOrg(-scroller_->XPos * scroller_->XUnit, -scroller_->YPos * scroller_->YUnit);
   Message m{WM_PAINT, 0, 0, 0, nullptr, false};
   Dispatch(m);
-  if (IsWindow(this)) paintDC_ = nullptr;
+  if (self) paintDC_ = nullptr;
 }
 
 LRESULT Window::Dispatch(Message& m) {
@@ -363,6 +419,29 @@ void Window::Notify(Window* control, std::uint16_t code) {
 }
 
 void Window::DefWndProc(Message& m) {
+  if (scroller_ != nullptr && !m.defaulted) {
+    switch (m.message) {
+      case WM_VSCROLL:
+        m.defaulted = true;
+        scroller_->VScroll(m.wParam, LOWORD(m.lParam));
+        return;
+      case WM_HSCROLL:
+        m.defaulted = true;
+        scroller_->HScroll(m.wParam, LOWORD(m.lParam));
+        return;
+      case WM_SIZE:
+        scroller_->SetPageSize();
+        break;
+      case WM_KEYDOWN:
+        if (scroller_->KeyDown(m.wParam)) {
+          m.defaulted = true;
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+  }
   if (m.native != nullptr) {
     if (!m.defaulted && widget_ != nullptr) {
       m.defaulted = true;
@@ -421,6 +500,9 @@ void Window::Translate(UINT message, WPARAM w, LPARAM l, QEvent* e, bool& handle
 
 bool Window::HandleEvent(QEvent* e) {
   if (inDefault_ || widget_ == nullptr) return false;
+  // A disabled window gets no input; Qt drops it after the event filters.
+  if (IsInputEvent(e->type()) && !widget_->isEnabled()) return false;
+  const WindowRef self(this);  // a handler may destroy the window
   bool handled = false;
   switch (e->type()) {
     case QEvent::MouseMove: {
@@ -454,14 +536,14 @@ bool Window::HandleEvent(QEvent* e) {
       auto* ke = static_cast<QKeyEvent*>(e);
       const WPARAM vk = VirtualKeyOf(ke->key());
       bool nativeDone = false;
-      if (vk != 0 && Binds(WM_KEYDOWN)) {
+      if (vk != 0 && (Binds(WM_KEYDOWN) || scroller_ != nullptr)) {
         Message m{WM_KEYDOWN, vk, 1, 0, e, false};
         Dispatch(m);
         nativeDone = m.defaulted;
         handled = true;
       }
       const std::string text = FromQString(ke->text());
-      if (text.size() == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && IsWindow(this) &&
+      if (text.size() == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && self &&
           Binds(WM_CHAR)) {
         Message m{WM_CHAR, static_cast<unsigned char>(text[0]), 1, 0, e, nativeDone};
         Dispatch(m);
@@ -476,10 +558,8 @@ bool Window::HandleEvent(QEvent* e) {
       break;
     }
     case QEvent::Resize: {
+      PlaceScrollBars();
       const RECT r = GetClientRect();
-      for (int bar = 0; bar < 2; ++bar) {
-        if (scroll_[bar] != nullptr) SetScrollPos(bar, scroll_[bar]->value(), false);
-      }
       const WPARAM kind = IsIconic() ? SIZE_MINIMIZED : IsZoomed() ? SIZE_MAXIMIZED : SIZE_RESTORED;
       Message m{WM_SIZE, kind,
                 MAKELONG(static_cast<std::uint16_t>(r.right), static_cast<std::uint16_t>(r.bottom)),
@@ -489,11 +569,11 @@ bool Window::HandleEvent(QEvent* e) {
     }
     case QEvent::FocusIn:
       if (parent_ != nullptr && IsEditWidget(widget_)) parent_->Notify(this, EN_SETFOCUS);
-      if (IsWindow(this)) Translate(WM_SETFOCUS, 0, 0, nullptr, handled);
+      if (self) Translate(WM_SETFOCUS, 0, 0, nullptr, handled);
       return false;
     case QEvent::FocusOut:
       if (parent_ != nullptr && IsEditWidget(widget_)) parent_->Notify(this, EN_KILLFOCUS);
-      if (IsWindow(this)) Translate(WM_KILLFOCUS, 0, 0, nullptr, handled);
+      if (self) Translate(WM_KILLFOCUS, 0, 0, nullptr, handled);
       return false;
     case QEvent::Show:
       Translate(WM_SHOWWINDOW, 1, 0, nullptr, handled);
@@ -501,6 +581,19 @@ bool Window::HandleEvent(QEvent* e) {
     case QEvent::Hide:
       Translate(WM_SHOWWINDOW, 0, 0, nullptr, handled);
       return false;
+    case QEvent::WindowActivate:
+      // An activated window without a focused control takes the focus itself, and
+      // hears of it with WM_SETFOCUS (a child window takes it only by SetFocus).
+      if (dynamic_cast<WindowSurface*>(widget_) != nullptr && TopWidget()->isWindow() &&
+          TopWidget()->focusWidget() == nullptr)
+        widget_->setFocus(Qt::ActiveWindowFocusReason);
+      return false;
+    case QEvent::WindowStateChange: {
+      const bool was = (static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized) != 0;
+      const bool is = IsIconic();
+      if (was != is) ShowOwnedWindows(!is);
+      return false;
+    }
     case QEvent::Close: {
       e->ignore();
       Message m{WM_CLOSE, 0, 0, 0, nullptr, false};
@@ -524,9 +617,8 @@ void Window::DestroyLater() {
   QWidget* top = frame_ != nullptr ? frame_ : widget_;
   if (top != nullptr) top->hide();
   // Deferred: the close may be asked from inside one of this window's handlers.
-  QTimer::singleShot(0, qApp, [this] {
-    if (IsWindow(this)) delete this;
-  });
+  // By then this window may be gone and another made at its address.
+  QTimer::singleShot(0, qApp, [self = WindowRef(this)] { delete self.Get(); });
 }
 
 void Window::SetTitle(const std::string& title) {
@@ -575,8 +667,32 @@ void Window::SetFocus() {
 }
 
 void Window::EnableWindow(bool enable) {
-  QWidget* top = frame_ != nullptr ? frame_ : widget_;
-  if (top != nullptr) top->setEnabled(enable);
+  QWidget* top = TopWidget();
+  if (top == nullptr) return;
+  top->setEnabled(enable);
+  // Only this window loses its input: the windows it owns are widgets of its
+  // widget, which Qt disabled with it.
+  if (!enable) {
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+      if (KeepsInputOfItsOwn(w)) w->setEnabled(true);
+    }
+  }
+}
+
+void Window::ShowOwnedWindows(bool show) {
+  for (Window* c : children_) {
+    QWidget* top = c->TopWidget();
+    if (top == nullptr || !top->isWindow()) continue;
+    if (!show && top->isVisible()) {
+      c->hiddenWithOwner_ = true;
+      top->hide();
+      c->ShowOwnedWindows(false);
+    } else if (show && c->hiddenWithOwner_) {
+      c->hiddenWithOwner_ = false;
+      top->show();
+      c->ShowOwnedWindows(true);
+    }
+  }
 }
 
 bool Window::IsWindowEnabled() const {
@@ -597,8 +713,9 @@ RECT Window::GetClientRect() const {
   if (widget_ == nullptr) return {};
   int w = widget_->width();
   int h = widget_->height();
-  if (scroll_[SB_VERT] != nullptr && scroll_[SB_VERT]->isVisible()) w -= scroll_[SB_VERT]->width();
-  if (scroll_[SB_HORZ] != nullptr && scroll_[SB_HORZ]->isVisible()) h -= scroll_[SB_HORZ]->height();
+  // Bars count from when they are set, before the window is shown.
+  if (Shown(scroll_[SB_VERT])) w -= scroll_[SB_VERT]->sizeHint().width();
+  if (Shown(scroll_[SB_HORZ])) h -= scroll_[SB_HORZ]->sizeHint().height();
   return {0, 0, std::max(w, 0), std::max(h, 0)};
 }
 
@@ -784,22 +901,35 @@ void Window::SetScrollRange(int bar, int min, int max, bool redraw) {
       }
       QScrollBar* s = scroll_[which];
       const int pos = s->sliderPosition();
+      const WindowRef self(this);
       SendMessage(this, which == SB_VERT ? WM_VSCROLL : WM_HSCROLL, code,
                   MAKELONG(static_cast<std::uint16_t>(pos), 0));
       // The window sets the position itself, as its scroll handler decides.
-      if (IsWindow(this) && code != SB_THUMBTRACK) s->setSliderPosition(s->value());
+      if (self && code != SB_THUMBTRACK) s->setSliderPosition(s->value());
     });
     QObject::connect(sb, &QScrollBar::sliderReleased, sb, [this, which] {
       QScrollBar* s = scroll_[which];
       const UINT msg = which == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+      const WindowRef self(this);
       SendMessage(this, msg, SB_THUMBPOSITION, MAKELONG(static_cast<std::uint16_t>(s->sliderPosition()), 0));
-      if (IsWindow(this)) SendMessage(this, msg, SB_ENDSCROLL, 0);
+      if (self) SendMessage(this, msg, SB_ENDSCROLL, 0);
     });
   }
   sb->setRange(min, max);
   sb->setVisible(min != max);
-  PlaceScrollBar(sb, bar == SB_VERT, widget_);
+  PlaceScrollBars();
   if (redraw) sb->update();
+}
+
+// The bars along the right and the bottom edge, short of each other's corner.
+void Window::PlaceScrollBars() {
+  if (widget_ == nullptr) return;
+  QScrollBar* v = scroll_[SB_VERT];
+  QScrollBar* h = scroll_[SB_HORZ];
+  const int vw = Shown(v) ? v->sizeHint().width() : 0;
+  const int hh = Shown(h) ? h->sizeHint().height() : 0;
+  if (Shown(v)) v->setGeometry(widget_->width() - vw, 0, vw, std::max(widget_->height() - hh, 0));
+  if (Shown(h)) h->setGeometry(0, widget_->height() - hh, std::max(widget_->width() - vw, 0), hh);
 }
 
 void Window::SetScrollPos(int bar, int pos, bool redraw) {
@@ -809,13 +939,20 @@ void Window::SetScrollPos(int bar, int pos, bool redraw) {
   const QSignalBlocker block(sb);
   sb->setValue(pos);
   sb->setSliderPosition(pos);
-  PlaceScrollBar(sb, bar == SB_VERT, widget_);
   if (redraw) sb->update();
 }
 
 int Window::GetScrollPos(int bar) const {
   if (bar != SB_HORZ && bar != SB_VERT) return 0;
   return scroll_[bar] != nullptr ? scroll_[bar]->value() : 0;
+}
+
+void Window::SetScroller(std::unique_ptr<Scroller> scroller) {
+  scroller_ = std::move(scroller);
+  if (scroller_ != nullptr && widget_ != nullptr) {
+    scroller_->SetSBarRange();
+    scroller_->SetPageSize();
+  }
 }
 
 bool Window::SetTimer(UINT id, UINT ms) {
@@ -836,6 +973,19 @@ bool Window::KillTimer(UINT id) {
 }
 
 bool IsWindow(const Window* w) { return w != nullptr && Live().count(w) != 0; }
+
+WindowRef::WindowRef(const Window* w) {
+  if (IsWindow(w)) {
+    window_ = w;
+    serial_ = w->Serial();
+  }
+}
+
+Window* WindowRef::Get() const {
+  if (window_ == nullptr) return nullptr;
+  auto it = Live().find(window_);
+  return it != Live().end() && it->second == serial_ ? const_cast<Window*>(window_) : nullptr;
+}
 
 LRESULT SendMessage(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!IsWindow(w)) return 0;

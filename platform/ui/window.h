@@ -19,6 +19,7 @@ class QScrollBar;
 namespace platform {
 
 class Menu;
+class Scroller;
 class WindowFilter;
 
 struct POINT {
@@ -164,6 +165,10 @@ class Window {
   void SetScrollRange(int bar, int min, int max, bool redraw);
   void SetScrollPos(int bar, int pos, bool redraw);
   int GetScrollPos(int bar) const;
+  // The scroller that answers this window's scroll bars, sizes and keys when no
+  // handler of its own does; null for none. Setting one replaces the one before.
+  Scroller* GetScroller() const { return scroller_.get(); }
+  void SetScroller(std::unique_ptr<Scroller> scroller);
   // Timers post WM_TIMER with wParam = id.
   bool SetTimer(UINT id, UINT ms);
   bool KillTimer(UINT id);
@@ -176,9 +181,15 @@ class Window {
 
   WindowAttr Attr;
 
+  // The number this window was made with: never given to another window, so a
+  // window made later at the same address is not taken for this one.
+  std::uint64_t Serial() const { return serial_; }
+
  protected:
   // Makes the widget of Create; the default is a plain window surface.
   virtual QWidget* MakeWidget(QWidget* parentWidget);
+  // The widget that is the window on the screen: the frame, else the widget.
+  QWidget* TopWidget() const;
 
  private:
   friend class WindowFilter;
@@ -186,7 +197,11 @@ class Window {
   void Adopt(Window* child);
   void Forget(Window* child);
   void Translate(UINT message, WPARAM w, LPARAM l, QEvent* e, bool& handled);
+  // Hides the owned windows while this one is minimised; shows them again after.
+  void ShowOwnedWindows(bool show);
+  void PlaceScrollBars();
 
+  std::uint64_t serial_;
   Window* parent_;
   std::vector<Window*> children_;
   std::string title_;
@@ -199,14 +214,31 @@ class Window {
   std::map<std::uint16_t, Handler> notifications_;
   std::map<UINT, int> timers_;  // id -> Qt timer id
   QScrollBar* scroll_[2] = {nullptr, nullptr};
+  std::unique_ptr<Scroller> scroller_;
   DeviceContext* paintDC_ = nullptr;
   RECT paintRect_;
   bool inDefault_ = false;
   bool closing_ = false;
+  bool hiddenWithOwner_ = false;
 };
 
-// True while the object exists (messages to destroyed windows are dropped).
+// True while an object exists at w (messages to destroyed windows are dropped).
+// A pointer kept past the current message is checked through a WindowRef.
 bool IsWindow(const Window* w);
+
+// A reference that a window's destruction empties for good: it never reaches a
+// window made later at the same address.
+class WindowRef {
+ public:
+  WindowRef() = default;
+  WindowRef(const Window* w);  // NOLINT: made from a pointer wherever one is kept
+  Window* Get() const;  // the window, or null once it is gone
+  explicit operator bool() const { return Get() != nullptr; }
+
+ private:
+  const Window* window_ = nullptr;
+  std::uint64_t serial_ = 0;
+};
 
 LRESULT SendMessage(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
 bool PostMessage(Window* w, UINT message, WPARAM wParam, LPARAM lParam);

@@ -194,6 +194,52 @@ TEST_F(DialogTest, AButtonMayCloseItsModelessDialogFromItsClick) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(DialogTest, PostedMessagesArriveInOrderInAModalDialog) {
+  enum class Opened { ByAPumpedMessage, ByAnEventThePumpHandles, ByAMessageOfTheEventLoop };
+  const struct {
+    Opened opened;
+    bool postedBefore;  // queued before the dialog opens, else while it runs
+    const char* name;
+  } cases[] = {
+      {Opened::ByAPumpedMessage, false, "pumped message, posted while open"},
+      {Opened::ByAPumpedMessage, true, "pumped message, queued before"},
+      {Opened::ByAnEventThePumpHandles, false, "event of the pump, posted while open"},
+      {Opened::ByAnEventThePumpHandles, true, "event of the pump, queued before"},
+      {Opened::ByAMessageOfTheEventLoop, false, "message of the loop, posted while open"},
+      {Opened::ByAMessageOfTheEventLoop, true, "message of the loop, queued before"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window target(nullptr, "target");
+    TestDialog d(true);
+    std::vector<WPARAM> log;
+    target.Bind(WM_USER, [&](Message& m) {
+      log.push_back(m.wParam);
+      if (m.wParam == 3) d.EndDialog(IDOK);
+    });
+    auto post = [&target] {
+      for (WPARAM n : {1, 2, 3}) PostMessage(&target, WM_USER, n, 0);
+    };
+    int result = 0;
+    auto open = [&] {
+      if (!c.postedBefore) QTimer::singleShot(0, post);
+      result = d.Execute();
+    };
+    target.Bind(WM_USER + 1, [&](Message&) { open(); });
+    // Ends a dialog that never sees its messages, so that the test fails instead of hanging.
+    QObject guard;
+    QTimer::singleShot(5000, &guard, [&] { d.EndDialog(IDCANCEL); });
+    if (c.opened == Opened::ByAnEventThePumpHandles) QTimer::singleShot(0, open);
+    else PostMessage(&target, WM_USER + 1, 0, 0);
+    if (c.postedBefore) post();
+    if (c.opened == Opened::ByAMessageOfTheEventLoop) QCoreApplication::processEvents();
+    else PumpMessages();
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(log, (std::vector<WPARAM>{1, 2, 3}));
+    while (PendingMessages() > 0) PumpMessages();
+  }
+}
+
 TEST(DialogTemplateTest, ParsesControlsInTabOrder) {
   std::string error;
   const auto t = ParseDialogTemplate(kTemplate, &error);

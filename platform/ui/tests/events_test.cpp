@@ -145,3 +145,49 @@ TEST(ScrollBarTest, RangesShowAndHideTheBarAndActionsSendTheirCodes) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Activates a window as the window system does, and lets Qt pass the focus on.
+void Activate(Window& w) {
+  SetActiveWindow(&w);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+TEST(FocusTest, WindowSurfacesTakingTheFocusGetSetAndKillFocus) {
+  testing::EnsureQtApp();
+  std::vector<std::string> log;
+  auto make = [&log](Window& w, const std::string& name, const char* menu) {
+    w.Attr.menu = menu;
+    w.Attr.w = 200;
+    w.Attr.h = 150;
+    w.Bind(WM_SETFOCUS, [&log, name](Message&) { log.push_back(name + " set"); });
+    w.Bind(WM_KILLFOCUS, [&log, name](Message&) { log.push_back(name + " kill"); });
+    ASSERT_TRUE(w.Create());
+    w.ShowWindow(SW_SHOWNORMAL);
+  };
+  Window plain(nullptr, "plain");
+  Window framed(nullptr, "framed");  // a menu bar above its client area
+  make(plain, "plain", "");
+  make(framed, "framed", "VerozMenu");
+  ASSERT_NE(framed.GetMenu(), nullptr);
+  auto* child = new Window(&plain, "child");
+  child->Attr.style = WS_CHILD | WS_VISIBLE;
+  make(*child, "child", "");
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  log.clear();
+
+  Activate(plain);
+  Activate(framed);
+  Activate(plain);
+  child->SetFocus();
+  plain.SetFocus();
+  EXPECT_EQ(log, (std::vector<std::string>{"framed kill", "plain set", "plain kill", "framed set",
+                                           "framed kill", "plain set", "plain kill", "child set",
+                                           "child kill", "plain set"}));
+  EXPECT_EQ(GetFocus(), &plain);
+}
+
+}  // namespace
+}  // namespace platform

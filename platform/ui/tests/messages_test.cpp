@@ -87,6 +87,44 @@ TEST_F(MessagesTest, MessagesToADestroyedWindowAreDropped) {
   EXPECT_EQ(log, (std::vector<std::string>{"done gone"}));
 }
 
+// Windows made in one block of memory, as the allocator hands out a freed block again.
+class Slotted : public Window {
+ public:
+  using Window::Window;
+  static void* operator new(std::size_t) { return block; }
+  static void operator delete(void*) { ++deletes; }
+  alignas(std::max_align_t) static inline unsigned char block[1024];
+  static inline int deletes = 0;
+};
+static_assert(sizeof(Slotted) <= sizeof Slotted::block);
+
+TEST_F(MessagesTest, AWindowMadeAtAFreedAddressIsNotTakenForTheOldOne) {
+  Slotted::deletes = 0;
+  Window* old = new Slotted(nullptr, "old");
+  ASSERT_TRUE(old->Create());
+  const WindowRef oldRef(old);
+  old->DestroyLater();  // the object is to go once the current message is done
+  PostMessage(old, WM_USER, 1, 0);
+  DestroyWindow(old);   // but goes before that
+  EXPECT_FALSE(oldRef);
+  EXPECT_EQ(Slotted::deletes, 1);
+
+  auto* fresh = new Slotted(nullptr, "fresh");
+  ASSERT_EQ(static_cast<void*>(fresh), static_cast<void*>(old));
+  int received = 0;
+  fresh->Bind(WM_USER, [&](Message&) { ++received; });
+  EXPECT_TRUE(IsWindow(fresh));
+  EXPECT_EQ(WindowRef(fresh).Get(), fresh);
+  EXPECT_FALSE(oldRef);
+  // The old window's deferred destroy and its message come due.
+  for (int i = 0; i < 5; ++i) PumpMessages();
+  EXPECT_TRUE(IsWindow(fresh));
+  EXPECT_EQ(Slotted::deletes, 1);
+  EXPECT_EQ(received, 0);
+  DestroyWindow(fresh);
+  EXPECT_EQ(Slotted::deletes, 2);
+}
+
 TEST_F(MessagesTest, OwnedWindowsAreDestroyedWithTheirOwner) {
   auto* owner = new Recorder(nullptr, &log, "owner");
   auto* a = new Recorder(owner, &log, "a");
