@@ -570,7 +570,7 @@ TEST_F(Reorganize, ARunKilledAnywhereIsResumedFromTheSavedCopy) {
 // --- The report cannot be written ----------------------------------------------
 
 // File services that fail for the file whose name ends in a suffix.
-enum class FileFault { None, Create, Write, Sync };
+enum class FileFault { None, Create, Write, Sync, Close };
 std::string gFaultSuffix;
 FileFault gFileFault = FileFault::None;
 int gFaultFd = -1;
@@ -593,6 +593,10 @@ int FaultSync(int fd) {
   if (fd == gFaultFd && gFileFault == FileFault::Sync) return -EIO;
   return PosixServices().sync(fd);
 }
+int FaultClose(int fd) {
+  const int r = PosixServices().close(fd);
+  return fd == gFaultFd && gFileFault == FileFault::Close ? -EIO : r;
+}
 void InstallFileFault(const std::string& suffix, FileFault fault) {
   gFaultSuffix = suffix;
   gFileFault = fault;
@@ -600,6 +604,7 @@ void InstallFileFault(const std::string& suffix, FileFault fault) {
   Hooks().open = FaultOpen;
   Hooks().write = FaultWrite;
   Hooks().sync = FaultSync;
+  Hooks().close = FaultClose;
 }
 
 // A record is left out only after its dump is on the disk: a report that cannot
@@ -639,6 +644,24 @@ TEST_F(Reorganize, AReportThatCannotBeWrittenEndsTheRunAndKeepsTheRecord) {
     ASSERT_TRUE(DbOk) << DbError;
     EXPECT_EQ(LastReorg.dropped, 1);
   }
+}
+
+// The entries are on the disk before the close: a close that fails is reported,
+// the rebuilt file stands.
+TEST_F(Reorganize, AReportThatFailsToCloseIsReported) {
+  MakePersons({Person("Ott, Ida", "d1"), Person("OTT, IDA", "d2")}, {1});
+  InstallFileFault(".MSG", FileFault::Close);
+  ReorganizePersons();
+  BindDosHooks();
+  EXPECT_EQ(DbError, 9662);
+  EXPECT_TRUE(LastReorg.reportWritten);
+  EXPECT_EQ(LastReorg.dropped, 1);
+  int runs = 0;
+  EXPECT_NE(ReportEntries(&runs).find("Key OTT, IDA"), std::string::npos);
+  FileBlock* fb = Open("PERS");
+  EXPECT_NE(fb, nullptr);
+  EXPECT_EQ(UsedRecords(fb), 1);
+  CloseFileBlock(fb);
 }
 
 TEST_F(Reorganize, AnUnwritableReportInTheCopyPassKeepsTheSavedCopy) {
