@@ -518,6 +518,52 @@ TEST_F(Reorganize, AStoppedRunOfAFileWithoutKeysRefusesToOpen) {
   EXPECT_EQ(DbError, 10010);
 }
 
+// Chains: a stop in the copy pass keeps the saved copy; so does a record that
+// needs larger buffers than the engine's memory holds.
+TEST_F(Reorganize, AFileOfChainsStoppedInTheCopyPassKeepsItsSavedCopy) {
+  struct Case {
+    const char* what;
+    bool stop;
+    int16_t error;
+  } cases[] = {{"stopped", true, 10460}, {"no memory for a long record", false, 10411}};
+  const std::vector<std::vector<uint8_t>> texts = {Text("TXT001", 300), Text("TXT002", 5000)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir_.path())) fs::remove(e.path());
+    CreateFileBlock(Name("TEXT"), kSlot, 1, Keys({{6, false}}));
+    FileBlock* fb = Open("TEXT");
+    for (const auto& t : texts) {
+      int32_t ref = 0;
+      AddVarRecord(fb, ref, t.data(), static_cast<uint16_t>(t.size()));
+    }
+    CloseFileBlock(fb);
+    const auto original = ReadFile(Name("TEXT.DAT"));
+    int64_t eaten = 0;
+    if (c.stop) {
+      gStopPhase = 0;
+      gStopAt = 2;
+      ReorgProgressProc = Note;
+    } else {
+      eaten = LargestFreeBlock() - 8192;  // room for the file, not for 2 x 5000 bytes
+      ASSERT_TRUE(HeapTake(eaten));
+    }
+    ReorganizeTexts();
+    const int16_t error = DbError;
+    ReorgProgressProc = nullptr;
+    HeapGive(eaten);
+    EXPECT_EQ(error, c.error);
+    EXPECT_TRUE(LastReorg.savedCopyLeft);
+    EXPECT_EQ(ReadFile(Name("TEXT.SAV")), original);
+    EXPECT_FALSE(Exists("TEXT.IX"));
+    fs::remove(Name("TEXT.DAT"));
+    ReorganizeTexts();
+    ASSERT_TRUE(DbOk) << DbError;
+    std::vector<std::vector<uint8_t>> found;
+    for (const auto& [head, rec] : ParseChains(ReadFile(Name("TEXT.DAT")), kSlot)) found.push_back(rec);
+    EXPECT_EQ(found, texts);
+  }
+}
+
 // A run killed after any number of writes: the saved copy is never touched,
 // no record is lost, and the next run (after the partly filled data file is
 // removed, where a saved copy is left) rebuilds the whole file.
