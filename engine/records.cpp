@@ -51,7 +51,12 @@ bool SlotIsFree(FileBlock& fb, int32_t ref) {
   uint8_t raw[4];
   ReadAt(fb.DataFile, SlotPosition(fb, ref), 4, raw);
   if (!DbOk) return false;
-  if (GetI32(raw) == 0) return false;  // a live record by the convention of every record
+  const int32_t first = GetI32(raw);
+  if (first == 0) return false;  // a live record by the convention of every record
+  // A free slot begins with its chain link: -1 or a slot number. Anything else,
+  // such as the mark and first bytes of a long record's continuation slot, is no
+  // free slot, and no walk over the chain is needed to tell.
+  if (first != kEndOfChain && (first < 1 || first > data.Allocated)) return false;
   int32_t n = data.FirstFree;
   for (int32_t seen = 0; n != kEndOfChain; ++seen) {
     if (n < 1 || n > data.Allocated || seen >= data.FreeCount) {
@@ -83,11 +88,12 @@ void AddRecordCore(FileBlock& fb, int32_t* ref, const void* src) {
       --data.Allocated;
       return;
     }
-    ErrorState keep = SaveErrorState();
-    uint8_t link[4];
-    PutI32(link, data.FirstFree);
-    WriteAt(fb.DataFile, SlotPosition(fb, *ref), 4, link);
-    RestoreErrorState(keep);
+    // The failed write may have reached the slot's link: it is written again.
+    Quietly([&] {
+      uint8_t link[4];
+      PutI32(link, data.FirstFree);
+      WriteAt(fb.DataFile, SlotPosition(fb, *ref), 4, link);
+    });
     data.FirstFree = oldFirst;
     ++data.FreeCount;
   };

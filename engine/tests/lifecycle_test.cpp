@@ -76,6 +76,65 @@ TEST_F(Lifecycle, CreateChecksTheLastFailingCheckWins) {
   EXPECT_FALSE(Exists("KEYLEN.IX"));
 }
 
+// Memory that runs out after the checks: the fileblock of the create itself
+// cannot be had (10030), not the memory the checks found (10090).
+int64_t gMemoryAfterDelete = -1;
+int ShrinkMemoryAtDelete(const char* path) {
+  if (gMemoryAfterDelete >= 0) SetEngineMemory(gMemoryAfterDelete);
+  return PosixServices().unlink(path);
+}
+
+TEST_F(Lifecycle, CreateThatFindsNoMemoryAfterItsChecksReports10030) {
+  gMemoryAfterDelete = EngineMemory() - TotalFreeHeap();
+  Hooks().unlink = ShrinkMemoryAtDelete;
+  CreateFileBlock(Name("LATE"), 32, 1, Keys({{6, false}}));
+  BindDosHooks();
+  SetEngineMemory(kDefaultEngineMemory);
+  gMemoryAfterDelete = -1;
+  EXPECT_EQ(DbError, 10030);
+  EXPECT_FALSE(Exists("LATE.DAT"));
+}
+
+// Open descriptors of this process.
+size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"),
+                                           fs::directory_iterator()));
+}
+
+// A second open of a file that a first open holds while it has a change
+// pending, or after its close failed: the file is in use (10140), not damaged
+// (10010), and the probe that finds out leaves no descriptor open.
+TEST_F(Lifecycle, ASecondOpenOfAFileInUseIsDeniedNotSentToReorganise) {
+  FileBlock* fb = Make("BUSY", {{6, false}});
+  int32_t ref = 0;
+  AddRecord(fb, ref, Record("a").data());  // OpenForWrite is 1 on disk now
+  AddKey(fb, 1, ref, "A");
+  ASSERT_TRUE(DbOk);
+  for (const char* when : {"a change pending", "after a failed close"}) {
+    SCOPED_TRACE(when);
+    if (std::string(when) == "after a failed close") {
+      FailWrite(0);
+      CloseFileBlock(fb);
+      BindDosHooks();
+      ASSERT_FALSE(DbOk);
+      ASSERT_TRUE(FileBlockIsOpen(fb));
+    }
+    const size_t before = OpenDescriptors();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      FileBlock* second = nullptr;
+      OpenFileBlock(second, Name("BUSY"), false, false, false, false);
+      EXPECT_EQ(DbError, 10140);
+      EXPECT_EQ(second, nullptr);
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+  }
+  CloseFileBlock(fb);
+  EXPECT_TRUE(DbOk) << DbError;
+  FileBlock* again = Open("BUSY");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(UsedRecords(again), 1);
+}
+
 // A create that fails at any write leaves no file behind; the first one that
 // gets through makes a file that opens.
 TEST_F(Lifecycle, CreateUndoesByStageUnderFaults) {
