@@ -357,8 +357,8 @@ void WriteBackShared(FileBlock& fb) {
     if (!DbOk) return;
     KeyInfo& data = fb.Keys[0];
     if (!data.HeaderDirty && !data.NetChanged) {
-      const uint8_t zero = 0;
-      WriteAt(fb.DataFile, 20, 1, &zero);
+      const uint8_t openForWrite = fb.ChangeFailed ? 1 : 0;
+      WriteAt(fb.DataFile, 20, 1, &openForWrite);
     } else {
       WriteHeader(fb, 0, 0);
     }

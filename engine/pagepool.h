@@ -45,6 +45,9 @@ PageDescriptor* FetchPage(FileBlock& fb, int32_t pageNr, int keyNr);
 // A buffer for a newly allocated page of keyNr (the caller fills it); with
 // append the page is not taken from the free chain.
 PageDescriptor* NewPage(FileBlock& fb, int32_t* pageNr, int keyNr, bool append = false);
+// A buffer for page pageNr of keyNr, which the caller has allocated and fills:
+// the page is not read.
+PageDescriptor* TakePageBuffer(FileBlock& fb, int32_t pageNr, int keyNr);
 inline void MarkPageDirty(PageDescriptor* d) { d->Dirty = 1; }
 // Returns the page to its key's free chain and empties the buffer.
 void FreePage(PageDescriptor* d);

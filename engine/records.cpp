@@ -72,6 +72,7 @@ bool SlotIsFree(FileBlock& fb, int32_t ref) {
 }
 
 void AddRecordCore(FileBlock& fb, int32_t* ref, const void* src) {
+  ChangeScope change(fb);
   MarkModified(fb);
   if (!DbOk) return;
   KeyInfo& data = fb.Keys[0];
@@ -110,6 +111,7 @@ void DeleteRecordCore(FileBlock& fb, int32_t ref) {
   if (ref < 1 || ref > fb.Keys[0].Allocated) return SetDbError(code::RecordNotDeletable);
   if (SlotIsFree(fb, ref)) return SetDbError(err::Inconsistent);
   if (!DbOk) return;
+  ChangeScope change(fb);
   MarkModified(fb);
   if (!DbOk) return;
   if (fb.SaveMode) {

@@ -212,8 +212,9 @@ TEST_F(Journal, ALeafSplitJournalsTheLeafTheHeaderAndTheParent) {
   }
   EXPECT_EQ(at, dia.size());
   ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(records[0].first, 62);  // the full leaf
-  EXPECT_EQ(records[1], (std::pair<int, int32_t>{1000, -2}));  // appended page
+  // The new page is taken before any page changes: the header comes first.
+  EXPECT_EQ(records[0], (std::pair<int, int32_t>{1000, -2}));  // appended page
+  EXPECT_EQ(records[1].first, 62);  // the full leaf
   EXPECT_EQ(records[2].second, root);  // the parent
   EXPECT_LT(records[2].first, 62);
 
@@ -227,7 +228,7 @@ TEST_F(Journal, ALeafSplitJournalsTheLeafTheHeaderAndTheParent) {
   std::vector<uint8_t> ixAfter = ReadFile(name_ + ".IX");
   EXPECT_TRUE(std::equal(ixBefore.begin(), ixBefore.begin() + kIndexHeaderSize, ixAfter.begin()))
       << "the header is restored";
-  for (const auto& [tag, page] : {records[0], records[2]}) {
+  for (const auto& [tag, page] : {records[1], records[2]}) {
     size_t pos = static_cast<size_t>(page) * static_cast<size_t>(fb->GroupSize);
     size_t used = PackedPageSize(tag, 6);
     EXPECT_TRUE(std::equal(ixBefore.begin() + static_cast<long>(pos),

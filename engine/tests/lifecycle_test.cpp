@@ -346,6 +346,135 @@ TEST_F(Lifecycle, ACloseThatFailsAtAWriteLosesNothingWhenRetried) {
   EXPECT_GT(failures, 10);
 }
 
+// Positioned writes to one file that fail from a byte offset on (a disk that
+// is full beyond what the file holds).
+int gFullFd = -1;
+int64_t gFullFrom = 0;
+int64_t FullBeyond(int fd, const void* buf, size_t n, int64_t pos) {
+  if (fd == gFullFd && pos >= gFullFrom) return -ENOSPC;
+  return PosixServices().pwrite(fd, buf, n, pos);
+}
+
+// A split or a merge outside save mode that cannot write to the disk: the
+// insertion fails before any page changes, the deletion after the tree holds
+// together again; no key is lost in the session, and the file stays marked open
+// for writing, so that the next open asks for the reorganisation.
+TEST_F(Lifecycle, ASplitOrMergeThatFailsLosesNoKeyAndLeavesTheFileToReorganise) {
+  const struct {
+    const char* what;
+    int before;  // keys before the change
+    bool insert;
+    int fullFromGroup;
+    int after;  // keys afterwards
+  } cases[] = {
+      {"the new root of a split cannot be had", 62, true, 3, 62},
+      {"a split page cannot be had", 62, true, 2, 62},
+      {"the page a merge frees cannot be written", 63, false, 2, 62},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileBlockFiles(Name("FULL"));
+    FileBlock* fb = Make("FULL", {{6, false}});
+    ASSERT_NE(fb, nullptr);
+    AddKeys(fb, 'K', c.before);
+    FlushFileBlock(fb);
+    ASSERT_TRUE(DbOk);
+    gFullFd = fb->IndexFile.handle;
+    gFullFrom = static_cast<int64_t>(c.fullFromGroup) * fb->GroupSize;
+    Hooks().pwrite = FullBeyond;
+    if (c.insert) AddKey(fb, 1, 999, NumberedKey('K', 4, c.before));
+    else DeleteKey(fb, 1, 1, NumberedKey('K', 4, 0));
+    BindDosHooks();
+    EXPECT_EQ(DbError, 10075);
+    EXPECT_EQ(UsedKeys(fb, 1), c.after);
+    const int first = c.insert ? 0 : 1;
+    for (int i = first; i < c.before; ++i) {
+      int32_t ref = 0;
+      FindKey(fb, 1, ref, NumberedKey('K', 4, i));
+      EXPECT_EQ(ref, i + 1) << i;
+    }
+    if (c.insert) {
+      EXPECT_EQ(CheckTree(*fb, 1), "");
+    }
+    CloseFileBlock(fb);
+    EXPECT_TRUE(DbOk) << DbError;
+    FileBlock* again = nullptr;
+    OpenFileBlock(again, Name("FULL"), false, false, false, false);
+    EXPECT_EQ(DbError, 10010);
+    if (HasFailure()) return;
+  }
+}
+
+// A record change that fails outside save mode leaves the file marked as well;
+// one refused before it changes anything does not.
+TEST_F(Lifecycle, AFailedRecordChangeLeavesTheFileToReorganise) {
+  const struct {
+    const char* what;
+    bool fails;
+    int16_t error;
+    int16_t reopened;
+  } cases[] = {
+      {"a record write that fails", true, 10075, 10010},
+      {"a deletion of record 0", false, 10135, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileBlockFiles(Name("RECS"));
+    FileBlock* fb = Make("RECS", {});
+    int32_t ref = 0;
+    AddRecord(fb, ref, Record("a").data());
+    FlushFileBlock(fb);
+    if (c.fails) {
+      FailWrite(0);
+      AddRecord(fb, ref, Record("b").data());
+      BindDosHooks();
+    } else {
+      DeleteRecord(fb, 0);
+    }
+    EXPECT_EQ(DbError, c.error);
+    CloseFileBlock(fb);
+    EXPECT_TRUE(DbOk) << DbError;
+    FileBlock* again = nullptr;
+    OpenFileBlock(again, Name("RECS"), false, false, false, false);
+    EXPECT_EQ(DbError, c.reopened);
+    if (again) CloseFileBlock(again);
+  }
+}
+
+// The order of the commits of the journal and the writes of the index file.
+std::vector<std::pair<char, int64_t>> gFileOps;  // 's' a DIA commit, 'w' an IX write
+int gDiaFd = -1, gIxFd = -1;
+int LogSync(int fd) {
+  if (fd == gDiaFd) gFileOps.emplace_back('s', 0);
+  return PosixServices().sync(fd);
+}
+int64_t LogPwrite(int fd, const void* buf, size_t n, int64_t pos) {
+  if (fd == gIxFd && n == 4) gFileOps.emplace_back('w', pos);
+  return PosixServices().pwrite(fd, buf, n, pos);
+}
+
+// A save-mode deletion that merges two pages frees one: its chain link reaches
+// the index file only after the journal that restores the page is committed.
+TEST_F(Lifecycle, AFreedPageIsLinkedOnlyAfterItsJournalIsCommitted) {
+  FileBlock* fb = Make("FREED", {{6, false}}, true);
+  AddKeys(fb, 'K', 63);  // two leaves of 31 under a root
+  ASSERT_EQ(fb->Keys[1].Allocated, 3);
+  gDiaFd = fb->DiaFile.handle;
+  gIxFd = fb->IndexFile.handle;
+  gFileOps.clear();
+  Hooks().sync = LogSync;
+  Hooks().pwrite = LogPwrite;
+  DeleteKey(fb, 1, 1, NumberedKey('K', 4, 0));
+  BindDosHooks();
+  ASSERT_TRUE(DbOk) << DbError;
+  EXPECT_EQ(fb->Keys[1].FreeCount, 2);
+  const auto link = std::find_if(gFileOps.begin(), gFileOps.end(),
+                                 [](const auto& op) { return op.first == 'w'; });
+  ASSERT_NE(link, gFileOps.end());
+  EXPECT_NE(std::find(gFileOps.begin(), link, std::make_pair('s', int64_t{0})), link)
+      << "the journal is committed before the first link is written";
+}
+
 // Write services that fail one write, the n-th from now (0 the next), of those
 // made to the index files.
 std::vector<int> gIndexHandles;
