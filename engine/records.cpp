@@ -1,5 +1,7 @@
 #include "engine/records.h"
 
+#include <cstring>
+
 #include "engine/dbcodes.h"
 #include "engine/error_state.h"
 #include "engine/errors.h"
@@ -115,9 +117,22 @@ void DeleteRecordCore(FileBlock& fb, int32_t ref) {
   MarkModified(fb);
   if (!DbOk) return;
   if (fb.SaveMode) {
+    // The chain link overwrites the record's first four bytes: the journal keeps
+    // them, so that an undo gives the record back whole.
+    uint8_t first[4];
+    ReadAt(fb.DataFile, SlotPosition(fb, ref), 4, first);
+    if (!DbOk) return;
     uint8_t image[kHeaderImageSize];
     BuildHeaderImage(fb, 0, image);
-    JournalDataHeader(fb, image, kNoFreeLink);
+    uint8_t records[2 * kHeaderRecordSize];
+    image[kImageNoteAt] = kNoteFreedSlot;
+    PutI32(image + kImageNoteAt + 1, ref);
+    BuildHeaderRecord(0, image, kNoFreeLink, records);
+    image[kImageNoteAt] = kNoteSlotBytes;
+    std::memcpy(image + kImageNoteAt + 1, first, 4);
+    BuildHeaderRecord(0, image, kNoFreeLink, records + kHeaderRecordSize);
+    JournalRecords(fb, records, sizeof records);
+    if (DbOk && !NetShared(fb)) CommitJournal(fb, false);
     if (!DbOk) return;
   }
   FreeSlot(fb, ref, 0);

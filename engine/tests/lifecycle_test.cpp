@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/btree.h"
+#include "engine/le.h"
 #include "engine/navigation.h"
 #include "engine/recordfiles.h"
 #include "engine/tests/interface_fixture.h"
@@ -267,8 +268,14 @@ TEST_F(Lifecycle, OpenReplaysAJournalLeftByACrash) {
     EXPECT_EQ(UsedKeys(fb, 1), 62);
     EXPECT_EQ(ReadFile(Name("CRASH.DIA")).size(), 1u);
     CloseFileBlock(fb);
-    (void)dat;
-    (void)ix;
+    // The files as they were: the data file whole, the index file over the
+    // page groups its header counts (pages the split took beyond them are free
+    // space again, whatever they hold).
+    EXPECT_EQ(ReadFile(Name("CRASH.DAT")), dat) << cut;
+    const auto after = ReadFile(Name("CRASH.IX"));
+    const size_t used = static_cast<size_t>(GetI32(ix.data() + 8) + 1) * PageSizeFor(6);
+    ASSERT_GE(after.size(), used) << cut;
+    EXPECT_TRUE(std::equal(ix.begin(), ix.begin() + static_cast<long>(used), after.begin())) << cut;
   }
   EXPECT_GE(crashes, 3);
 }

@@ -161,15 +161,24 @@ TEST_F(VarRecords, DamagedChainsAreRefusedNotFollowed) {
 TEST_F(VarRecords, DeleteFreesTheWholeChainAndTheSlotsAreReused) {
   const int32_t keep = Add(Pattern(50));
   const int32_t ref = Add(Pattern(400));  // four slots
+  std::vector<int32_t> chain = {ref};
+  while (const int32_t next = GetI32(Slot(chain.back()).data() + kSlot - 4)) chain.push_back(next);
+  ASSERT_EQ(chain.size(), 4u);
   const int32_t used = UsedRecords(fb_);
   DeleteVarRecord(fb_, ref);
   ASSERT_TRUE(DbOk) << DbError;
   EXPECT_EQ(UsedRecords(fb_), used - 4);
-  // The head was freed first and the last continuation last: it comes back first.
-  int32_t again = 0;
-  AddRecord(fb_, again, std::vector<uint8_t>(kSlot, 0).data());
-  EXPECT_NE(again, ref);
-  EXPECT_NE(again, keep);
+  // The head was freed first and the last continuation last: the slots come back
+  // last freed first.
+  for (size_t i = chain.size(); i-- > 0;) {
+    int32_t again = 0;
+    AddRecord(fb_, again, std::vector<uint8_t>(kSlot, 0).data());
+    EXPECT_EQ(again, chain[i]);
+  }
+  int32_t beyond = 0;
+  AddRecord(fb_, beyond, std::vector<uint8_t>(kSlot, 0).data());
+  EXPECT_NE(beyond, keep);
+  EXPECT_EQ(beyond, used + 1);
   uint16_t len = 0;
   std::vector<uint8_t> dest(kMaxVarRecordLength);
   GetWholeVarRecord(fb_, keep, dest.data(), len);
