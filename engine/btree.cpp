@@ -164,6 +164,15 @@ bool ReservePages(Operation& op, int n) {
       op.headerJournalled = true;
     }
   }
+  // Their buffers too, taken while no page is changed yet: the pages the change
+  // works on were read last, so that it finds them all in the pool and neither
+  // reads nor writes a page halfway.
+  for (int32_t nr : op.reserved) {
+    if (!TakePageBuffer(op.fb, nr, op.k)) {
+      GiveBackPages(op);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -207,8 +216,17 @@ void WriteThrough(Operation& op) {
       ClearJournalledFlags();
     }
   }
+  if (!op.saveMode) {
+    // The change is done and the tree holds together; a page that cannot go on
+    // the free chain is lost to the file until it is reorganised, nothing more.
+    Quietly([&] {
+      FreeLeavingPages(op);
+      if (!DbOk) fb.ChangeFailed = true;
+    });
+    return;
+  }
   FreeLeavingPages(op);
-  if (!DbOk || !op.saveMode) return;
+  if (!DbOk) return;
   FlushIndex(fb, false);
   if (DbOk && !NetShared(fb)) CommitIndex(fb);
 }

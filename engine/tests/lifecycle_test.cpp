@@ -363,20 +363,22 @@ int64_t FullBeyond(int fd, const void* buf, size_t n, int64_t pos) {
 }
 
 // A split or a merge outside save mode that cannot write to the disk: the
-// insertion fails before any page changes, the deletion after the tree holds
-// together again; no key is lost in the session, and the file stays marked open
-// for writing, so that the next open asks for the reorganisation.
+// insertion fails before any page changes; the deletion is done, the tree holds
+// together, and only the page it freed is lost to the file. No key is lost in
+// the session, and the file stays marked open for writing, so that the next open
+// asks for the reorganisation.
 TEST_F(Lifecycle, ASplitOrMergeThatFailsLosesNoKeyAndLeavesTheFileToReorganise) {
   const struct {
     const char* what;
     int before;  // keys before the change
     bool insert;
     int fullFromGroup;
+    int16_t error;
     int after;  // keys afterwards
   } cases[] = {
-      {"the new root of a split cannot be had", 62, true, 3, 62},
-      {"a split page cannot be had", 62, true, 2, 62},
-      {"the page a merge frees cannot be written", 63, false, 2, 62},
+      {"the new root of a split cannot be had", 62, true, 3, 10075, 62},
+      {"a split page cannot be had", 62, true, 2, 10075, 62},
+      {"the page a merge frees cannot be written", 63, false, 2, 0, 62},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -392,7 +394,7 @@ TEST_F(Lifecycle, ASplitOrMergeThatFailsLosesNoKeyAndLeavesTheFileToReorganise) 
     if (c.insert) AddKey(fb, 1, 999, NumberedKey('K', 4, c.before));
     else DeleteKey(fb, 1, 1, NumberedKey('K', 4, 0));
     BindDosHooks();
-    EXPECT_EQ(DbError, 10075);
+    EXPECT_EQ(DbError, c.error);
     EXPECT_EQ(UsedKeys(fb, 1), c.after);
     const int first = c.insert ? 0 : 1;
     for (int i = first; i < c.before; ++i) {
