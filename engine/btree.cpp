@@ -126,6 +126,7 @@ void GiveBackPages(Operation& op) {
   KeyInfo& ki = op.info();
   while (op.reserved.size() > op.used) {
     const int32_t nr = op.reserved.back();
+    if (PageDescriptor* d = FindCachedPage(op.fb, nr, op.k)) DropPage(d);
     if (op.fromChain.back()) {
       ki.FirstFree = nr;
       ++ki.FreeCount;

@@ -197,6 +197,8 @@ PageDescriptor* TakePageBuffer(FileBlock& fb, int32_t pageNr, int keyNr) {
   return d;
 }
 
+void DropPage(PageDescriptor* d) { Unassign(d); }
+
 void WriteReplayedPage(FileBlock& fb, int32_t pageNr, int keyNr, const IndexPage& page) {
   PageDescriptor* d = TakeOldest();
   if (!d) return;

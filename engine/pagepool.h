@@ -48,6 +48,8 @@ PageDescriptor* NewPage(FileBlock& fb, int32_t* pageNr, int keyNr, bool append =
 // A buffer for page pageNr of keyNr, which the caller has allocated and fills:
 // the page is not read.
 PageDescriptor* TakePageBuffer(FileBlock& fb, int32_t pageNr, int keyNr);
+// Empties the buffer without writing it (a page taken and not used).
+void DropPage(PageDescriptor* d);
 inline void MarkPageDirty(PageDescriptor* d) { d->Dirty = 1; }
 // Returns the page to its key's free chain and empties the buffer.
 void FreePage(PageDescriptor* d);
