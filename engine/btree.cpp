@@ -650,9 +650,7 @@ bool InsertKey(FileBlock& fb, int k, int32_t ref, const uint8_t* key) {
     }
   }
   // Pages not used (a failure halfway, or an entry that exists) go back.
-  ErrorState result = SaveErrorState();
-  GiveBackPages(op);
-  RestoreErrorState(result);
+  Quietly([&] { GiveBackPages(op); });
   if (!DbOk) return false;
   if (!op.success) {
     NotFound();
