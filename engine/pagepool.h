@@ -67,7 +67,7 @@ void ClearJournalledFlags();
 // buffer, which holds no page afterwards (unless the write failed).
 void WriteReplayedPage(FileBlock& fb, int32_t pageNr, int keyNr, const IndexPage& page);
 
-// Test support: the buffer that holds a page, without touching the LRU order.
+// The buffer that holds a page, if any, without touching the LRU order.
 PageDescriptor* FindCachedPage(const FileBlock& fb, int32_t pageNr, int keyNr);
 
 }  // namespace engine
