@@ -38,6 +38,11 @@ int32_t ChildAt(const IndexPage& p, int slot) {
   return slot == 0 ? p.leftmostChild : p.entry[slot].child;
 }
 
+// The sibling that a full or under-filled child at slot s of q shares entries with.
+int32_t SiblingOf(const IndexPage& q, int s) {
+  return s < q.count ? q.entry[s + 1].child : ChildAt(q, s - 1);
+}
+
 void InsertIntoPage(IndexPage& p, int after, const IndexEntry& e) {
   for (int i = p.count; i > after; --i) p.entry[i + 1] = p.entry[i];
   p.entry[after + 1] = e;
@@ -82,6 +87,12 @@ struct Operation {
   bool headerJournalled = false;
   int allocations = 0;
   std::vector<int32_t> journalled;  // pages already in the journal
+  // Pages taken before the first change, in the order they are used, and those
+  // that leave the tree, to be freed once the tree holds together again.
+  std::vector<int32_t> reserved;
+  size_t used = 0;
+  std::vector<uint8_t> fromChain;  // per reserved page: taken from the free chain
+  std::vector<int32_t> leaving;
   // Insertion.
   bool inserting = false;
   bool success = true;
@@ -108,39 +119,115 @@ bool Journal(Operation& op, PageDescriptor* d) {
   return DbOk;
 }
 
-// A page for the operation. The journal's header record can give back the link
-// of one page taken from a free chain, so in save mode only an operation's first
-// allocation may take from the chain; later ones append.
-PageDescriptor* AllocPage(Operation& op, int32_t* pageNr) {
-  bool append = op.saveMode && op.allocations > 0;
-  PageDescriptor* d = NewPage(op.fb, pageNr, op.k, append);
-  if (!d) return nullptr;
-  ++op.allocations;
-  // The header record follows the first allocation, with the chain link it took.
-  if (op.saveMode && !op.headerJournalled) {
-    const KeyInfo& ki = op.info();
-    JournalHeader(op.fb, op.k, op.headerImage, ki.FromChain ? ki.FirstFree : kNoFreeLink);
-    if (!DbOk) return nullptr;
-    op.headerJournalled = true;
+// Gives the reserved pages not used back, last taken first: a page from the
+// chain goes back to its front (its link on disk was only read), an appended one
+// off the end.
+void GiveBackPages(Operation& op) {
+  KeyInfo& ki = op.info();
+  while (op.reserved.size() > op.used) {
+    const int32_t nr = op.reserved.back();
+    if (PageDescriptor* d = FindCachedPage(op.fb, nr, op.k)) DropPage(d);
+    if (op.fromChain.back()) {
+      ki.FirstFree = nr;
+      ++ki.FreeCount;
+    } else {
+      --ki.Allocated;
+    }
+    op.reserved.pop_back();
+    op.fromChain.pop_back();
   }
+}
+
+// Takes the n pages the operation will need before it changes any page, all or
+// none. The journal's header record can give back the link of one page taken
+// from a free chain, so in save mode only an operation's first allocation may
+// take from the chain; later ones append.
+bool ReservePages(Operation& op, int n) {
+  KeyInfo& ki = op.info();
+  for (int i = 0; i < n; ++i) {
+    const bool append = op.saveMode && op.allocations > 0;
+    int32_t nr = 0;
+    AllocSlot(op.fb, &nr, op.k, append);
+    if (!DbOk) {
+      GiveBackPages(op);
+      return false;
+    }
+    ++op.allocations;
+    op.reserved.push_back(nr);
+    op.fromChain.push_back(ki.FromChain);
+    // The header record follows the first allocation, with the chain link it took.
+    if (op.saveMode && !op.headerJournalled) {
+      JournalHeader(op.fb, op.k, op.headerImage, ki.FromChain ? ki.FirstFree : kNoFreeLink);
+      if (!DbOk) {
+        GiveBackPages(op);
+        return false;
+      }
+      op.headerJournalled = true;
+    }
+  }
+  // Their buffers too, taken while no page is changed yet: the pages the change
+  // works on were read last, so that it finds them all in the pool and neither
+  // reads nor writes a page halfway.
+  for (int32_t nr : op.reserved) {
+    if (!TakePageBuffer(op.fb, nr, op.k)) {
+      GiveBackPages(op);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The next reserved page, in a buffer to fill.
+PageDescriptor* UseReservedPage(Operation& op, int32_t* pageNr) {
+  if (op.used >= op.reserved.size()) {
+    Damaged();  // the count of pages needed was wrong
+    return nullptr;
+  }
+  *pageNr = op.reserved[op.used];
+  PageDescriptor* d = TakePageBuffer(op.fb, *pageNr, op.k);
+  if (d) ++op.used;
   return d;
 }
 
-// The save-mode steps that follow a successful change: the journal to disk, then
-// the pages and headers.
+// The pages that left the tree go on the free chain; their links are written
+// into the index file, so in save mode only after the journal is on disk.
+void FreeLeavingPages(Operation& op) {
+  for (int32_t nr : op.leaving) {
+    if (PageDescriptor* d = FindCachedPage(op.fb, nr, op.k)) FreePage(d);
+    else FreeSlot(op.fb, nr, op.k);
+    if (!DbOk) return;
+  }
+  op.leaving.clear();
+}
+
+// The steps that follow a successful change: in save mode the journal to disk,
+// then the pages that left the tree are freed, then the pages and headers are
+// written.
 void WriteThrough(Operation& op) {
-  if (!op.saveMode) return;
   FileBlock& fb = op.fb;
-  if (!op.headerJournalled) {
-    JournalHeader(fb, op.k, op.headerImage, kNoFreeLink);
-    if (!DbOk) return;
-    op.headerJournalled = true;
+  if (op.saveMode) {
+    if (!op.headerJournalled) {
+      JournalHeader(fb, op.k, op.headerImage, kNoFreeLink);
+      if (!DbOk) return;
+      op.headerJournalled = true;
+    }
+    if (!NetShared(fb)) {
+      CommitJournal(fb, false);
+      if (!DbOk) return;
+      ClearJournalledFlags();
+    }
   }
-  if (!NetShared(fb)) {
-    CommitJournal(fb, false);
-    if (!DbOk) return;
-    ClearJournalledFlags();
+  if (!op.saveMode) {
+    // The change is done and the tree holds together; a page that cannot go on
+    // the free chain is lost to the file until it is reorganised, nothing more.
+    Quietly([&] {
+      FreeLeavingPages(op);
+      if (!DbOk) fb.ChangeFailed = true;
+    });
+    return;
   }
+  FreeLeavingPages(op);
+  if (!DbOk) return;
   FlushIndex(fb, false);
   if (DbOk && !NetShared(fb)) CommitIndex(fb);
 }
@@ -156,8 +243,7 @@ bool Redistribute(Operation& op, PageDescriptor* p, int32_t parentNr, int s, int
   if (c == 0) return false;
   bool pIsLeft = s < c;
   int sepSlot = pIsLeft ? s + 1 : s;
-  int32_t sibNr = pIsLeft ? q->Page.entry[s + 1].child : ChildAt(q->Page, s - 1);
-  PageDescriptor* sib = FetchPage(op.fb, sibNr, op.k);
+  PageDescriptor* sib = FetchPage(op.fb, SiblingOf(q->Page, s), op.k);
   if (!sib) return false;
   if (sib->Page.count >= kMaxEntries) return false;
   if (!Journal(op, q) || !Journal(op, sib)) return false;
@@ -191,10 +277,48 @@ bool Redistribute(Operation& op, PageDescriptor* p, int32_t parentNr, int s, int
   return true;
 }
 
+// The new pages an insertion will need, read from the pages alone: one for each
+// full page on the way up that cannot pass an entry to its sibling, and one for a
+// new root when the root is split (or the tree is empty). 0 when the entry
+// exists.
+int PagesForInsert(Operation& op) {
+  struct Level {
+    int32_t page;
+    int slot;
+  };
+  std::vector<Level> path;
+  for (int32_t nr = op.info().RootPage; nr != 0;) {
+    if (path.size() >= static_cast<size_t>(kMaxDepth)) {
+      Damaged();
+      return 0;
+    }
+    PageDescriptor* d = FetchPage(op.fb, nr, op.k);
+    if (!d) return 0;
+    SearchResult sr = SearchPage(d->Page, op.key, op.ref, op.byRef);
+    if (sr.found) return 0;
+    path.push_back({nr, sr.slot});
+    nr = ChildAt(d->Page, sr.slot);
+  }
+  int pages = 0;
+  for (size_t i = path.size(); i-- > 0; ++pages) {
+    PageDescriptor* d = FetchPage(op.fb, path[i].page, op.k);
+    if (!d) return 0;
+    if (d->Page.count < kMaxEntries) return pages;
+    if (i == 0) continue;
+    PageDescriptor* q = FetchPage(op.fb, path[i - 1].page, op.k);
+    if (!q) return 0;
+    if (q->Page.count == 0) continue;
+    PageDescriptor* sib = FetchPage(op.fb, SiblingOf(q->Page, path[i - 1].slot), op.k);
+    if (!sib) return 0;
+    if (sib->Page.count < kMaxEntries) return pages;
+  }
+  return pages + 1;
+}
+
 // Splits the full page p 31/1/31; the middle entry goes up.
 void Split(Operation& op, PageDescriptor* p, int after) {
   int32_t nNr = 0;
-  PageDescriptor* n = AllocPage(op, &nNr);
+  PageDescriptor* n = UseReservedPage(op, &nNr);
   if (!n) return;
   std::vector<IndexEntry> items = WithEntry(p->Page, after, op.entry);
   Fill(p->Page, items.data(), kMinEntries);
@@ -251,8 +375,7 @@ void Rebalance(Operation& op, int32_t qNr, int s) {
   PageDescriptor* p = FetchPage(op.fb, ChildAt(q->Page, s), op.k);
   if (!p) return;
   bool right = s < c;
-  int32_t sibNr = right ? q->Page.entry[s + 1].child : ChildAt(q->Page, s - 1);
-  PageDescriptor* sib = FetchPage(op.fb, sibNr, op.k);
+  PageDescriptor* sib = FetchPage(op.fb, SiblingOf(q->Page, s), op.k);
   if (!sib) return;
   if (!Journal(op, q) || !Journal(op, p) || !Journal(op, sib)) return;
   IndexPage& P = p->Page;
@@ -282,7 +405,7 @@ void Rebalance(Operation& op, int32_t qNr, int s) {
       P.count = static_cast<uint16_t>(P.count + 1 + n);
       RemoveFromPage(Q, s + 1);
       op.underflow = Q.count <= kUnderflow;
-      FreePage(sib);
+      op.leaving.push_back(sib->PageNr);
     }
     MarkPageDirty(p);
   } else {
@@ -307,7 +430,7 @@ void Rebalance(Operation& op, int32_t qNr, int s) {
       S.count = static_cast<uint16_t>(n + 1 + P.count);
       --Q.count;
       op.underflow = Q.count <= kUnderflow;
-      FreePage(p);
+      op.leaving.push_back(p->PageNr);
     }
     MarkPageDirty(sib);
   }
@@ -367,6 +490,43 @@ void RemoveLevel(Operation& op, int32_t pageNr, int depth) {
   d->Page.entry[m] = pred;
   MarkPageDirty(d);
   if (op.underflow) Rebalance(op, pageNr, m - 1);
+}
+
+// Reads every page a deletion will change before it changes any: the path to
+// the entry and to its predecessor, and the sibling of each page that will fall
+// below 31 entries.
+void ReadPagesForRemove(Operation& op) {
+  struct Level {
+    int32_t page;
+    int slot;  // of the child the path goes on to
+    int count;
+  };
+  std::vector<Level> path;
+  bool found = false;
+  for (int32_t nr = op.info().RootPage; nr != 0;) {
+    if (path.size() >= static_cast<size_t>(2 * kMaxDepth)) return Damaged();
+    PageDescriptor* d = FetchPage(op.fb, nr, op.k);
+    if (!d) return;
+    const IndexPage& page = d->Page;
+    int slot = page.count;  // below the entry: along the last child
+    if (!found) {
+      SearchResult sr = SearchPage(page, op.key, op.ref, op.byRef);
+      found = sr.found;
+      slot = sr.found ? sr.slot - 1 : sr.slot;
+    }
+    path.push_back({nr, slot, page.count});
+    nr = ChildAt(page, slot);
+  }
+  if (!found) return;
+  bool underflow = path.back().count - 1 <= kUnderflow;
+  for (size_t i = path.size() - 1; i-- > 0 && underflow;) {
+    PageDescriptor* q = FetchPage(op.fb, path[i].page, op.k);
+    if (!q) return;
+    if (q->Page.count == 0) return;
+    PageDescriptor* sib = FetchPage(op.fb, SiblingOf(q->Page, path[i].slot), op.k);
+    if (!sib) return;
+    underflow = sib->Page.count <= kMinEntries && path[i].count - 1 <= kUnderflow;
+  }
 }
 
 void NotFound() {
@@ -468,26 +628,33 @@ bool FindPath(FileBlock& fb, int k, int32_t* ref, const uint8_t* key) {
 }
 
 bool InsertKey(FileBlock& fb, int k, int32_t ref, const uint8_t* key) {
+  ChangeScope change(fb);
   MarkModified(fb);
   if (!DbOk) return false;
   Operation op(fb, k, ref, key);
   KeyInfo& ki = fb.Keys[k];
   ki.PositionValid = 0;
+  // Every page a split needs is taken before any page changes, so that a disk
+  // that cannot give one fails the insertion with the tree as it was.
+  const int pages = PagesForInsert(op);
+  if (!DbOk || !ReservePages(op, pages)) return false;
   InsertLevel(op, ki.RootPage, 0, -1, 1);
+  if (DbOk && op.success && op.inserting) {
+    int32_t rootNr = 0;
+    if (PageDescriptor* root = UseReservedPage(op, &rootNr)) {
+      root->Page.count = 1;
+      root->Page.leftmostChild = ki.RootPage;
+      root->Page.entry[1] = op.entry;
+      ki.RootPage = rootNr;
+      MarkPageDirty(root);
+    }
+  }
+  // Pages not used (a failure halfway, or an entry that exists) go back.
+  Quietly([&] { GiveBackPages(op); });
   if (!DbOk) return false;
   if (!op.success) {
     NotFound();
     return false;
-  }
-  if (op.inserting) {
-    int32_t rootNr = 0;
-    PageDescriptor* root = AllocPage(op, &rootNr);
-    if (!root) return false;
-    root->Page.count = 1;
-    root->Page.leftmostChild = ki.RootPage;
-    root->Page.entry[1] = op.entry;
-    ki.RootPage = rootNr;
-    MarkPageDirty(root);
   }
   ++ki.KeysStored;
   ki.HeaderDirty = 1;
@@ -496,6 +663,7 @@ bool InsertKey(FileBlock& fb, int k, int32_t ref, const uint8_t* key) {
 }
 
 bool RemoveKey(FileBlock& fb, int k, int32_t ref, const uint8_t* key) {
+  ChangeScope change(fb);
   MarkModified(fb);
   if (!DbOk) return false;
   Operation op(fb, k, ref, key);
@@ -506,16 +674,16 @@ bool RemoveKey(FileBlock& fb, int k, int32_t ref, const uint8_t* key) {
   }
   KeyInfo& ki = fb.Keys[k];
   ki.PositionValid = 0;
+  ReadPagesForRemove(op);
+  if (!DbOk) return false;
   RemoveLevel(op, ki.RootPage, 1);
   if (!DbOk) return false;
   if (op.underflow && ki.RootPage != 0) {
     PageDescriptor* root = FetchPage(fb, ki.RootPage, k);
     if (!root) return false;
     if (root->Page.count == 0) {
-      int32_t next = root->Page.leftmostChild;
-      FreePage(root);
-      if (!DbOk) return false;
-      ki.RootPage = next;
+      op.leaving.push_back(ki.RootPage);
+      ki.RootPage = root->Page.leftmostChild;
       ki.HeaderDirty = 1;
     }
   }

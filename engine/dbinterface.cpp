@@ -118,9 +118,7 @@ int32_t DbInit(uint8_t netMode, int64_t heapReserve, uint16_t) {
   NetMode = netMode;
   const int32_t buffers = InitPagePool(std::max<int64_t>(heapReserve, 0));
   if (!DbOk) {
-    ErrorState keep = SaveErrorState();
-    Driver().driverExit();
-    RestoreErrorState(keep);
+    Quietly([] { Driver().driverExit(); });
     return 0;
   }
   // Chained at the first DbInit, when every static object of the engine is built,

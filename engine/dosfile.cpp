@@ -86,7 +86,9 @@ void BeginCall(uint16_t function) {
 void RecordDosError(uint16_t code) {
   if (FirstDosError == 0) FirstDosError = code;
   // A drive that is not ready is what DOS reported as a critical error.
-  if (code == kDosNotReady) CritDriveNotReady = 1;
+  if (code != kDosNotReady) return;
+  if (CritDriverHandler) CritAccessFailed = 1;
+  else CritDriveNotReady = 1;
 }
 
 // The critical-error check that follows every call: true when it reported.
@@ -549,12 +551,7 @@ void CopyFile(std::string_view source, std::string_view dest, bool deleteSource)
   DosOpen(src, true, false);
   if (!DbOk) return;
   DosCreate(dst);
-  if (!DbOk) {
-    ErrorState keep = SaveErrorState();
-    DosClose(src);
-    RestoreErrorState(keep);
-    return;
-  }
+  if (!DbOk) return Quietly([&] { DosClose(src); });
   int64_t size = std::min<int64_t>(LargestFreeBlock(), 63488) / 2048 * 2048;
   if (size < 2048) {
     DosClose(src);

@@ -14,6 +14,10 @@ inline uint16_t FirstDosFunction = 0;  // DOS function word of that call
 // return; the file layer's critical-error check reports and clears them.
 inline uint8_t CritDriveNotReady = 0;
 inline uint8_t CritAccessFailed = 0;
+// The network driver's handler is in place (from DbInit to the driver's exit):
+// it takes a drive that is not ready for a failed access, before the engine's own
+// handler sees it, so that an initialised engine reports it as 10140.
+inline bool CritDriverHandler = false;
 
 struct ErrorState {
   bool ok;
@@ -44,6 +48,17 @@ inline void RestoreErrorState(const ErrorState& s) {
   DbError = s.error;
   FirstDosError = s.firstDosError;
   FirstDosFunction = s.firstDosFunction;
+}
+
+// Runs f (a clean-up or a probe) without letting it change the error state. f
+// starts from a clean state: every layer skips its work once DbOk is false, so
+// under an earlier failure f would do nothing.
+template <typename F>
+void Quietly(F f) {
+  const ErrorState keep = SaveErrorState();
+  ResetDbError();
+  f();
+  RestoreErrorState(keep);
 }
 
 }  // namespace engine

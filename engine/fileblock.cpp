@@ -75,7 +75,7 @@ void WriteHeader(FileBlock& fb, int k, uint8_t openForWrite) {
   uint8_t image[kHeaderImageSize];
   BuildHeaderImage(fb, k, image);
   if (k == 0) {
-    image[20] = openForWrite;
+    image[20] = fb.ChangeFailed ? 1 : openForWrite;
     WriteAt(fb.DataFile, 0, kDataHeaderSize, image);
     return;
   }

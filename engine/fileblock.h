@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/dosfile.h"
+#include "engine/error_state.h"
 #include "engine/format.h"
 
 namespace engine {
@@ -65,6 +66,10 @@ struct FileBlock {
   // The undo of a failed change did not complete: the journal holds the repair
   // and no change may run until a replay succeeds.
   bool UndoPending = false;
+  // A change outside save mode failed after it had begun: the files may have lost
+  // entries, so every write of the data header keeps OpenForWrite at 1 and the
+  // next open asks for the reorganisation.
+  bool ChangeFailed = false;
 };
 
 // The engine's run mode, set by DbInit: 0 no network driver, 1 NetWare.
@@ -95,6 +100,22 @@ void FreeSlot(FileBlock& fb, int32_t n, int k);
 // First change after an open or a flush: OpenForWrite := 1 on disk unless the
 // fileblock is in save mode.
 void MarkModified(FileBlock& fb);
+
+// The scope of one change (a record or a key added or deleted): when it ends
+// with an error outside save mode, where no journal can undo it, the fileblock
+// is left ChangeFailed.
+class ChangeScope {
+ public:
+  explicit ChangeScope(FileBlock& fb) : fb_(fb) {}
+  ~ChangeScope() {
+    if (!fb_.SaveMode && !DbOk && DbError != 0) fb_.ChangeFailed = true;
+  }
+  ChangeScope(const ChangeScope&) = delete;
+  ChangeScope& operator=(const ChangeScope&) = delete;
+
+ private:
+  FileBlock& fb_;
+};
 
 // Key records, charged to the engine's memory (10030 when it lacks them).
 void AllocKeyInfos(FileBlock& fb, int numKeys);

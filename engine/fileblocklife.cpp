@@ -14,14 +14,6 @@ namespace engine {
 
 namespace {
 
-// Runs f without letting it change the error state.
-template <typename F>
-void Quietly(F f) {
-  ErrorState keep = SaveErrorState();
-  f();
-  RestoreErrorState(keep);
-}
-
 // The sharing mode of an open; a conflict is DOS's sharing violation.
 bool ShareOpen(const FileRec& f, bool shared) {
   if (f.handle < 0 || TakeShareLock(f.handle, shared)) return true;

@@ -41,9 +41,16 @@
 //     1..62  page image: KeyNr (word), 2 bytes written 0, Count * (KeyLen + 9)
 //            bytes of entries (Count = the tag), PageNr (4), LeftmostChild (4)
 //     1000   header image: KeyNr (word, 0 = data file), 26-byte header image (the
-//            data file's 21 header bytes followed by 5 zero bytes), FreeLink (4):
-//            the link of the first slot or page the operation took from a free
-//            chain, -2 when it took none
+//            data file's 21 header bytes followed by 5 bytes, see below), FreeLink
+//            (4): the link of the first slot or page the operation took from a
+//            free chain, -2 when it took none
+//            The 5 bytes behind a data header are zero, or a note that a replay
+//            which knows it applies (other readers ignore the bytes): byte 21 the
+//            kind, 22..25 a LongInt. A deletion journals its header twice, noting
+//            first the slot it frees ('S', the record number), then that slot's
+//            first four bytes ('B', as they were): a replay that finds both, one
+//            right after the other with the same header, writes the four bytes
+//            back, so that the record is whole again.
 //     2000   end (only the station table's mark carries it)
 //   A file of 1 byte is an empty journal.
 //   StationTable: byte 0 reserved, TableMark (word 2000) at 1, then N + 1 entries
@@ -73,6 +80,10 @@ inline constexpr size_t kPageHeadSize = 6;    // Count and LeftmostChild
 inline constexpr size_t kMaxPageSize = 6 + kMaxEntries * (kMaxKeyLen + 9);  // 2424
 
 inline constexpr uint16_t kTagHeaderImage = 1000;
+// Notes in the spare bytes of a data header image (offset 21 the kind).
+inline constexpr size_t kImageNoteAt = 21;
+inline constexpr uint8_t kNoteFreedSlot = 'S';
+inline constexpr uint8_t kNoteSlotBytes = 'B';
 inline constexpr uint16_t kTagEnd = 2000;
 inline constexpr size_t kHeaderRecordSize = 34;  // tag, KeyNr, image, FreeLink
 

@@ -69,7 +69,35 @@ bool ReplayPage(FileBlock& fb, uint16_t tag) {
   return DbOk;
 }
 
-bool ReplayHeader(FileBlock& fb) {
+// What a replay carries from one record to the next: the slot that a deletion
+// noted it frees, with the header image it noted it with.
+struct ReplayState {
+  int32_t freedSlot = 0;  // 0: none noted by the record just before
+  uint8_t image[kDataHeaderSize] = {};
+};
+
+// A deletion's two notes: the slot it frees, then the four bytes that the slot
+// began with, written back into it.
+bool ReplaySlotNote(FileBlock& fb, const uint8_t* image, ReplayState& state) {
+  const int32_t noted = state.freedSlot;
+  state.freedSlot = 0;
+  const uint8_t kind = image[kImageNoteAt];
+  if (kind == kNoteFreedSlot) {
+    state.freedSlot = GetI32(image + kImageNoteAt + 1);
+    std::memcpy(state.image, image, kDataHeaderSize);
+    return true;
+  }
+  if (kind != kNoteSlotBytes || noted == 0 ||
+      std::memcmp(state.image, image, kDataHeaderSize) != 0 || noted < 1 ||
+      noted > ReadDataHeader(image).allocated) {
+    return true;
+  }
+  WriteAt(fb.DataFile, static_cast<int64_t>(noted) * fb.Keys[0].UnitSize, 4,
+          image + kImageNoteAt + 1);
+  return DbOk;
+}
+
+bool ReplayHeader(FileBlock& fb, ReplayState& state) {
   uint8_t rec[kHeaderRecordSize - 2];
   if (!ReadExact(fb, rec, sizeof rec)) return false;
   uint16_t keyNr = GetU16(rec);
@@ -79,6 +107,8 @@ bool ReplayHeader(FileBlock& fb) {
     SetDbError(err::ReplayFailed);
     return false;
   }
+  if (keyNr != 0 || freeLink != kNoFreeLink) state.freedSlot = 0;
+  else if (!ReplaySlotNote(fb, image, state)) return false;
   if (freeLink != kNoFreeLink) {
     // Puts back the link that the interrupted change overwrote by using the
     // front slot or page of the chain.
@@ -98,6 +128,7 @@ bool ReplayHeader(FileBlock& fb) {
 // Reads and applies records until the end; true when it ended at tag 2000 or at
 // the end of the file (a record written only in part is not applied).
 bool ReplayRecords(FileBlock& fb) {
+  ReplayState state;
   for (;;) {
     uint8_t raw[2];
     DosReadExact(fb.DiaFile, raw, 2);
@@ -105,9 +136,12 @@ bool ReplayRecords(FileBlock& fb) {
     if (ok) {
       uint16_t tag = GetU16(raw);
       if (tag == kTagEnd) return true;
-      if (tag >= 1 && tag <= kMaxEntries) ok = ReplayPage(fb, tag);
-      else if (tag == kTagHeaderImage) ok = ReplayHeader(fb);
-      else {
+      if (tag >= 1 && tag <= kMaxEntries) {
+        state.freedSlot = 0;
+        ok = ReplayPage(fb, tag);
+      } else if (tag == kTagHeaderImage) {
+        ok = ReplayHeader(fb, state);
+      } else {
         SetDbError(err::ReplayFailed);
         return false;
       }
@@ -159,7 +193,11 @@ void JournalHeader(FileBlock& fb, int k, const uint8_t image[kHeaderImageSize],
                    int32_t freeLink) {
   uint8_t rec[kHeaderRecordSize];
   BuildHeaderRecord(static_cast<uint16_t>(k), image, freeLink, rec);
-  DosWrite(fb.DiaFile, rec, kHeaderRecordSize);
+  JournalRecords(fb, rec, kHeaderRecordSize);
+}
+
+void JournalRecords(FileBlock& fb, const uint8_t* records, size_t size) {
+  DosWrite(fb.DiaFile, records, static_cast<uint16_t>(size));
   if (DbOk) fb.JournalPending = true;
 }
 

@@ -25,7 +25,10 @@ constexpr uint16_t kNetLockFailed = 255;  // the shell's "not locked"
 
 bool NoNetLock(int, int64_t, int64_t, int32_t, int32_t) { return true; }
 bool NoNetUnlock(int, int64_t, int64_t) { return true; }
-bool NoNetExit() { return true; }
+bool NoNetExit() {
+  CritDriverHandler = false;
+  return true;
+}
 
 bool StationLock(int fd, int64_t offset, int64_t length, int32_t timeoutMs, int32_t stepMs) {
   bool locked = LockRange(fd, offset, length, timeoutMs, stepMs);
@@ -56,13 +59,13 @@ std::minstd_rand& Random() {
 bool SelectNetDriver(int mode) {
   if (mode == 0) {
     gDriver = {0, NoNetLock, NoNetUnlock, NoNetExit};
-    return true;
-  }
-  if (mode == 1) {
+  } else if (mode == 1) {
     gDriver = {kNetwareStations, StationLock, StationUnlock, NoNetExit};
-    return true;
+  } else {
+    return false;
   }
-  return false;
+  CritDriverHandler = true;
+  return true;
 }
 
 NetDriver& Driver() { return gDriver; }
@@ -298,12 +301,12 @@ void ReadLockProc(FileBlock& fb, bool forWrite) {
   ChangedMask mask;
   bool valid = false;
   auto fail = [&] {
-    ErrorState keep = SaveErrorState();
     if (!forWrite) {
-      UnlockOwnEntry(fb);
-      UnlockOtherEntries(fb);
+      Quietly([&] {
+        UnlockOwnEntry(fb);
+        UnlockOtherEntries(fb);
+      });
     }
-    RestoreErrorState(keep);
     if (DbOk) SetDbError(err::AccessDenied);
   };
   if (forWrite) {
@@ -354,8 +357,8 @@ void WriteBackShared(FileBlock& fb) {
     if (!DbOk) return;
     KeyInfo& data = fb.Keys[0];
     if (!data.HeaderDirty && !data.NetChanged) {
-      const uint8_t zero = 0;
-      WriteAt(fb.DataFile, 20, 1, &zero);
+      const uint8_t openForWrite = fb.ChangeFailed ? 1 : 0;
+      WriteAt(fb.DataFile, 20, 1, &openForWrite);
     } else {
       WriteHeader(fb, 0, 0);
     }
@@ -406,11 +409,7 @@ void LockFileBlockBody(FileBlock& fb) {
     ni.ReadLocked = 0;
   }
   if (!LockAllEntries(fb)) return SetDbError(code::LockFailed);
-  auto release = [&] {
-    ErrorState keep = SaveErrorState();
-    UnlockAllEntries(fb);
-    RestoreErrorState(keep);
-  };
+  auto release = [&] { Quietly([&] { UnlockAllEntries(fb); }); };
   ReadLockProc(fb, true);
   if (!DbOk) return release();
   // A writer that died in the middle of a change left its mark in the data file

@@ -184,6 +184,21 @@ PageDescriptor* NewPage(FileBlock& fb, int32_t* pageNr, int keyNr, bool append) 
   return d;
 }
 
+PageDescriptor* TakePageBuffer(FileBlock& fb, int32_t pageNr, int keyNr) {
+  PageDescriptor* d = FindCachedPage(fb, pageNr, keyNr);
+  if (!d) {
+    d = TakeOldest();
+    if (!d) return nullptr;
+    Assign(d, &fb, pageNr, keyNr);
+  }
+  d->Page.count = 0;
+  d->Page.leftmostChild = 0;
+  MoveToFront(d);
+  return d;
+}
+
+void DropPage(PageDescriptor* d) { Unassign(d); }
+
 void WriteReplayedPage(FileBlock& fb, int32_t pageNr, int keyNr, const IndexPage& page) {
   PageDescriptor* d = TakeOldest();
   if (!d) return;

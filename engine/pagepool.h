@@ -45,6 +45,11 @@ PageDescriptor* FetchPage(FileBlock& fb, int32_t pageNr, int keyNr);
 // A buffer for a newly allocated page of keyNr (the caller fills it); with
 // append the page is not taken from the free chain.
 PageDescriptor* NewPage(FileBlock& fb, int32_t* pageNr, int keyNr, bool append = false);
+// A buffer for page pageNr of keyNr, which the caller has allocated and fills:
+// the page is not read.
+PageDescriptor* TakePageBuffer(FileBlock& fb, int32_t pageNr, int keyNr);
+// Empties the buffer without writing it (a page taken and not used).
+void DropPage(PageDescriptor* d);
 inline void MarkPageDirty(PageDescriptor* d) { d->Dirty = 1; }
 // Returns the page to its key's free chain and empties the buffer.
 void FreePage(PageDescriptor* d);
@@ -62,7 +67,7 @@ void ClearJournalledFlags();
 // buffer, which holds no page afterwards (unless the write failed).
 void WriteReplayedPage(FileBlock& fb, int32_t pageNr, int keyNr, const IndexPage& page);
 
-// Test support: the buffer that holds a page, without touching the LRU order.
+// The buffer that holds a page, if any, without touching the LRU order.
 PageDescriptor* FindCachedPage(const FileBlock& fb, int32_t pageNr, int keyNr);
 
 }  // namespace engine

@@ -25,18 +25,15 @@ void DeleteFileBlock(FileBlock* fb) {
 }
 
 void CloseQuietly(FileRec& f) {
-  if (f.handle < 0) return;
-  ErrorState keep = SaveErrorState();
-  DosClose(f);
-  RestoreErrorState(keep);
+  if (f.handle >= 0) Quietly([&] { DosClose(f); });
 }
 
 void CloseAndDelete(FileRec& f) {
-  ErrorState keep = SaveErrorState();
-  if (f.handle >= 0) DosClose(f);
-  ResetDbError();
-  DosDelete(f);
-  RestoreErrorState(keep);
+  Quietly([&] {
+    if (f.handle >= 0) DosClose(f);
+    ResetDbError();
+    DosDelete(f);
+  });
 }
 
 }  // namespace
@@ -51,17 +48,16 @@ bool RecordFileNamesOf(std::string_view name, RecordFileNames* names) {
 }
 
 void DeleteFileBlockFiles(std::string_view name) {
-  ErrorState keep = SaveErrorState();
-  RecordFileNames names;
-  if (RecordFileNamesOf(name, &names)) {
+  Quietly([&] {
+    RecordFileNames names;
+    if (!RecordFileNamesOf(name, &names)) return;
     for (const std::string* path : {&names.index, &names.dia, &names.data}) {
       FileRec f;
       InitFileRec(f, *path);
       DosDelete(f);
       ResetDbError();
     }
-  }
-  RestoreErrorState(keep);
+  });
 }
 
 void CreateFileBlockCore(std::string_view name, int32_t recLen, int numKeys,
@@ -87,7 +83,7 @@ void CreateFileBlockCore(std::string_view name, int32_t recLen, int numKeys,
   ResetDbError();
 
   FileBlock* fb = NewFileBlock();
-  if (!fb) return SetDbError(err::NoMemoryFileBlock);
+  if (!fb) return SetDbError(err::NoMemoryKeyInfo);
   AllocKeyInfos(*fb, numKeys);
   if (!DbOk) return DeleteFileBlock(fb);
   fb->NumKeys = static_cast<uint8_t>(numKeys);

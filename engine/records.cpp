@@ -1,5 +1,7 @@
 #include "engine/records.h"
 
+#include <cstring>
+
 #include "engine/dbcodes.h"
 #include "engine/error_state.h"
 #include "engine/errors.h"
@@ -51,7 +53,12 @@ bool SlotIsFree(FileBlock& fb, int32_t ref) {
   uint8_t raw[4];
   ReadAt(fb.DataFile, SlotPosition(fb, ref), 4, raw);
   if (!DbOk) return false;
-  if (GetI32(raw) == 0) return false;  // a live record by the convention of every record
+  const int32_t first = GetI32(raw);
+  if (first == 0) return false;  // a live record by the convention of every record
+  // A free slot begins with its chain link: -1 or a slot number. Anything else,
+  // such as the mark and first bytes of a long record's continuation slot, is no
+  // free slot, and no walk over the chain is needed to tell.
+  if (first != kEndOfChain && (first < 1 || first > data.Allocated)) return false;
   int32_t n = data.FirstFree;
   for (int32_t seen = 0; n != kEndOfChain; ++seen) {
     if (n < 1 || n > data.Allocated || seen >= data.FreeCount) {
@@ -67,6 +74,7 @@ bool SlotIsFree(FileBlock& fb, int32_t ref) {
 }
 
 void AddRecordCore(FileBlock& fb, int32_t* ref, const void* src) {
+  ChangeScope change(fb);
   MarkModified(fb);
   if (!DbOk) return;
   KeyInfo& data = fb.Keys[0];
@@ -83,11 +91,12 @@ void AddRecordCore(FileBlock& fb, int32_t* ref, const void* src) {
       --data.Allocated;
       return;
     }
-    ErrorState keep = SaveErrorState();
-    uint8_t link[4];
-    PutI32(link, data.FirstFree);
-    WriteAt(fb.DataFile, SlotPosition(fb, *ref), 4, link);
-    RestoreErrorState(keep);
+    // The failed write may have reached the slot's link: it is written again.
+    Quietly([&] {
+      uint8_t link[4];
+      PutI32(link, data.FirstFree);
+      WriteAt(fb.DataFile, SlotPosition(fb, *ref), 4, link);
+    });
     data.FirstFree = oldFirst;
     ++data.FreeCount;
   };
@@ -104,12 +113,26 @@ void DeleteRecordCore(FileBlock& fb, int32_t ref) {
   if (ref < 1 || ref > fb.Keys[0].Allocated) return SetDbError(code::RecordNotDeletable);
   if (SlotIsFree(fb, ref)) return SetDbError(err::Inconsistent);
   if (!DbOk) return;
+  ChangeScope change(fb);
   MarkModified(fb);
   if (!DbOk) return;
   if (fb.SaveMode) {
+    // The chain link overwrites the record's first four bytes: the journal keeps
+    // them, so that an undo gives the record back whole.
+    uint8_t first[4];
+    ReadAt(fb.DataFile, SlotPosition(fb, ref), 4, first);
+    if (!DbOk) return;
     uint8_t image[kHeaderImageSize];
     BuildHeaderImage(fb, 0, image);
-    JournalDataHeader(fb, image, kNoFreeLink);
+    uint8_t records[2 * kHeaderRecordSize];
+    image[kImageNoteAt] = kNoteFreedSlot;
+    PutI32(image + kImageNoteAt + 1, ref);
+    BuildHeaderRecord(0, image, kNoFreeLink, records);
+    image[kImageNoteAt] = kNoteSlotBytes;
+    std::memcpy(image + kImageNoteAt + 1, first, 4);
+    BuildHeaderRecord(0, image, kNoFreeLink, records + kHeaderRecordSize);
+    JournalRecords(fb, records, sizeof records);
+    if (DbOk && !NetShared(fb)) CommitJournal(fb, false);
     if (!DbOk) return;
   }
   FreeSlot(fb, ref, 0);

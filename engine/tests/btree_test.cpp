@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <random>
@@ -228,11 +229,23 @@ TEST_F(BTree, AChildCycleIsReportedAsDamage) {
 
 // Inserts and deletes at random against a model, with only 8 page buffers, and
 // checks the whole tree after every step.
+
+// Positioned writes to one file that fail from a byte offset on.
+int gFullFd = -1;
+int64_t gFullFrom = 0;
+int64_t FullBeyond(int fd, const void* buf, size_t n, int64_t pos) {
+  if (fd == gFullFd && pos >= gFullFrom) return -ENOSPC;
+  return PosixServices().pwrite(fd, buf, n, pos);
+}
+
 class BTreeModel : public BTree {
  protected:
   BTreeModel() : BTree(8) {}
 
-  void Run(bool saveMode, int steps, unsigned seed, int alphabet) {
+  // From step fullFrom on (-1 never) the disk is full beyond the index file as
+  // it is then: an insertion that needs a page group more must fail with 10075
+  // and leave the tree as it was.
+  void Run(bool saveMode, int steps, unsigned seed, int alphabet, int fullFrom = -1) {
     Open(Keys({{6, false}, {3, true}}), 2, saveMode);
     std::mt19937 rng(seed);
     std::map<std::string, int32_t> unique;
@@ -243,7 +256,18 @@ class BTreeModel : public BTree {
       for (int i = 0; i < n; ++i) s += static_cast<char>('A' + rng() % static_cast<unsigned>(letters));
       return s;
     };
+    // An insertion refused for want of a page group.
+    auto refused = [&](bool done) {
+      if (done || fullFrom < 0 || DbError != 10075) return false;
+      ++refused_;
+      return true;
+    };
     for (int step = 0; step < steps; ++step) {
+      if (step == fullFrom) {
+        gFullFd = fb_->IndexFile.handle;
+        gFullFrom = static_cast<int64_t>(fb_->HighestGroup + 1) * fb_->GroupSize;
+        Hooks().pwrite = FullBeyond;
+      }
       // Grows for the first half, then shrinks and grows again in turns.
       bool growing = step < steps / 2 || (step / 1000) % 2 == 1;
       bool grow = growing ? rng() % 10 != 0 : rng() % 4 == 0;
@@ -251,14 +275,22 @@ class BTreeModel : public BTree {
       int32_t ref = static_cast<int32_t>(rng() % 50) - 10;
       if (grow) {
         bool expected = !unique.count(key);
-        ASSERT_EQ(Insert(key, ref, 1), expected) << step;
-        if (expected) unique[key] = ref;
+        const bool inserted = Insert(key, ref, 1);
+        if (!refused(inserted)) {
+          ASSERT_EQ(inserted, expected) << step;
+          if (expected) unique[key] = ref;
+        }
         std::string dkey = randomKey(3, 3);
         bool dupExpected = true;
         auto range = dups.equal_range(dkey);
         for (auto it = range.first; it != range.second; ++it)
           if (it->second == ref) dupExpected = false;
-        ASSERT_EQ(Insert(dkey, ref, 2), dupExpected) << step;
+        const bool dupInserted = Insert(dkey, ref, 2);
+        if (refused(dupInserted)) {
+          dupExpected = false;
+        } else {
+          ASSERT_EQ(dupInserted, dupExpected) << step;
+        }
         if (dupExpected) {
           // Equal keys stand in the order of their Refs.
           auto at = range.first;
@@ -277,13 +309,23 @@ class BTreeModel : public BTree {
           dups.erase(d);
         }
       }
-      ASSERT_EQ(DbError, 0) << step;
+      if (fullFrom < 0) {
+        ASSERT_EQ(DbError, 0) << step;
+      }
       Compare(1, unique, step);
       Compare(2, dups, step);
       if (HasFatalFailure()) return;
     }
+    BindDosHooks();
     CloseForTest(fb_);
     ASSERT_TRUE(DbOk);
+    if (refused_ > 0) {
+      // The file is left to be reorganised.
+      fb_ = OpenForTest(name_, saveMode);
+      EXPECT_EQ(fb_, nullptr);
+      EXPECT_EQ(DbError, 10010);
+      return;
+    }
     fb_ = OpenForTest(name_, saveMode);
     ASSERT_NE(fb_, nullptr);
     Compare(1, unique, steps);
@@ -307,11 +349,20 @@ class BTreeModel : public BTree {
   }
   int maxDepth_ = 0;
   size_t maxSize_ = 0;
+  int refused_ = 0;
 };
 
 TEST_F(BTreeModel, MatchesAMultimapOverALongRun) {
   Run(false, 16000, 1234, 16);
   EXPECT_GE(maxDepth_, 3) << maxSize_;
+}
+
+// Outside save mode on a disk that fills up: the insertions that need a page
+// group more fail before they change a page, the deletions free pages that later
+// insertions take, and no entry is lost on the way.
+TEST_F(BTreeModel, MatchesAMultimapWhenTheDiskIsFull) {
+  Run(false, 8000, 77, 16, 3000);
+  EXPECT_GT(refused_, 10);
 }
 
 TEST_F(BTreeModel, MatchesAMultimapInSaveMode) {

@@ -32,6 +32,47 @@ TEST(InterfaceStart, CallsBeforeInitAndInitTwice) {
   EXPECT_FALSE(EngineInitialised);
 }
 
+// A drive that is not ready: before DbInit the engine's own critical-error
+// handler reports it (10110); from DbInit on the net driver's handler takes it
+// first, as a failed access (10140), whatever the net mode.
+TEST(InterfaceStart, ADriveNotReadyIsADeniedAccessOnceInitialised) {
+  SetEngineMemory(kDefaultEngineMemory);
+  TempDir dir;
+  const struct {
+    const char* when;
+    int netMode;  // -1: not initialised
+    int16_t error;
+  } cases[] = {{"before DbInit", -1, 10110}, {"no network", 0, 10140},
+               {"NetWare mode", 1, 10140}, {"after DbExit", -1, 10110}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    if (c.netMode >= 0) {
+      ASSERT_GT(DbInit(static_cast<uint8_t>(c.netMode), 1 << 20), 0);
+    }
+    FileRec f;
+    InitFileRec(f, dir.file("A.DAT"));
+    Faults& faults = InstallFaults();
+    faults.op = Op::Open;
+    faults.error = ENXIO;
+    ResetDbError();
+    DosOpen(f, false, false);
+    EXPECT_EQ(DbError, c.error);
+    EXPECT_EQ(FirstDosError, 21);
+    BindDosHooks();
+    if (c.netMode >= 0) {
+      FileBlock* fb = nullptr;
+      Faults& again = InstallFaults();
+      again.op = Op::Open;
+      again.error = ENOMEDIUM;
+      OpenFileBlock(fb, dir.file("A"), false, false, false, false);
+      EXPECT_EQ(DbError, c.error);
+      BindDosHooks();
+      DbExit();
+    }
+  }
+  ResetDbError();
+}
+
 TEST(InterfaceStart, MemoryGivenToThePool) {
   SetEngineMemory(kDefaultEngineMemory);
   const int64_t keep = 100000;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 
@@ -57,6 +58,43 @@ class Journal : public ::testing::Test {
     return DbOk;
   }
 
+  // A record of the file: four zero bytes, then the text.
+  static std::vector<uint8_t> RecordOf(const std::string& text) {
+    std::vector<uint8_t> r(24, 0);
+    std::copy(text.begin(), text.begin() + static_cast<long>(std::min<size_t>(text.size(), 20)),
+              r.begin() + 4);
+    return r;
+  }
+
+  // The live records by number, after a check of the data file's free chain;
+  // every live record begins with four zero bytes.
+  std::map<int32_t, std::vector<uint8_t>> Records(FileBlock& fb) {
+    const KeyInfo& data = fb.Keys[0];
+    std::vector<uint8_t> dat = ReadFile(name_ + ".DAT");
+    std::set<int32_t> free;
+    for (int32_t n = data.FirstFree; n != kEndOfChain;) {
+      EXPECT_TRUE(n >= 1 && n <= data.Allocated && free.insert(n).second) << "chain at " << n;
+      if (!(n >= 1 && n <= data.Allocated) || free.size() > dat.size()) break;
+      n = GetI32(dat.data() + static_cast<size_t>(n) * 24);
+    }
+    EXPECT_EQ(static_cast<int32_t>(free.size()), data.FreeCount);
+    std::map<int32_t, std::vector<uint8_t>> live;
+    for (int32_t n = 1; n <= data.Allocated; ++n) {
+      if (free.count(n)) continue;
+      const uint8_t* slot = dat.data() + static_cast<size_t>(n) * 24;
+      EXPECT_EQ(GetI32(slot), 0) << "record " << n << " is live but looks free";
+      live[n] = std::vector<uint8_t>(slot, slot + 24);
+    }
+    return live;
+  }
+
+  struct State {
+    Entries entries;
+    std::map<int32_t, std::vector<uint8_t>> records;
+    bool operator==(const State&) const = default;
+  };
+  State Snapshot(FileBlock& fb) { return {Check(fb), Records(fb)}; }
+
   // The entries after a sound check of the tree and its free chain.
   Entries Check(FileBlock& fb) {
     std::vector<TreeEntry> tree;
@@ -82,59 +120,79 @@ class Journal : public ::testing::Test {
 
   struct Step {
     bool insert;
-    std::string key;
-    int32_t ref;
+    std::string key;  // for a record, its text
+    int32_t ref;      // for a record added, none
+    bool record = false;
   };
 
+  static bool ApplyStep(FileBlock& fb, const Step& s) {
+    if (!s.record) return Apply(fb, s.insert, s.key, s.ref);
+    ResetDbError();
+    int32_t ref = 0;
+    if (s.insert) AddRecordBody(fb, &ref, RecordOf(s.key).data());
+    else DeleteRecordBody(fb, s.ref);
+    return DbOk;
+  }
+
   // Runs the steps in a child process that is cut off before its n-th write (in
-  // the middle of it with half); returns true when the child was cut off.
-  bool RunCutOff(const std::vector<Step>& steps, int n, bool half) {
+  // the middle of it with half); returns the number of steps that the child
+  // reported complete, -1 when it was not cut off.
+  int RunCutOff(const std::vector<Step>& steps, int n, bool half) {
+    int done[2];
+    if (::pipe(done) != 0) return -1;
     pid_t pid = ::fork();
     if (pid == 0) {
+      ::close(done[0]);
       ResetPagePool();
       FileBlock* fb = OpenForTest(name_, true);
       if (!fb) ::_exit(1);
       Faults& faults = InstallFaults();
       faults.killAfterWrites = n;
       faults.halfWriteAtKill = half;
-      for (const Step& s : steps) Apply(*fb, s.insert, s.key, s.ref);
+      for (const Step& s : steps) {
+        if (!ApplyStep(*fb, s)) ::_exit(1);
+        const char mark = 1;
+        if (::write(done[1], &mark, 1) != 1) ::_exit(1);
+      }
       ::_exit(0);
     }
+    ::close(done[1]);
+    int reported = 0;
+    char buf[64];
+    for (ssize_t r; (r = ::read(done[0], buf, sizeof buf)) > 0;) reported += static_cast<int>(r);
+    ::close(done[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status));
-    return WEXITSTATUS(status) == kKilledExit;
+    return WIFEXITED(status) && WEXITSTATUS(status) == kKilledExit ? reported : -1;
   }
 
-  // Runs the steps in this process; returns the entries before and after each
-  // step and the writes made when each step began.
-  void DryRun(const std::vector<Step>& steps, std::vector<Entries>* states,
-              std::vector<int>* writesAt) {
+  // Runs the steps in this process; returns the state before and after each
+  // step and the writes they make.
+  void DryRun(const std::vector<Step>& steps, std::vector<State>* states, int* writes) {
     ResetPagePool();
     FileBlock* fb = OpenForTest(name_, true);
     ASSERT_NE(fb, nullptr);
     Faults& faults = InstallFaults();
-    states->push_back(Check(*fb));
+    states->push_back(Snapshot(*fb));
     for (const Step& s : steps) {
-      writesAt->push_back(faults.writes);
-      Apply(*fb, s.insert, s.key, s.ref);
+      ApplyStep(*fb, s);
       ASSERT_EQ(DbError, 0);
-      states->push_back(Check(*fb));
+      states->push_back(Snapshot(*fb));
     }
-    writesAt->push_back(faults.writes);
+    *writes = faults.writes;
     BindDosHooks();
     CloseForTest(fb);
   }
 
   // Cuts the steps off before each chosen write, reopens and expects the state
-  // before or after the step that was running.
+  // after the steps reported complete, or after the one that was running too.
   void CrashEverywhere(const std::vector<Step>& steps, int samples) {
     std::string original = dir_.file("original");
     SaveCopy(original);
-    std::vector<Entries> states;
-    std::vector<int> writesAt;
-    DryRun(steps, &states, &writesAt);
-    int total = writesAt.back();
+    std::vector<State> states;
+    int total = 0;
+    DryRun(steps, &states, &total);
     ASSERT_GT(total, 0);
     std::set<int> cuts;
     std::mt19937 rng(7);
@@ -144,13 +202,14 @@ class Journal : public ::testing::Test {
     for (int n : cuts) {
       for (bool half : {false, true}) {
         RestoreCopy(original);
-        ASSERT_TRUE(RunCutOff(steps, n, half)) << n;
-        size_t step = 0;
-        while (step + 1 < writesAt.size() && writesAt[step + 1] <= n) ++step;
+        const int reported = RunCutOff(steps, n, half);
+        ASSERT_GE(reported, 0) << n;
+        ASSERT_LT(static_cast<size_t>(reported), steps.size()) << n;
+        const size_t step = static_cast<size_t>(reported);
         ResetPagePool();
         FileBlock* fb = OpenForTest(name_, true);
         ASSERT_NE(fb, nullptr) << "cut at write " << n << " error " << DbError;
-        Entries got = Check(*fb);
+        State got = Snapshot(*fb);
         EXPECT_TRUE(got == states[step] || got == states[step + 1])
             << "cut at write " << n << (half ? " (half)" : "") << " in step " << step;
         EXPECT_EQ(DosFileSize(fb->DiaFile), 1);
@@ -212,8 +271,9 @@ TEST_F(Journal, ALeafSplitJournalsTheLeafTheHeaderAndTheParent) {
   }
   EXPECT_EQ(at, dia.size());
   ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(records[0].first, 62);  // the full leaf
-  EXPECT_EQ(records[1], (std::pair<int, int32_t>{1000, -2}));  // appended page
+  // The new page is taken before any page changes: the header comes first.
+  EXPECT_EQ(records[0], (std::pair<int, int32_t>{1000, -2}));  // appended page
+  EXPECT_EQ(records[1].first, 62);  // the full leaf
   EXPECT_EQ(records[2].second, root);  // the parent
   EXPECT_LT(records[2].first, 62);
 
@@ -227,7 +287,7 @@ TEST_F(Journal, ALeafSplitJournalsTheLeafTheHeaderAndTheParent) {
   std::vector<uint8_t> ixAfter = ReadFile(name_ + ".IX");
   EXPECT_TRUE(std::equal(ixBefore.begin(), ixBefore.begin() + kIndexHeaderSize, ixAfter.begin()))
       << "the header is restored";
-  for (const auto& [tag, page] : {records[0], records[2]}) {
+  for (const auto& [tag, page] : {records[1], records[2]}) {
     size_t pos = static_cast<size_t>(page) * static_cast<size_t>(fb->GroupSize);
     size_t used = PackedPageSize(tag, 6);
     EXPECT_TRUE(std::equal(ixBefore.begin() + static_cast<long>(pos),
@@ -252,6 +312,30 @@ TEST_F(Journal, ACutOffProgramLeavesTheFileBeforeOrAfterEachChange) {
   // Deletions of neighbours make pages merge.
   for (int i = 0; i < 40; ++i) steps.push_back({false, Name(600 + i), 601 + i});
   CrashEverywhere(steps, 60);
+}
+
+// Records added and deleted among key changes: a cut-off deletion comes back
+// as the record it was, an addition leaves its slot free again.
+TEST_F(Journal, ACutOffProgramLeavesTheRecordsBeforeOrAfterEachChange) {
+  Build(300);
+  FileBlock* fb = OpenForTest(name_, false);
+  ASSERT_NE(fb, nullptr);
+  for (int i = 1; i <= 40; ++i) {
+    int32_t ref = 0;
+    AddRecordCore(*fb, &ref, RecordOf("record " + std::to_string(i)).data());
+    ASSERT_EQ(ref, i);
+  }
+  CloseForTest(fb);
+  ASSERT_TRUE(DbOk);
+  std::vector<Step> steps;
+  for (int i = 0; i < 12; ++i) {
+    steps.push_back({false, "", 3 * i + 2, true});
+    steps.push_back({true, "new " + std::to_string(i), 0, true});
+    if (i % 3 == 0) steps.push_back({false, "", 3 * i + 1, true});
+    if (i % 2 == 0) steps.push_back({true, "M" + Name(i).substr(1), 9000 + i});
+    else steps.push_back({false, Name(10 * i), 10 * i + 1});
+  }
+  CrashEverywhere(steps, 80);
 }
 
 // An insertion that splits the root needs two pages; in save mode only the

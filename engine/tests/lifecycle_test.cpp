@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/btree.h"
+#include "engine/le.h"
 #include "engine/navigation.h"
 #include "engine/recordfiles.h"
 #include "engine/tests/interface_fixture.h"
@@ -74,6 +75,65 @@ TEST_F(Lifecycle, CreateChecksTheLastFailingCheckWins) {
   EXPECT_EQ(DbError, 10055);
   EXPECT_FALSE(Exists("KEYLEN.DAT"));
   EXPECT_FALSE(Exists("KEYLEN.IX"));
+}
+
+// Memory that runs out after the checks: the fileblock of the create itself
+// cannot be had (10030), not the memory the checks found (10090).
+int64_t gMemoryAfterDelete = -1;
+int ShrinkMemoryAtDelete(const char* path) {
+  if (gMemoryAfterDelete >= 0) SetEngineMemory(gMemoryAfterDelete);
+  return PosixServices().unlink(path);
+}
+
+TEST_F(Lifecycle, CreateThatFindsNoMemoryAfterItsChecksReports10030) {
+  gMemoryAfterDelete = EngineMemory() - TotalFreeHeap();
+  Hooks().unlink = ShrinkMemoryAtDelete;
+  CreateFileBlock(Name("LATE"), 32, 1, Keys({{6, false}}));
+  BindDosHooks();
+  SetEngineMemory(kDefaultEngineMemory);
+  gMemoryAfterDelete = -1;
+  EXPECT_EQ(DbError, 10030);
+  EXPECT_FALSE(Exists("LATE.DAT"));
+}
+
+// Open descriptors of this process.
+size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"),
+                                           fs::directory_iterator()));
+}
+
+// A second open of a file that a first open holds while it has a change
+// pending, or after its close failed: the file is in use (10140), not damaged
+// (10010), and the probe that finds out leaves no descriptor open.
+TEST_F(Lifecycle, ASecondOpenOfAFileInUseIsDeniedNotSentToReorganise) {
+  FileBlock* fb = Make("BUSY", {{6, false}});
+  int32_t ref = 0;
+  AddRecord(fb, ref, Record("a").data());  // OpenForWrite is 1 on disk now
+  AddKey(fb, 1, ref, "A");
+  ASSERT_TRUE(DbOk);
+  for (const char* when : {"a change pending", "after a failed close"}) {
+    SCOPED_TRACE(when);
+    if (std::string(when) == "after a failed close") {
+      FailWrite(0);
+      CloseFileBlock(fb);
+      BindDosHooks();
+      ASSERT_FALSE(DbOk);
+      ASSERT_TRUE(FileBlockIsOpen(fb));
+    }
+    const size_t before = OpenDescriptors();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      FileBlock* second = nullptr;
+      OpenFileBlock(second, Name("BUSY"), false, false, false, false);
+      EXPECT_EQ(DbError, 10140);
+      EXPECT_EQ(second, nullptr);
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+  }
+  CloseFileBlock(fb);
+  EXPECT_TRUE(DbOk) << DbError;
+  FileBlock* again = Open("BUSY");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(UsedRecords(again), 1);
 }
 
 // A create that fails at any write leaves no file behind; the first one that
@@ -208,8 +268,14 @@ TEST_F(Lifecycle, OpenReplaysAJournalLeftByACrash) {
     EXPECT_EQ(UsedKeys(fb, 1), 62);
     EXPECT_EQ(ReadFile(Name("CRASH.DIA")).size(), 1u);
     CloseFileBlock(fb);
-    (void)dat;
-    (void)ix;
+    // The files as they were: the data file whole, the index file over the
+    // page groups its header counts (pages the split took beyond them are free
+    // space again, whatever they hold).
+    EXPECT_EQ(ReadFile(Name("CRASH.DAT")), dat) << cut;
+    const auto after = ReadFile(Name("CRASH.IX"));
+    const size_t used = static_cast<size_t>(GetI32(ix.data() + 8) + 1) * PageSizeFor(6);
+    ASSERT_GE(after.size(), used) << cut;
+    EXPECT_TRUE(std::equal(ix.begin(), ix.begin() + static_cast<long>(used), after.begin())) << cut;
   }
   EXPECT_GE(crashes, 3);
 }
@@ -285,6 +351,137 @@ TEST_F(Lifecycle, ACloseThatFailsAtAWriteLosesNothingWhenRetried) {
     if (HasFailure()) return;
   }
   EXPECT_GT(failures, 10);
+}
+
+// Positioned writes to one file that fail from a byte offset on (a disk that
+// is full beyond what the file holds).
+int gFullFd = -1;
+int64_t gFullFrom = 0;
+int64_t FullBeyond(int fd, const void* buf, size_t n, int64_t pos) {
+  if (fd == gFullFd && pos >= gFullFrom) return -ENOSPC;
+  return PosixServices().pwrite(fd, buf, n, pos);
+}
+
+// A split or a merge outside save mode that cannot write to the disk: the
+// insertion fails before any page changes; the deletion is done, the tree holds
+// together, and only the page it freed is lost to the file. No key is lost in
+// the session, and the file stays marked open for writing, so that the next open
+// asks for the reorganisation.
+TEST_F(Lifecycle, ASplitOrMergeThatFailsLosesNoKeyAndLeavesTheFileToReorganise) {
+  const struct {
+    const char* what;
+    int before;  // keys before the change
+    bool insert;
+    int fullFromGroup;
+    int16_t error;
+    int after;  // keys afterwards
+  } cases[] = {
+      {"the new root of a split cannot be had", 62, true, 3, 10075, 62},
+      {"a split page cannot be had", 62, true, 2, 10075, 62},
+      {"the page a merge frees cannot be written", 63, false, 2, 0, 62},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileBlockFiles(Name("FULL"));
+    FileBlock* fb = Make("FULL", {{6, false}});
+    ASSERT_NE(fb, nullptr);
+    AddKeys(fb, 'K', c.before);
+    FlushFileBlock(fb);
+    ASSERT_TRUE(DbOk);
+    gFullFd = fb->IndexFile.handle;
+    gFullFrom = static_cast<int64_t>(c.fullFromGroup) * fb->GroupSize;
+    Hooks().pwrite = FullBeyond;
+    if (c.insert) AddKey(fb, 1, 999, NumberedKey('K', 4, c.before));
+    else DeleteKey(fb, 1, 1, NumberedKey('K', 4, 0));
+    BindDosHooks();
+    EXPECT_EQ(DbError, c.error);
+    EXPECT_EQ(UsedKeys(fb, 1), c.after);
+    const int first = c.insert ? 0 : 1;
+    for (int i = first; i < c.before; ++i) {
+      int32_t ref = 0;
+      FindKey(fb, 1, ref, NumberedKey('K', 4, i));
+      EXPECT_EQ(ref, i + 1) << i;
+    }
+    if (c.insert) {
+      EXPECT_EQ(CheckTree(*fb, 1), "");
+    }
+    CloseFileBlock(fb);
+    EXPECT_TRUE(DbOk) << DbError;
+    FileBlock* again = nullptr;
+    OpenFileBlock(again, Name("FULL"), false, false, false, false);
+    EXPECT_EQ(DbError, 10010);
+    if (HasFailure()) return;
+  }
+}
+
+// A record change that fails outside save mode leaves the file marked as well;
+// one refused before it changes anything does not.
+TEST_F(Lifecycle, AFailedRecordChangeLeavesTheFileToReorganise) {
+  const struct {
+    const char* what;
+    bool fails;
+    int16_t error;
+    int16_t reopened;
+  } cases[] = {
+      {"a record write that fails", true, 10075, 10010},
+      {"a deletion of record 0", false, 10135, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileBlockFiles(Name("RECS"));
+    FileBlock* fb = Make("RECS", {});
+    int32_t ref = 0;
+    AddRecord(fb, ref, Record("a").data());
+    FlushFileBlock(fb);
+    if (c.fails) {
+      FailWrite(0);
+      AddRecord(fb, ref, Record("b").data());
+      BindDosHooks();
+    } else {
+      DeleteRecord(fb, 0);
+    }
+    EXPECT_EQ(DbError, c.error);
+    CloseFileBlock(fb);
+    EXPECT_TRUE(DbOk) << DbError;
+    FileBlock* again = nullptr;
+    OpenFileBlock(again, Name("RECS"), false, false, false, false);
+    EXPECT_EQ(DbError, c.reopened);
+    if (again) CloseFileBlock(again);
+  }
+}
+
+// The order of the commits of the journal and the writes of the index file.
+std::vector<std::pair<char, int64_t>> gFileOps;  // 's' a DIA commit, 'w' an IX write
+int gDiaFd = -1, gIxFd = -1;
+int LogSync(int fd) {
+  if (fd == gDiaFd) gFileOps.emplace_back('s', 0);
+  return PosixServices().sync(fd);
+}
+int64_t LogPwrite(int fd, const void* buf, size_t n, int64_t pos) {
+  if (fd == gIxFd && n == 4) gFileOps.emplace_back('w', pos);
+  return PosixServices().pwrite(fd, buf, n, pos);
+}
+
+// A save-mode deletion that merges two pages frees one: its chain link reaches
+// the index file only after the journal that restores the page is committed.
+TEST_F(Lifecycle, AFreedPageIsLinkedOnlyAfterItsJournalIsCommitted) {
+  FileBlock* fb = Make("FREED", {{6, false}}, true);
+  AddKeys(fb, 'K', 63);  // two leaves of 31 under a root
+  ASSERT_EQ(fb->Keys[1].Allocated, 3);
+  gDiaFd = fb->DiaFile.handle;
+  gIxFd = fb->IndexFile.handle;
+  gFileOps.clear();
+  Hooks().sync = LogSync;
+  Hooks().pwrite = LogPwrite;
+  DeleteKey(fb, 1, 1, NumberedKey('K', 4, 0));
+  BindDosHooks();
+  ASSERT_TRUE(DbOk) << DbError;
+  EXPECT_EQ(fb->Keys[1].FreeCount, 2);
+  const auto link = std::find_if(gFileOps.begin(), gFileOps.end(),
+                                 [](const auto& op) { return op.first == 'w'; });
+  ASSERT_NE(link, gFileOps.end());
+  EXPECT_NE(std::find(gFileOps.begin(), link, std::make_pair('s', int64_t{0})), link)
+      << "the journal is committed before the first link is written";
 }
 
 // Write services that fail one write, the n-th from now (0 the next), of those

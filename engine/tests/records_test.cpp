@@ -164,6 +164,36 @@ TEST_F(Records, AFailedWriteGivesTheSlotBack) {
   EXPECT_EQ(Add(fb, "d"), 3);
 }
 
+// A write that reaches a slot taken from the free chain in part, then fails:
+// the slot goes back on the chain with its link written again, so that the
+// next add takes it and the chain still holds together.
+int gSlotWrites = 0;
+int64_t PartThenFull(int fd, const void* buf, size_t n, int64_t pos) {
+  ++gSlotWrites;
+  if (gSlotWrites == 1) return PosixServices().pwrite(fd, buf, n / 2, pos);
+  if (gSlotWrites == 2) return -ENOSPC;
+  return PosixServices().pwrite(fd, buf, n, pos);
+}
+
+TEST_F(Records, AWriteThatFailsHalfwayGivesTheSlotBackWithItsLink) {
+  FileBlock* fb = Make("HALF", {});
+  for (int i = 0; i < 4; ++i) Add(fb, "r" + std::to_string(i));
+  DeleteRecord(fb, 3);
+  DeleteRecord(fb, 2);  // the chain: 2, 3
+  gSlotWrites = 0;
+  Hooks().pwrite = PartThenFull;
+  int32_t ref = 0;
+  AddRecord(fb, ref, Record("lost").data());
+  BindDosHooks();
+  EXPECT_EQ(DbError, 10075);
+  EXPECT_EQ(GetI32(ReadFile(Name("HALF.DAT")).data() + 2 * kRecLen), 3) << "the link is back";
+  EXPECT_EQ(UsedRecords(fb), 2);
+  EXPECT_EQ(Add(fb, "c"), 2);
+  EXPECT_EQ(Add(fb, "d"), 3);
+  EXPECT_EQ(Add(fb, "e"), 5);
+  EXPECT_EQ(RecordText(Get(fb, 2)), "c");
+}
+
 // A read refused by another station's record lock: everything but the first
 // four bytes, and 10205.
 int gReads = 0;

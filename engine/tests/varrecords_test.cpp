@@ -161,20 +161,84 @@ TEST_F(VarRecords, DamagedChainsAreRefusedNotFollowed) {
 TEST_F(VarRecords, DeleteFreesTheWholeChainAndTheSlotsAreReused) {
   const int32_t keep = Add(Pattern(50));
   const int32_t ref = Add(Pattern(400));  // four slots
+  std::vector<int32_t> chain = {ref};
+  while (const int32_t next = GetI32(Slot(chain.back()).data() + kSlot - 4)) chain.push_back(next);
+  ASSERT_EQ(chain.size(), 4u);
   const int32_t used = UsedRecords(fb_);
   DeleteVarRecord(fb_, ref);
   ASSERT_TRUE(DbOk) << DbError;
   EXPECT_EQ(UsedRecords(fb_), used - 4);
-  // The head was freed first and the last continuation last: it comes back first.
-  int32_t again = 0;
-  AddRecord(fb_, again, std::vector<uint8_t>(kSlot, 0).data());
-  EXPECT_NE(again, ref);
-  EXPECT_NE(again, keep);
+  // The head was freed first and the last continuation last: the slots come back
+  // last freed first.
+  for (size_t i = chain.size(); i-- > 0;) {
+    int32_t again = 0;
+    AddRecord(fb_, again, std::vector<uint8_t>(kSlot, 0).data());
+    EXPECT_EQ(again, chain[i]);
+  }
+  int32_t beyond = 0;
+  AddRecord(fb_, beyond, std::vector<uint8_t>(kSlot, 0).data());
+  EXPECT_NE(beyond, keep);
+  EXPECT_EQ(beyond, used + 1);
   uint16_t len = 0;
   std::vector<uint8_t> dest(kMaxVarRecordLength);
   GetWholeVarRecord(fb_, keep, dest.data(), len);
   EXPECT_TRUE(DbOk);
   EXPECT_EQ(len, 50);
+}
+
+// A chain damaged to lead into a freed continuation slot whose chain link looks
+// like the continuation mark (its link is 1): neither read nor freed again.
+TEST_F(VarRecords, AChainLedIntoAFreeSlotIsRefused) {
+  int32_t plain = 0;
+  AddRecord(fb_, plain, std::vector<uint8_t>(kSlot, 0).data());
+  ASSERT_EQ(plain, 1);
+  const int32_t other = Add(Pattern(300));  // slots 2, 3 and the head 4
+  const int32_t ref = Add(Pattern(300));    // slots 5, 6 and the head 7
+  ASSERT_EQ(other, 4);
+  ASSERT_EQ(ref, 7);
+  DeleteRecord(fb_, 1);
+  DeleteRecord(fb_, 3);  // the first continuation of `other`, now linked to 1
+  ASSERT_TRUE(DbOk) << DbError;
+  ASSERT_EQ(Slot(3)[0], 1);
+  PatchNext(6, 3);
+  uint16_t len = 0;
+  std::vector<uint8_t> dest(kMaxVarRecordLength);
+  GetWholeVarRecord(fb_, ref, dest.data(), len);
+  EXPECT_FALSE(DbOk);
+  EXPECT_EQ(DbError, 10200);
+  const int32_t used = UsedRecords(fb_);
+  DeleteVarRecord(fb_, ref);
+  EXPECT_EQ(DbError, 10170);
+  EXPECT_EQ(UsedRecords(fb_), used - 2) << "the head and its own continuation only";
+}
+
+// A chain is read and deleted slot by slot, without a pass over the free chain
+// for each continuation slot.
+TEST_F(VarRecords, AChainIsReadAndDeletedWithoutWalkingTheFreeChain) {
+  const int32_t ref = Add(Pattern(8204));  // a head and 67 continuation slots
+  std::vector<int32_t> freed;
+  for (int i = 0; i < 500; ++i) {
+    int32_t r = 0;
+    AddRecord(fb_, r, std::vector<uint8_t>(kSlot, 0).data());
+    freed.push_back(r);
+  }
+  for (int32_t r : freed) DeleteRecord(fb_, r);
+  ASSERT_TRUE(DbOk) << DbError;
+  Faults& faults = InstallFaults();
+  uint16_t len = 0;
+  std::vector<uint8_t> dest(kMaxVarRecordLength);
+  GetWholeVarRecord(fb_, ref, dest.data(), len);
+  EXPECT_TRUE(DbOk) << DbError;
+  EXPECT_EQ(len, 8204);
+  dest.resize(len);
+  EXPECT_EQ(dest, Pattern(8204));
+  EXPECT_LE(faults.readSizes.size(), 2u * 68u);
+  faults.readSizes.clear();
+  DeleteVarRecord(fb_, ref);
+  EXPECT_TRUE(DbOk) << DbError;
+  EXPECT_LE(faults.readSizes.size(), 4u * 68u);
+  BindDosHooks();
+  EXPECT_EQ(UsedRecords(fb_), 0);
 }
 
 TEST_F(VarRecords, DeleteNeverFreesALiveRecordThroughABadLink) {

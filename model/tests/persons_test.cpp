@@ -180,8 +180,21 @@ TEST_F(PersonsFile, AKeyThatCannotBeAddedTakesItsRecordBack)
     EXPECT_EQ(engine::UsedRecords(PersonFile.Block), 0);
 }
 
+// A file whose index root is full, in a pool of eight page buffers: each store
+// below splits a leaf and the root, each deletion merges them again, and both
+// write pages out as they go, so that the failing write falls into a split and
+// into a merge too (the names sort before those the run stores).
 TEST_F(PersonsFile, AFailedWriteAtAnyStepLeavesTheFileConsistent)
 {
+    ClosePersonFile();
+    engine::DbExit();
+    ASSERT_EQ(engine::DbInit(0, 0x40000000LL + (1 << 20)), 8);
+    OpenPersonFile();
+    ASSERT_TRUE(PersonFileOpen) << engine::DbError;
+    for (int i = 0; i < 3967; ++i) {
+        StorePerson(Person("Angehoeriger " + std::to_string(10000 + i)));
+        ASSERT_TRUE(engine::DbOk) << engine::DbError;
+    }
     FailEachWrite(PersonFile, PersonRecordLength, PersonRecordKey,
                   {[](const std::string& n) { StorePerson(Person(n)); },
                    [](const std::string& n) { DeletePerson(n); },

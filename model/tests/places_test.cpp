@@ -99,8 +99,21 @@ TEST_F(PlacesFile, StoreFindAndDeleteRoundTrip)
     EXPECT_EQ(engine::UsedKeys(PlaceFile.Block, 1), 0);
 }
 
+// A file whose index root is full, in a pool of eight page buffers: each store
+// below splits a leaf and the root, each deletion merges them again, and both
+// write pages out as they go, so that the failing write falls into a split and
+// into a merge too (the names sort before those the run stores).
 TEST_F(PlacesFile, AFailedWriteAtAnyStepLeavesTheFileConsistent)
 {
+    ClosePlaceFile();
+    engine::DbExit();
+    ASSERT_EQ(engine::DbInit(0, 0x40000000LL + (1 << 20)), 8);
+    OpenPlaceFile();
+    ASSERT_TRUE(PlaceFileOpen) << engine::DbError;
+    for (int i = 0; i < 3967; ++i) {
+        StorePlace(Place("ANGER " + std::to_string(10000 + i)));
+        ASSERT_TRUE(engine::DbOk) << engine::DbError;
+    }
     FailEachWrite(PlaceFile, PlaceRecordLength, PlaceRecordKey,
                   {[](const std::string& n) { StorePlace(Place(n)); },
                    [](const std::string& n) { DeletePlace(n); },
