@@ -5,7 +5,9 @@
 #include "engine/dbcodes.h"
 #include "engine/dbinterface.h"
 #include "engine/error_state.h"
+#include "engine/dosfile.h"
 #include "engine/errors.h"
+#include "engine/reorganize.h"
 #include "platform/base/messagebox.h"
 #include "platform/base/messageloop.h"
 
@@ -85,14 +87,31 @@ bool AskKeepTrying() {
 
 // --- Opening -----------------------------------------------------------------
 
+namespace {
+
+// A saved copy of a reorganisation stands where the data file is missing.
+bool SavedCopyLeft(std::string_view name) {
+  ReorgFiles files;
+  return ReorgFilesOf(name, &files) && DosFileExists(files.saved);
+}
+
+}  // namespace
+
 void OpenOrCreateDatabase(FileBlock*& fb, std::string_view name, bool readOnly,
                           bool noLockNet, bool saveMode, bool net, int32_t recLen,
                           int16_t numKeys, const KeyDescription& keys, bool& created) {
   created = false;
   for (;;) {
     OpenFileBlock(fb, name, readOnly, noLockNet, saveMode, net);
-    if (DbOk) return;
-    if (DbError == err::FileNotFound) {
+    if (DbOk && !SavedCopyLeft(name)) return;
+    if (DbOk || (DbError == err::FileNotFound && SavedCopyLeft(name))) {
+      // A reorganisation was cut off after it moved the data aside: the data file
+      // is missing or not yet filled, and a file made or opened now would hide the
+      // records of the saved copy, so the run must be resumed first.
+      if (DbOk) CloseFileBlock(fb);
+      ResetDbError();
+      SetDbError(err::NeedsReorganise);
+    } else if (DbError == err::FileNotFound) {
       CreateFileBlock(name, recLen, numKeys, keys);
       if (DbOk) {
         created = true;

@@ -1,6 +1,7 @@
 #include "engine/dbglue.h"
 
 #include <deque>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/errors.h"
@@ -209,6 +210,30 @@ TEST_F(Glue, FileLeftOpenForWritingAdvisesReorganising) {
   EXPECT_NE(desk_.boxes[0].text.find("reorganise"), std::string::npos);
   EXPECT_TRUE(EngineInitialised) << "the reorganisation must stay reachable";
   EXPECT_FALSE(platform::QuitPosted());
+}
+
+// A reorganisation cut off after it moved the data file aside leaves the saved
+// copy holding the records: neither a missing nor a fresh data file may be used.
+TEST_F(Glue, ASavedCopyOfACutOffReorganisationIsNeverHiddenByANewFile) {
+  for (const bool dataLeft : {false, true}) {
+    SCOPED_TRACE(dataLeft ? "an empty data file beside it" : "no data file");
+    const std::string name = Name(dataLeft ? "g" : "f");
+    if (dataLeft) CreateFileBlock(name, 128, 1, Keys({{30, false}}));
+    { std::ofstream(name + ".SAV", std::ios::binary) << std::string(200, 'x'); }
+    desk_.boxes.clear();
+    FileBlock* fb = nullptr;
+    bool created = true;
+    OpenOrCreateDatabase(fb, name, false, false, false, false, 128, 1, Keys({{30, false}}),
+                         created);
+    EXPECT_FALSE(DbOk);
+    EXPECT_EQ(DbError, err::NeedsReorganise);
+    EXPECT_FALSE(created);
+    EXPECT_FALSE(FileBlockIsOpen(fb));
+    EXPECT_EQ(std::filesystem::exists(name + ".DAT"), dataLeft) << "nothing is created";
+    ASSERT_EQ(desk_.boxes.size(), 1u);
+    EXPECT_NE(desk_.boxes[0].text.find("reorganise"), std::string::npos);
+    EXPECT_FALSE(platform::QuitPosted());
+  }
 }
 
 TEST_F(Glue, WrappersOnAClosedFileEndTheProgram) {
