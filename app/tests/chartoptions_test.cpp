@@ -91,6 +91,10 @@ TEST_F(ChartOptionsTest, EnterOnABadValueKeepsTheDialogAndCancelAndHelpStillWork
     open = d.Widget()->isVisible();
     focused = platform::GetFocus() == Item(d, 151);
     hint = Hint(d);
+    // A click on OK is refused the same way.
+    testing::ClickSlowly(Item(d, platform::IDOK));
+    open = open && d.Widget()->isVisible();
+    focused = focused && platform::GetFocus() == Item(d, 151);
     testing::ClickSlowly(Item(d, platform::IDHELP));
     testing::ClickSlowly(Item(d, platform::IDCANCEL));
   });
