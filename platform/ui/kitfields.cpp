@@ -270,6 +270,12 @@ void RangeFieldFocus::Leaving() {
   PostMessage(field_, KIT_FIELD_REFOCUS, 0, 0);
 }
 
+void KeepFocusOnClick(Window* button) {
+  if (!IsWindow(button) || button->Widget() == nullptr) return;
+  QWidget* w = button->Widget();
+  w->setFocusPolicy((w->focusPolicy() & Qt::TabFocus) != 0 ? Qt::TabFocus : Qt::NoFocus);
+}
+
 // --- Kit functions
 
 bool INTSETRANGE(Window* w, long low, long high) {

@@ -124,6 +124,12 @@ class RangeFieldFocus {
   std::function<void()> accepted_;
 };
 
+// A button that must work while a range field holds a bad value (Cancel, Help):
+// a click does not give it the focus, so the field keeps the focus and does not
+// take it back in the middle of the click, which would lose the click. The
+// keyboard still reaches a button of the tab order with Tab.
+void KeepFocusOnClick(Window* button);
+
 // The kit functions on a field's window; false when the window is no such field
 // or the call is refused.
 bool INTSETRANGE(Window* w, long low, long high);  // refuses low > high

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -289,6 +290,8 @@ RECT 0 0 160 60
 CONTROL 101 int 10 10 40 12 "" tab
 CONTROL 102 float 10 26 40 12 "9.99" tab
 CONTROL 1 button 10 42 40 14 "OK" tab default
+CONTROL 3 button 60 42 40 14 "Leave" tab
+CONTROL 4 button 110 42 40 14 "Untabbed"
 )";
 
 class RangeDialog : public Dialog {
@@ -394,6 +397,33 @@ TEST_F(RangeFocusTest, AFieldClosedBeforeItTookTheFocusBackStopsNoLaterCheck) {
   FocusTo(next.count);
   Settle();
   EXPECT_EQ(GetFocus(), next.orb);
+}
+
+// A click takes its time: the field in error would take the focus back between
+// the press and the release and so swallow the click, were the focus to move.
+TEST_F(RangeFocusTest, AButtonThatKeepsTheFocusOnClickWorksWhileAFieldIsInError) {
+  RangeDialog d;
+  ASSERT_TRUE(d.Create());
+  d.Widget()->show();
+  int clicks = 0;
+  d.BindCommand(3, [&clicks](Message&) { ++clicks; });
+  Window* leave = d.GetDlgItem(3);
+  KeepFocusOnClick(leave);
+  d.count->SetText("0");
+  FocusTo(d.count);
+  QTest::mousePress(leave->Widget(), Qt::LeftButton);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  Settle();
+  QTest::mouseRelease(leave->Widget(), Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(GetFocus(), d.count);
+  // Tab still reaches it; a button outside the tab order takes no focus at all.
+  EXPECT_EQ(leave->Widget()->focusPolicy(), Qt::TabFocus);
+  Window* untabbed = d.GetDlgItem(4);
+  KeepFocusOnClick(untabbed);
+  EXPECT_EQ(untabbed->Widget()->focusPolicy(), Qt::NoFocus);
+  KeepFocusOnClick(nullptr);
 }
 
 TEST_F(KitTest, StatusBarPanesAndWholeText) {
