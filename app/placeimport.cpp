@@ -68,7 +68,7 @@ std::string_view NumberText(const char* line, const NumberField& f) {
   while (i < PlaceLineLength && line[i] == ' ') ++i;
   const int first = i;
   while (i < f.limit && IsNumberChar(line[i])) ++i;
-  return {line + first, static_cast<std::size_t>(i < first ? 0 : i - first)};
+  return {line + first, static_cast<std::size_t>(i - first)};
 }
 
 // A decimal number: an optional minus, digits, and a full stop with more digits.
@@ -210,7 +210,8 @@ bool ChooseImportFile(platform::Window* owner, std::string& path) {
   const std::filesystem::path kept = CurrentDirectory();
   const std::filesystem::path delivered = platform::InstallDataDirectory() + "places";
   std::error_code ec;
-  if (std::filesystem::is_directory(delivered, ec)) ChangeDirectory(delivered);
+  const std::filesystem::path shown = std::filesystem::is_directory(delivered, ec) ? delivered : kept;
+  ChangeDirectory(shown);
   platform::OPENFILENAME ofn;
   ofn.owner = owner;
   ofn.file = "A:\\*.ASC";
@@ -218,9 +219,8 @@ bool ChooseImportFile(platform::Window* owner, std::string& path) {
   ChangeDirectory(kept);
   if (!chosen) return false;
   // A relative answer names a file of the folder the dialog showed.
-  path = std::filesystem::path(ofn.file).is_absolute() || !std::filesystem::is_directory(delivered, ec)
-             ? ofn.file
-             : (delivered / ofn.file).string();
+  const std::filesystem::path file(ofn.file);
+  path = file.is_absolute() ? ofn.file : (shown / file).string();
   return true;
 }
 
