@@ -406,6 +406,33 @@ TEST_F(PlaceImportTest, WhileItRunsOnlyTheProgressWindowTakesInputAndItCannotBeC
   platform::DestroyWindow(other);
 }
 
+TEST_F(PlaceImportTest, TheGaugeOfMoreRecordsThanSixteenBitsCountEndsFull) {
+  constexpr int count = 70000;
+  std::string file;
+  file.reserve(static_cast<std::size_t>(count) * PlaceLineLength);
+  for (int i = 0; i < count; ++i) file += Line("P" + std::to_string(i), "7", "47");
+  auto* other = new WindowProbe(owner);
+  ASSERT_TRUE(other->Create());
+  const std::string path = Write("many.ASC", file);
+  platform::SetFileDialogAnswer([path, other](platform::OPENFILENAME& ofn) {
+    ofn.file = path;
+    platform::PostMessage(other, platform::WM_USER, 0, 0);
+    return true;
+  });
+  EXPECT_EQ(ImportAdditionalPlaces(owner).Imported, count);
+  ASSERT_GE(other->looks.size(), static_cast<std::size_t>(count));
+  int previous = 0;
+  for (std::size_t i = 2; i < other->looks.size(); ++i) {
+    const WindowProbe::Look& l = other->looks[i];
+    if (!l.progressShown) break;
+    ASSERT_EQ(l.gaugeMax, 0xFFFF) << i;
+    ASSERT_GE(l.gaugeValue, previous) << i;  // it never wraps round
+    previous = l.gaugeValue;
+  }
+  EXPECT_GT(previous, 0xFFFF - 2);
+  platform::DestroyWindow(other);
+}
+
 TEST_F(PlaceImportTest, TheFileDialogOpensInTheDeliveredPlacesFolder) {
   ASSERT_TRUE(QDir().mkpath(share_.path() + "/places"));
   const std::string file = Line("Bern", "7.44", "46.95");
