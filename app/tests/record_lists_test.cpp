@@ -22,6 +22,7 @@
 #include "engine/error_state.h"
 #include "model/persons.h"
 #include "model/places.h"
+#include "model/recordfiles.h"
 #include "model/settings.h"
 #include "model/utilities.h"
 #include "platform/base/datadir.h"
@@ -30,6 +31,9 @@
 
 namespace app {
 namespace {
+
+// Replies that reached any opener, living or not.
+int gRepliesReceived = 0;
 
 struct Reply {
     platform::UINT message;
@@ -45,7 +49,10 @@ public:
     {
         Attr.style |= platform::WS_VISIBLE;
         for (platform::UINT m : {MsgPick1, MsgPick2, MsgPick3}) {
-            Bind(m, [this, m](platform::Message&) { replies.push_back({m, PickedPlaceName, PickedPersonName}); });
+            Bind(m, [this, m](platform::Message&) {
+                ++gRepliesReceived;
+                replies.push_back({m, PickedPlaceName, PickedPersonName});
+            });
         }
         model::OpenPlaceFile();
         model::OpenPersonFile();
@@ -403,6 +410,38 @@ TEST_F(RecordListsTest, AListGoesWithItsOpenerBeforeTheFilesClose)
     EXPECT_FALSE(model::PlaceFileOpen);
 }
 
+TEST_F(RecordListsTest, APostedReplyNeverReachesAnOpenerDestroyedMeanwhile)
+{
+    StorePerson("Muster, Hans", "Bern");
+    PersList* list = OpenPersons(MsgPick1, false);
+    ASSERT_NE(list, nullptr);
+    gRepliesReceived = 0;
+    QTest::keyClick(list->Widget(), Qt::Key_Return);
+    EXPECT_EQ(PickedPersonName, "Muster, Hans");
+    delete opener;
+    opener = nullptr;
+    Pump();
+    EXPECT_EQ(gRepliesReceived, 0);
+}
+
+TEST_F(RecordListsTest, AWideWindowHasNoSidewaysRangeAndUsesItsWholeHeight)
+{
+    StorePlaces(100);
+    PlaceList* list = OpenPlaces(MsgPick1, false);
+    ASSERT_NE(list, nullptr);
+    for (int height : {300, 301, 317, 333}) {
+        SCOPED_TRACE(height);
+        list->MoveWindow(0, 0, list->ColumnWidth * BrowserColumns + 60, height, true);
+        Pump();
+        EXPECT_EQ(list->HScrollMax, 0);
+        const platform::RECT client = list->GetClientRect();
+        // Every data row lies inside the client area, and no further row would fit.
+        EXPECT_LE((list->VisibleRows + 1) * list->RowHeight, client.bottom);
+        EXPECT_GT((list->VisibleRows + 2) * list->RowHeight, client.bottom);
+        EXPECT_EQ(list->RowSource()->PageRows, list->VisibleRows);
+    }
+}
+
 TEST_F(RecordListsTest, AListWhoseFileClosedUnderItReadsNothing)
 {
     StorePlaces(3);
@@ -466,6 +505,51 @@ TEST_F(RecordListsTest, ThePlacementIsKeptAndCutAt664)
     EXPECT_EQ(pos[7], 30);
     EXPECT_EQ(pos[9], 530);
     EXPECT_EQ(pos[10], ListBottomLimit);
+}
+
+// In network mode a list follows what other stations store.
+class NetworkListTest : public RecordListsTest {
+protected:
+    void SetUp() override
+    {
+        RecordListsTest::SetUp();
+        engine::DbExit();
+        model::NetwareMode = true;
+        engine::DbInit(1, 1 << 22, 0);
+        ASSERT_TRUE(engine::DbOk);
+    }
+    void TearDown() override
+    {
+        if (other_ != nullptr) engine::CloseFileBlock(other_);
+        RecordListsTest::TearDown();
+        model::NetwareMode = false;
+    }
+    engine::FileBlock* other_ = nullptr;
+};
+
+TEST_F(NetworkListTest, TheRefreshShowsRecordsAnotherStationAdded)
+{
+    StorePlaces(3);
+    PlaceList* list = OpenPlaces(MsgPick1, false);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->RowSource()->Shared);
+    EXPECT_EQ(list->RowSource()->LastFilledRow(), 3);
+    engine::OpenFileBlock(other_, model::PlaceFileName, false, false, false, true);
+    ASSERT_TRUE(engine::DbOk) << engine::DbError;
+    model::PlaceRecord p;
+    model::ClearPlaceRecord(p);
+    p.Name.Assign("Aarau");
+    const model::PlaceBytes bytes = model::EncodePlaceRecord(p);
+    engine::LockFileBlock(other_);
+    std::int32_t ref = 0;
+    engine::AddRecord(other_, ref, bytes.data());
+    engine::AddKey(other_, 1, ref, model::MakePlaceKey("Aarau"));
+    engine::UnlockFileBlock(other_);
+    ASSERT_TRUE(engine::DbOk) << engine::DbError;
+    platform::SendMessage(list, platform::WM_TIMER, BrowserRefreshTimer, 0);
+    EXPECT_EQ(list->RowSource()->LastFilledRow(), 4);
+    EXPECT_EQ(list->RowSource()->RowAt(1)->Key, "AARAU");
+    EXPECT_EQ(Row(list, 1).substr(0, 5), "Aarau");
 }
 
 }  // namespace
