@@ -16,8 +16,15 @@ int EngineResult()
     return engine::DbOk ? 0 : engine::DbErrorClass();
 }
 
-// The margin added to the scale so that the first and the last key do not sit
-// at the very ends of the bar: wide for few keys, 2 for many.
+struct ThumbEntry {
+    std::string Key;
+    std::int32_t Ref = 0;
+    std::uint16_t Pos = 0;
+    std::uint16_t Thumb = 0;
+};
+
+}  // namespace
+
 int ThumbMargin(std::uint16_t scale, std::int32_t keys)
 {
     const std::int32_t q = scale / keys;
@@ -34,15 +41,6 @@ int ThumbMargin(std::uint16_t scale, std::int32_t keys)
     if (step < 2) step = 2;
     return step & ~1;
 }
-
-struct ThumbEntry {
-    std::string Key;
-    std::int32_t Ref = 0;
-    std::uint16_t Pos = 0;
-    std::uint16_t Thumb = 0;
-};
-
-}  // namespace
 
 void RowPositioner::ReportError(int) {}
 

@@ -15,6 +15,11 @@
 
 namespace model {
 
+// The margin added to the thumb scale for an index of `keys` keys (at least 2;
+// scale at least 50), so that few keys spread over the bar: 2 for many keys, up
+// to four times the scale for two.
+int ThumbMargin(std::uint16_t scale, std::int32_t keys);
+
 class RowPositioner : public RowPager {
 public:
     using RowPager::RowPager;

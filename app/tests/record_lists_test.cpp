@@ -188,6 +188,13 @@ protected:
         }
         return nullptr;
     }
+    // With VEROZ_LIST_PNG_DIR set, the list as it looks now goes to <dir>/<name>.png.
+    static void Shot(BTreeBrowser* list, const char* name)
+    {
+        const QImage image = list->Widget()->grab().toImage();
+        if (const char* dir = std::getenv("VEROZ_LIST_PNG_DIR"))
+            image.save(QString::fromUtf8(dir) + "/" + name + ".png");
+    }
     static std::string Name(int i)
     {
         char name[32];
@@ -245,6 +252,7 @@ TEST_F(RecordListsTest, KeysMoveTheCursorAndScrollAtTheEdges)
     EXPECT_EQ(rows.CurrentRow, visible);
     EXPECT_EQ(rows.RowAt(1)->Key, KeyOf(1));
     EXPECT_EQ(list->CurrentKeyText(), KeyOf(visible));
+    Shot(list, "scrolled");
     Key(list, Qt::Key_Up);
     EXPECT_EQ(rows.CurrentRow, visible - 1);
     // Ctrl+End: the last page, the cursor on the last record; Down then does nothing.
@@ -266,6 +274,7 @@ TEST_F(RecordListsTest, KeysMoveTheCursorAndScrollAtTheEdges)
     EXPECT_EQ(rows.RowAt(1)->Key, KeyOf(visible));
     Key(list, Qt::Key_End);
     EXPECT_EQ(list->HScrollPos, list->HScrollMax);
+    Shot(list, "sideways");
     EXPECT_EQ(rows.RowAt(1)->Key, KeyOf(visible));
     Key(list, Qt::Key_Home);
     EXPECT_EQ(list->HScrollPos, 0);
@@ -286,6 +295,13 @@ TEST_F(RecordListsTest, ClicksOnTheHeaderOrBelowTheLastRecordStayOnTheRows)
     Click(list, list->RowHeight * 10 + 1);  // below the last record
     EXPECT_EQ(rows.CurrentRow, 4);
     EXPECT_EQ(list->CurrentKeyText(), KeyOf(3));
+    // Dragging with the left button held moves the cursor along.
+    platform::SendMessage(list, platform::WM_MOUSEMOVE, platform::MK_LBUTTON,
+                          platform::MAKELONG(20, static_cast<std::uint16_t>(list->RowHeight * 2 + 1)));
+    EXPECT_EQ(rows.CurrentRow, 2);
+    platform::SendMessage(list, platform::WM_MOUSEMOVE, platform::MK_LBUTTON | platform::MK_SHIFT,
+                          platform::MAKELONG(20, static_cast<std::uint16_t>(list->RowHeight * 3 + 1)));
+    EXPECT_EQ(rows.CurrentRow, 2);
 }
 
 TEST_F(RecordListsTest, TheThumbRepositionsOnlyWhenADragEndsElsewhere)

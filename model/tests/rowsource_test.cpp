@@ -26,11 +26,29 @@ std::int64_t gNow = 0;
 std::int64_t FakeClock() { return gNow; }
 void FakeSleep(std::int32_t ms) { gNow += ms; }
 int gDelays = 0;
+int gYields = 0;  // waits of the lock given up during a long scan
 void FakeDelay(std::int32_t ms)
 {
     ++gDelays;
+    if (ms == LockYieldMs) ++gYields;
     gNow += ms;
 }
+
+// Accepts only the keys that end in "00".
+class EveryHundredth : public RowClient {
+public:
+    int FormatRow(BrowserRow& row) override
+    {
+        row.Lines[0] = row.Key;
+        return 0;
+    }
+    int AcceptRow(const BrowserRow& row, bool& accept) override
+    {
+        accept = row.Key.size() >= 2 && row.Key.substr(row.Key.size() - 2) == "00";
+        return 0;
+    }
+    void OnError(int) override {}
+};
 
 // Rows show the text of their record, "****  key" while it cannot be read.
 class TextRows : public RowClient {
@@ -423,14 +441,56 @@ TEST_F(RowSource, ALockConflictIsRetriedThenReported)
     BrowserRow probe = browser_->Probe();
     EXPECT_EQ(browser_->NextRowKey(probe), 2);
     EXPECT_EQ(gDelays, KeyStepTries - 1);
+    // A row's record is read once: a conflict shows the row as deleted.
+    bool readChanged = false;
+    gDelays = 0;
+    EXPECT_EQ(browser_->ReadRows(readChanged, 1, 2), 0);
+    EXPECT_EQ(gDelays, 2);
+    EXPECT_EQ(browser_->RowAt(1)->Status, -1);
+    EXPECT_EQ(browser_->RowAt(1)->Lines[0], "****  A");
     engine::UnlockFileBlock(b_);
     browser_->Shared = true;
+    EXPECT_EQ(browser_->ReadRows(readChanged, 1, 2), 0);
+    EXPECT_TRUE(readChanged);
+    EXPECT_EQ(browser_->RowAt(1)->Status, 0);
+    EXPECT_EQ(browser_->RowAt(1)->Lines[0], "A");
     // The next step repairs the page first.
     int got = 0;
     EXPECT_EQ(browser_->StepDown(1, got, true, 0, changed), 0);
     EXPECT_TRUE(browser_->Reloaded);
     EXPECT_TRUE(browser_->Valid);
     CheckPage("repaired");
+}
+
+TEST_F(RowSource, ALongScanGivesTheLockUpEvery64Steps)
+{
+    engine::LockFileBlock(b_);
+    for (int i = 0; i < 300; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "F%03d", i);
+        std::vector<std::uint8_t> rec(RecLen, 0);
+        std::int32_t ref = 0;
+        engine::AddRecord(b_, ref, rec.data());
+        engine::AddKey(b_, 1, ref, key);
+    }
+    engine::UnlockFileBlock(b_);
+    EveryHundredth filter;
+    MakeBrowser(5);
+    browser_->Window = &filter;
+    bool changed = false;
+    gYields = 0;
+    // Three rows are accepted; finding that there are no more scans the whole index.
+    ASSERT_EQ(browser_->GoTop(changed), 0);
+    EXPECT_EQ(browser_->LastFilledRow(), 3);
+    EXPECT_EQ(browser_->RowAt(3)->Key, "F200");
+    EXPECT_GE(gYields, 3);
+    EXPECT_FALSE(engine::FileBlockReadLocked(a_));
+    // Without a shared file nothing is given up.
+    browser_->Shared = false;
+    gYields = 0;
+    browser_->GoTop(changed);
+    EXPECT_EQ(browser_->LastFilledRow(), 3);
+    EXPECT_EQ(gYields, 0);
 }
 
 TEST_F(RowSource, TheRowsNeverGoPastTheCache)
@@ -505,6 +565,16 @@ TEST_F(RowSource, ThumbAndKeyMeetOverAThousandKeys)
     ASSERT_EQ(browser_->ThumbToKey(ref, key, Scale, Scale / 2), 0);
     const int middle = std::atoi(key.c_str() + 1);
     EXPECT_NEAR(middle, 500, 40);
+}
+
+TEST(ThumbMargin, WidensAsTheKeysGetFewer)
+{
+    const struct {
+        std::int32_t keys;
+        int margin;
+    } cases[] = {{64, 2},  {100000, 2}, {63, 4}, {32, 4},  {31, 8},  {22, 8},   {21, 10},
+                 {13, 10}, {12, 30},    {6, 30}, {5, 62},  {3, 62},  {2, 126}};
+    for (const auto& c : cases) EXPECT_EQ(ThumbMargin(Scale, c.keys), c.margin) << c.keys;
 }
 
 TEST_F(RowSource, TheMarginWidensAsTheKeysGetFewer)
