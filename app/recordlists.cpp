@@ -8,6 +8,7 @@
 #include "app/windowplacement.h"
 #include "engine/dbinterface.h"
 #include "engine/error_state.h"
+#include "model/recordfiles.h"
 #include "model/utilities.h"
 #include "platform/ui/application.h"
 #include "platform/ui/resources.h"
@@ -43,6 +44,9 @@ std::string Padded(unsigned id, int size, std::uint8_t width)
 // Every key of the file: one character 0 up to one character 255.
 void SetWholeRange(IndexBrowser::Setup& setup)
 {
+    setup.LinesPerRow = 1;
+    setup.RowCount = ListRowCount;
+    setup.KeyNr = model::NameKeyNumber;
     setup.LowKey = std::string(1, '\0');
     setup.HighKey = std::string(1, '\xFF');
 }

@@ -343,6 +343,9 @@ TEST_F(RecordListsTest, TypingSearchesFoldedAsTheKeysAre)
     Type(list, " ");
     EXPECT_EQ(list->SearchText, "");
     EXPECT_EQ(list->CurrentKeyText(), "MULLER, EVA");
+    Type(list, QString::fromUtf8("M\u00DC"));
+    EXPECT_EQ(list->SearchText, "MU");
+    Type(list, " ");
     Type(list, QString::fromUtf8("Z"));
     EXPECT_EQ(list->CurrentKeyText(), "ZURCHER, MAX");
     // '+' re-reads the rows: a birthplace changed meanwhile shows.
@@ -401,6 +404,14 @@ TEST_F(RecordListsTest, APickOfARecordDeletedMeanwhileGivesAnEmptyName)
     EXPECT_EQ(opener->replies[0].place, "");
     EXPECT_EQ(ListPlaceBuffer.Name.Str(), "");
     EXPECT_TRUE(platform::IsWindow(list)) << "stays open without close after pick";
+}
+
+TEST_F(RecordListsTest, ABrowserWithoutARowSourceSaysSoAndIsDropped)
+{
+    IndexBrowser::Setup setup;  // no file
+    PlaceList browser(nullptr, "Broken", setup, MsgPick1, true);
+    EXPECT_FALSE(browser.Built());
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Fehler beim init des Low-Browsers"}));
 }
 
 TEST_F(RecordListsTest, AListStartsOnThePickedNamesKey)
@@ -566,6 +577,31 @@ TEST_F(NetworkListTest, TheRefreshShowsRecordsAnotherStationAdded)
     EXPECT_EQ(list->RowSource()->LastFilledRow(), 4);
     EXPECT_EQ(list->RowSource()->RowAt(1)->Key, "AARAU");
     EXPECT_EQ(Row(list, 1).substr(0, 5), "Aarau");
+}
+
+TEST_F(NetworkListTest, APickOfARecordAnotherStationDeletedGivesAnEmptyName)
+{
+    StorePlaces(3);
+    PlaceList* list = OpenPlaces(MsgPick2, false);
+    ASSERT_NE(list, nullptr);
+    Key(list, Qt::Key_Down);
+    ASSERT_EQ(list->CurrentKeyText(), KeyOf(1));
+    engine::OpenFileBlock(other_, model::PlaceFileName, false, false, false, true);
+    ASSERT_TRUE(engine::DbOk) << engine::DbError;
+    engine::LockFileBlock(other_);
+    std::int32_t ref = 0;
+    engine::FindKey(other_, 1, ref, KeyOf(1));
+    engine::DeleteKey(other_, 1, ref, KeyOf(1));
+    engine::DeleteRecord(other_, ref);
+    engine::UnlockFileBlock(other_);
+    ASSERT_TRUE(engine::DbOk) << engine::DbError;
+    Key(list, Qt::Key_Return);
+    ASSERT_EQ(opener->replies.size(), 1u);
+    EXPECT_EQ(opener->replies[0].message, MsgPick2);
+    EXPECT_EQ(opener->replies[0].place, "");
+    // The list follows at its next refresh: the record's row is gone.
+    platform::SendMessage(list, platform::WM_TIMER, BrowserRefreshTimer, 0);
+    EXPECT_EQ(list->CurrentKeyText(), KeyOf(2));
 }
 
 }  // namespace
