@@ -186,7 +186,8 @@ const std::string& BTreeBrowser::RowText(int r) const
     // empty lines below its last row.
     if (rows_ == nullptr || r < 1 || r > rows_->PageRows) return empty;
     const model::BrowserRow* row = rows_->RowAt(r);
-    if (row == nullptr || row->Lines.empty()) return empty;
+    // A row without a record shows nothing, whatever text a failed step left in it.
+    if (row == nullptr || !row->Filled() || row->Lines.empty()) return empty;
     return row->Lines[0];
 }
 

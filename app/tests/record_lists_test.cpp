@@ -604,5 +604,31 @@ TEST_F(NetworkListTest, APickOfARecordAnotherStationDeletedGivesAnEmptyName)
     EXPECT_EQ(list->CurrentKeyText(), KeyOf(2));
 }
 
+TEST_F(NetworkListTest, RowsWhoseRecordsWentShowNothingAfterAFailedStep)
+{
+    StorePlaces(3);
+    PlaceList* list = OpenPlaces(MsgPick1, false);
+    ASSERT_NE(list, nullptr);
+    engine::OpenFileBlock(other_, model::PlaceFileName, false, false, false, true);
+    ASSERT_TRUE(engine::DbOk) << engine::DbError;
+    engine::LockFileBlock(other_);
+    for (int i = 0; i < 3; ++i) {
+        std::int32_t ref = 0;
+        engine::FindKey(other_, 1, ref, KeyOf(i));
+        engine::DeleteKey(other_, 1, ref, KeyOf(i));
+        engine::DeleteRecord(other_, ref);
+    }
+    engine::UnlockFileBlock(other_);
+    CtrlKey(list, Qt::Key_Home);  // nothing there any more: a beep
+    EXPECT_FALSE(list->RowSource()->Valid);
+    list->InvalidateRect(true);  // the next paint, as an expose brings it
+    const QImage image = list->Widget()->grab().toImage();
+    const QRgb white = QColor(Qt::white).rgb();
+    const int y = list->RowHeight * 5 / 2;  // the middle of the second data row
+    int inked = 0;
+    for (int x = 0; x < 400; ++x) inked += image.pixel(x, y) != white;
+    EXPECT_EQ(inked, 0);
+}
+
 }  // namespace
 }  // namespace app
