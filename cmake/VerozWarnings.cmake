@@ -23,11 +23,12 @@ function(veroz_test name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# veroz_component(target LIBS libs...): a static library of every .cpp file in the
-# current folder, included as "folder/file.h" from the top of the tree, with the
-# tests of its tests/ folder (one executable per *_test.cpp).
+# veroz_component(target LIBS libs... TEST_LIBS libs...): a static library of every
+# .cpp file in the current folder, included as "folder/file.h" from the top of the
+# tree, with the tests of its tests/ folder (one executable per *_test.cpp, linking
+# TEST_LIBS too).
 function(veroz_component target)
-  cmake_parse_arguments(C "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(C "" "" "LIBS;TEST_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(libs)
   foreach(lib ${C_LIBS})
@@ -47,18 +48,19 @@ function(veroz_component target)
   target_link_libraries(${target} PUBLIC ${libs})
   veroz_warnings(${target})
   if(VEROZ_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    veroz_component_tests(${target} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    veroz_component_tests(${target} ${CMAKE_CURRENT_SOURCE_DIR}/tests ${C_TEST_LIBS})
   endif()
 endfunction()
 
 # Every tests/*_test.cpp is one test executable; the other .cpp files of the
 # folder are support code shared by them.
 function(veroz_component_tests target dir)
+  set(test_libs ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
   file(GLOB support CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(REMOVE_ITEM support ${tests})
   foreach(t ${tests})
     get_filename_component(name ${t} NAME_WE)
-    veroz_test(${target}_${name} SOURCES ${t} ${support} LIBS ${target} GTest::gmock)
+    veroz_test(${target}_${name} SOURCES ${t} ${support} LIBS ${target} GTest::gmock ${test_libs})
   endforeach()
 endfunction()
