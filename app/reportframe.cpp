@@ -134,12 +134,8 @@ bool ReadPrinterDevice(PrinterEntry& entry) {
   char buffer[256] = {};
   platform::GetProfileString("windows", "device", ",,,", buffer, sizeof buffer);
   entry = PrinterEntry{};
-  char* device = model::NextToken(buffer, ',');
-  char* driver = model::NextToken(nullptr, ',');
-  char* port = model::NextToken(nullptr, ',');
-  if (device == nullptr || driver == nullptr || port == nullptr) return false;
-  entry = PrinterEntry{device, driver, port};
-  return !entry.Device.empty() && !entry.Driver.empty() && !entry.Port.empty();
+  // The port is the rest of the entry: a PDF file's path may hold a comma.
+  return platform::SplitDeviceEntry(buffer, entry.Device, entry.Driver, entry.Port);
 }
 
 void SetPrintService(PrintService service) {
@@ -190,9 +186,8 @@ ReportFrame::ReportFrame(platform::Window* owner, ReportChart chart, PrinterEntr
     : Chart(std::move(chart)), Entry(std::move(entry)), owner_(owner) {}
 
 ReportFrame::~ReportFrame() {
-  EndDocument();
   if (dialogOpen_) ClosePrintDlg();
-  device_.reset();  // a document still open is abandoned with its job
+  device_.reset();  // a document left open (End never came) is abandoned with its job
   Dc = nullptr;
   job_.reset();
   if (openedTexts_) model::CloseTextFile();

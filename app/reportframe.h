@@ -55,8 +55,8 @@ struct PrinterEntry {
   std::string Text() const { return Device + "," + Driver + "," + Port; }
 };
 
-// Reads and splits the printer entry; true only when device, driver and port
-// are all there (the default ",,," gives false).
+// Reads and splits the printer entry at its first two commas; true only when
+// device, driver and port are all there (the default ",,," gives false).
 bool ReadPrinterDevice(PrinterEntry& entry);
 
 // One document's device: a printer or PDF context with the document calls.
@@ -131,9 +131,9 @@ class ReportFrame {
   // owner: the window whose program is disabled while the report prints and that
   // owns the progress dialog (may be null).
   ReportFrame(platform::Window* owner, ReportChart chart, PrinterEntry entry);
-  // The clean-up of every end: the document is ended (or abandoned after a
-  // failure), the dialog closed, fonts and pen released, the texts file closed
-  // when the frame opened it.
+  // The clean-up of every end: the dialog closed, a document still open (End
+  // never came) abandoned with the whole job, fonts and pen released, the texts
+  // file closed when the frame opened it.
   ~ReportFrame();
   ReportFrame(const ReportFrame&) = delete;
   ReportFrame& operator=(const ReportFrame&) = delete;

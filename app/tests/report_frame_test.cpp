@@ -251,6 +251,43 @@ TEST_F(ReportTest, TheReportWorksOnCopiesOfTheChartsDataSets) {
   EXPECT_EQ(chart.Wheel().Horoscope2, nullptr);
 }
 
+TEST_F(ReportTest, AFrameLeftWithoutItsEndCleansUp) {
+  {
+    auto f = Begin();
+    ASSERT_TRUE(f);
+    ASSERT_NE(PrintDialog, nullptr);
+    StartPrintPage(*f);
+    PrintTextAt(*f, f->LeftX, f->CurY, "never sent");
+  }
+  EXPECT_EQ(PrintDialog, nullptr);
+  EXPECT_TRUE(job->Abandoned);
+  EXPECT_TRUE(job->Sheets.empty());
+}
+
+TEST_F(ReportTest, ReadsThePrinterEntryOfWinIni) {
+  struct Case {
+    const char* entry;
+    bool complete;
+    PrinterEntry pieces;
+  };
+  const Case cases[] = {
+      {",,,", false, {}},
+      {"HP LaserJet III,HPPCL,LPT1:", true, {"HP LaserJet III", "HPPCL", "LPT1:"}},
+      {"PDF file,PDF,/home/me/a,b.pdf", true, {"PDF file", "PDF", "/home/me/a,b.pdf"}},
+      {"HP LaserJet III,HPPCL", false, {}},
+      {"HP LaserJet III,,LPT1:", false, {}},
+  };
+  for (const Case& c : cases) {
+    platform::WriteProfileString("windows", "device", c.entry);
+    PrinterEntry e;
+    EXPECT_EQ(ReadPrinterDevice(e), c.complete) << c.entry;
+    if (!c.complete) continue;
+    EXPECT_EQ(e.Device, c.pieces.Device);
+    EXPECT_EQ(e.Driver, c.pieces.Driver);
+    EXPECT_EQ(e.Port, c.pieces.Port);
+  }
+}
+
 // --- The person line
 
 TEST(PersonLine, ReordersTheNameAtItsFirstComma) {
@@ -356,6 +393,17 @@ TEST_F(ReportRun, EachFailureTellsTheUserAndOffersThePdfFile) {
     EXPECT_NE(boxes[0].find(FallbackPdfPath()), std::string::npos) << boxes[0];
     EXPECT_EQ(PrintDialog, nullptr);
   }
+}
+
+// A printer of the system that does not exist: the print service gives no
+// context, and the user is offered the PDF file.
+TEST_F(ReportRun, AnUnknownSystemPrinterIsToldAndThePdfFileOffered) {
+  SetEntry("No Such Printer,HPPCL,LPT1:");
+  SetPrintService({});
+  answer = platform::IDNO;
+  EXPECT_EQ(Run(), ReportOutcome::NoDevice);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Unable to initialize Printercontext!"), std::string::npos);
 }
 
 TEST_F(ReportRun, AcceptingTheOfferPrintsThePdfFile) {
