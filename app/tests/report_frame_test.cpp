@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/chartwindow.h"
 #include "app/tests/reportfixture.h"
 #include "engine/dbinterface.h"
 #include "platform/base/messagebox.h"
@@ -241,14 +242,28 @@ TEST_F(ReportTest, AMissingTextsFileIsToldOnceAndTheReportPrintsTheRest) {
 }
 
 TEST_F(ReportTest, TheReportWorksOnCopiesOfTheChartsDataSets) {
-  model::Horoscope h = testing::KnownHoroscope();
-  auto person = std::make_unique<model::PersonRecord>(testing::KnownPerson());
-  ReportChart chart = MakeReportChart(ChartRadix, *person, model::PersonRecord{}, h, nullptr);
-  h.Lon.fill(0);
-  person.reset();  // the window that held them is gone
+  ChartData data;
+  data.Kind = ChartTransit;
+  data.Person1 = testing::KnownPerson();
+  data.Person2 = testing::KnownPerson("Transit");
+  data.Horoscope1 = std::make_unique<model::Horoscope>(testing::KnownHoroscope());
+  data.Horoscope2 = std::make_unique<model::Horoscope>(testing::KnownHoroscope());
+  data.Horoscope2->OrbKind = model::OrbTransit;
+  auto* window = new ChartWindow(nullptr, 1, std::move(data), false);
+  const ReportChart chart = CopyChart(*window);
+  delete window;  // the chart window closes while the report prints
+  EXPECT_EQ(chart.Kind, ChartTransit);
   EXPECT_EQ(chart.Horoscope1.Lon[1], 130 * testing::Deg);
+  EXPECT_EQ(chart.Horoscope2.OrbKind, model::OrbTransit);
   EXPECT_EQ(chart.Person1.Name.Str(), "Muster, Hans");
-  EXPECT_EQ(chart.Wheel().Horoscope2, nullptr);
+  EXPECT_TRUE(chart.BlackWhite);  // the settings print in black
+  auto f = Begin(chart);
+  ASSERT_TRUE(f);
+  StartPrintPage(*f);
+  f->End(true);
+  EXPECT_NE(FindText(job->Sheets.at(0), "Hans Muster"), nullptr);
+  EXPECT_EQ(ReportChart(chart).Wheel().Horoscope2 != nullptr, true);
+  EXPECT_EQ(testing::NatalChart().Wheel().Horoscope2, nullptr);
 }
 
 TEST_F(ReportTest, AFrameLeftWithoutItsEndCleansUp) {
