@@ -17,6 +17,21 @@
 // One report is one print job: every document of the run (the chart page ends
 // its document and the rest follows in a second one) goes into the same PDF file
 // or printer job, and the abort procedure is installed on each device context.
+//
+// A report stands on the frame like this (a transit report):
+//   ReportRequest r;
+//   r.Owner = mainWindow;
+//   r.Title = platform::LoadString(1146);
+//   r.SecondPersonLine = PersonLineKind::Transit;
+//   r.UsesTexts = false;
+//   r.Sections = [&](ReportFrame& f) {
+//     if (wheel || grid) PrintTwoChartPage(f, grid, model::Settings.TransitChartColor);
+//     if (tables && !f.Skipping()) { PageBreak(f); ...PrintPlanetTable(f, 1)... }
+//   };
+//   r.EndPage = [&](const ReportFrame&) { return flag1 || tables; };
+//   RunReport(r, CopyChart(chartWindow));
+// The natal report sets f.FirstPageHeader = NatalHeaderBox (natalpageone.h) and
+// uses PrintNatalHeader as its page break.
 #pragma once
 
 #include <cstdint>
