@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/aspecttool.h"
 #include "app/recordlookup.h"
 #include "app/verozapp.h"
 #include "app/windowplacement.h"
@@ -28,7 +29,7 @@ constexpr const char* ChildWindowsSection = "ChildWindows";
 
 // The child windows with a switch that the program builds so far.
 constexpr bool BuildsLegend = false;
-constexpr bool BuildsAspectToolbox = false;
+constexpr bool BuildsAspectToolbox = true;
 constexpr bool BuildsPlanetTable = false;
 constexpr bool BuildsAspectTable = false;
 constexpr const char* AstrologySection = "Astrology";
@@ -186,6 +187,7 @@ void MainWindow::SetupWindow() {
   LegendWindow = nullptr;
   AspectToolboxWindow = nullptr;
   aspectWinSwitch_ = SwitchOn("AspectWin");
+  if (aspectWinSwitch_ && BuildsAspectToolbox) OpenAspectToolbox();
   PlanetTableEnabled = SwitchOn("PlanetTable");
   CheckMenuItem(GetMenu(), CmdChartData, PlanetTableEnabled ? MF_CHECKED : MF_UNCHECKED);
   AspectTableEnabled = SwitchOn("AspectTable");
@@ -335,6 +337,17 @@ void MainWindow::ComputeHoroscopes() {
   // they exist.
 }
 
+void MainWindow::OpenAspectToolbox() {
+  DestroyWindow(AspectToolboxWindow);
+  AspectToolboxWindow = nullptr;
+  auto* palette = new AspectToolbox(this);
+  if (!palette->Create()) {
+    DestroyWindow(palette);
+    return;
+  }
+  AspectToolboxWindow = palette;
+}
+
 void MainWindow::ShowStopBox(unsigned textId, unsigned captionId) {
   char caption[80];
   char text[255];
@@ -360,6 +373,14 @@ void MainWindow::BindCommands() {
   BindCommand(CmdEditText, [this](Message&) { ShowStopBox(1156, 1155); });
   BindCommand(CmdOutputFile, [this](Message&) { ShowStopBox(1154, 1153); });
   BindCommand(CmdExchangeFile, [](Message&) {});
+  BindCommand(CmdAspectsWindow, [this](Message&) {
+    if (IsWindow(AspectToolboxWindow)) {
+      DestroyWindow(AspectToolboxWindow);
+      AspectToolboxWindow = nullptr;
+    } else {
+      OpenAspectToolbox();
+    }
+  });
   BindCommand(CmdAspectarian, [this](Message&) {
     ToggleTable(AspectTableWindow, AspectTableEnabled, CmdAspectarian);
   });

@@ -244,7 +244,9 @@ TEST_F(MainWindowTest, AStoredPlacementKeepsItsSizeAndComesOntoTheScreen) {
   for (const Case& c : cases) {
     WriteProfile("WindowPos", "MainWindow", c.stored);
     MainWindow* w = Make();
-    const QRect frame = w->Widget()->window()->frameGeometry();
+    // The stored rectangle is the area inside the frame (the aspect tool window
+    // opened at start makes the frame known before the main window shows).
+    const QRect frame = w->Widget()->window()->geometry();
     EXPECT_EQ(frame.width(), c.width) << c.stored;
     EXPECT_EQ(frame.height(), c.height) << c.stored;
     EXPECT_TRUE(screen.intersects(frame)) << c.stored;
@@ -309,6 +311,39 @@ TEST_F(MainWindowTest, ChildWindowSwitchesKeepWhatTheUserHadWhileTheirWindowsAre
   EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "on");
   EXPECT_EQ(ReadProfile("ChildWindows", "Legend"), "off");
   EXPECT_EQ(ReadProfile("ChildWindows", "AspectWin"), "off");
+}
+
+TEST_F(MainWindowTest, TheAspectToolWindowFollowsItsCommandAndItsSwitchAcrossARestart) {
+  WriteProfile("ChildWindows", "AspectWin", "off");
+  MainWindow* w = Make();
+  EXPECT_EQ(AspectToolboxWindow, nullptr);
+  platform::SendMessage(w, platform::WM_COMMAND, CmdAspectsWindow, 0);
+  ASSERT_TRUE(platform::IsWindow(AspectToolboxWindow));
+  EXPECT_EQ(AspectToolboxWindow->Parent(), w);
+  AspectToolboxWindow->MoveWindow(300, 200, 100, 120, true);
+  QApplication::processEvents();
+  platform::WindowPos shown{};
+  ASSERT_TRUE(AspectToolboxWindow->GetWindowPlacement(shown));
+  platform::DestroyWindow(w);
+  EXPECT_EQ(AspectToolboxWindow, nullptr);
+  EXPECT_EQ(ReadProfile("ChildWindows", "AspectWin"), "on");
+  platform::WindowPos pos{};
+  model::ReadWindowPos("AspectWin", pos);
+  EXPECT_EQ(pos, shown);
+
+  // The next start opens it where it was; the command closes it, and so it stays.
+  w = Make();
+  ASSERT_TRUE(platform::IsWindow(AspectToolboxWindow));
+  platform::WindowPos restored{};
+  ASSERT_TRUE(AspectToolboxWindow->GetWindowPlacement(restored));
+  EXPECT_EQ(restored, shown);
+  platform::SendMessage(w, platform::WM_COMMAND, CmdAspectsWindow, 0);
+  EXPECT_EQ(AspectToolboxWindow, nullptr);
+  platform::DestroyWindow(w);
+  EXPECT_EQ(ReadProfile("ChildWindows", "AspectWin"), "off");
+  w = Make();
+  EXPECT_EQ(AspectToolboxWindow, nullptr);
+  platform::DestroyWindow(w);
 }
 
 TEST_F(MainWindowTest, AMinimisedOrMaximisedWindowKeepsThePlacementStoredBefore) {
