@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/aspecttable.h"
+#include "app/planettable.h"
 #include "app/windowplacement.h"
 #include "model/settings.h"
 #include "model/utilities.h"
@@ -34,9 +35,13 @@ constexpr std::uint32_t ChartBackground = 0x00C0C0C0;  // the light grey stock b
 
 ChartRecords Records;
 
-// The aspectarian of the chart's own data sets.
+// The chart data window and the aspectarian of the chart's own data sets; the
+// interpretation text is set by its window.
 ChartPopups DefaultPopups() {
   ChartPopups popups;
+  popups.ShowPlanetTable = [](ChartWindow& chart, model::Horoscope* h1, model::Horoscope* h2) {
+    ShowPlanetTable(&chart, h1, h2);
+  };
   popups.ShowAspectTable = [](ChartWindow& chart, model::Horoscope* h1, model::Horoscope* h2) {
     ShowAspectTable(&chart, h1, h2);
   };
