@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
+#include "app/aspecttable.h"
 #include "app/aspecttool.h"
+#include "app/planettable.h"
 #include "app/recordlookup.h"
 #include "app/verozapp.h"
 #include "app/windowplacement.h"
@@ -30,8 +32,8 @@ constexpr const char* ChildWindowsSection = "ChildWindows";
 // The child windows with a switch that the program builds so far.
 constexpr bool BuildsLegend = false;
 constexpr bool BuildsAspectToolbox = true;
-constexpr bool BuildsPlanetTable = false;
-constexpr bool BuildsAspectTable = false;
+constexpr bool BuildsPlanetTable = true;
+constexpr bool BuildsAspectTable = true;
 constexpr const char* AstrologySection = "Astrology";
 
 // The kit's status bar of two panes as a child window of the main window.
@@ -333,8 +335,9 @@ void MainWindow::ComputeHoroscopes() {
       Horoscope2 = DataSetOf(model::PersonBuffer, model::PlaceBuffer,
                              static_cast<std::uint8_t>(ChartKind + 1));
   }
-  // The chart data window and the aspectarian take the new data sets here once
-  // they exist.
+  // Each window goes before the data sets it showed; the new ones show these.
+  ShowPlanetTable(this, Horoscope1.get(), Horoscope2.get());
+  ShowAspectTable(this, Horoscope1.get(), Horoscope2.get());
 }
 
 void MainWindow::OpenAspectToolbox() {

@@ -281,14 +281,17 @@ TEST_F(MainWindowTest, ClosingWritesPlacementSwitchesAndDefaultsAndClosesTheChar
   EXPECT_EQ(ReadProfile("Astrology", "DefaultPlace"), "Z\xFCrich");
   model::PersonBuffer = model::PersonRecord{};
   model::PlaceBuffer = model::PlaceRecord{};
-  // None of these windows is open, and none can be yet: the switches stay on.
-  for (const char* key : {"Legend", "AspectWin", "PlanetTable", "AspectTable"})
-    EXPECT_EQ(ReadProfile("ChildWindows", key), "on") << key;
+  // The legend cannot open yet: its switch stays on. The aspect tool window
+  // opened at start; no chart showed the two data windows.
+  EXPECT_EQ(ReadProfile("ChildWindows", "Legend"), "on");
+  EXPECT_EQ(ReadProfile("ChildWindows", "AspectWin"), "on");
+  EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "off");
+  EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "off");
   // The settings were saved with them.
   EXPECT_EQ(ReadProfile("Printer Options", "XFactor"), "1.00");
 }
 
-TEST_F(MainWindowTest, ChildWindowSwitchesKeepWhatTheUserHadWhileTheirWindowsAreNotBuilt) {
+TEST_F(MainWindowTest, ChildWindowSwitchesFollowTheirWindowsOrKeepWhatTheUserHad) {
   const char* keys[] = {"Legend", "AspectWin", "PlanetTable", "AspectTable"};
   struct Case {
     const char* stored;  // null: no key
@@ -296,21 +299,31 @@ TEST_F(MainWindowTest, ChildWindowSwitchesKeepWhatTheUserHadWhileTheirWindowsAre
   } cases[] = {{"on", "on"}, {"ON", "on"}, {"off", "off"}, {"no", "off"}, {nullptr, "on"}};
   for (const Case& c : cases) {
     for (const char* key : keys) WriteProfile("ChildWindows", key, c.stored);
-    platform::DestroyWindow(Make());
-    for (const char* key : keys)
-      EXPECT_EQ(ReadProfile("ChildWindows", key), c.written)
-          << key << " " << (c.stored != nullptr ? c.stored : "no key");
+    MainWindow* w = Make();
+    EXPECT_EQ(platform::IsWindow(AspectToolboxWindow), std::string(c.written) == "on");
+    platform::DestroyWindow(w);
+    const std::string shown = c.stored != nullptr ? c.stored : "no key";
+    // The legend is not built yet: its switch keeps what the user had. The aspect
+    // tool window opened at start by its switch is open at the end.
+    EXPECT_EQ(ReadProfile("ChildWindows", "Legend"), c.written) << shown;
+    EXPECT_EQ(ReadProfile("ChildWindows", "AspectWin"), c.written) << shown;
+    // The data windows are on at the end only when a chart showed them.
+    EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "off") << shown;
+    EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "off") << shown;
   }
-  // Switched on from the menu during the run, the data windows stay on.
+  // Switched on from the menu without a person to show, they stay closed.
   for (const char* key : keys) WriteProfile("ChildWindows", key, "off");
   MainWindow* w = Make();
   platform::SendMessage(w, platform::WM_COMMAND, CmdChartData, 0);
   platform::SendMessage(w, platform::WM_COMMAND, CmdAspectarian, 0);
+  EXPECT_TRUE(PlanetTableEnabled);
+  EXPECT_TRUE(AspectTableEnabled);
+  EXPECT_TRUE(w->GetMenu()->IsChecked(CmdChartData));
+  EXPECT_TRUE(w->GetMenu()->IsChecked(CmdAspectarian));
+  EXPECT_EQ(PlanetTableWindow, nullptr);
   platform::DestroyWindow(w);
-  EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "on");
-  EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "on");
-  EXPECT_EQ(ReadProfile("ChildWindows", "Legend"), "off");
-  EXPECT_EQ(ReadProfile("ChildWindows", "AspectWin"), "off");
+  EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "off");
+  EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "off");
 }
 
 TEST_F(MainWindowTest, TheAspectToolWindowFollowsItsCommandAndItsSwitchAcrossARestart) {
