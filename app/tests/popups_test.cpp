@@ -142,6 +142,10 @@ TEST_F(PopupsTest, ClosingAChartTakesItsPopupsWithIt) {
   ASSERT_EQ(Aspects()->Parent(), Chart(2));
   const QPointer<QWidget> table = Aspects()->Widget();
   DisposeChartWindow(Chart(2));
+  // A repaint asked now finds no popup showing the closed chart's data sets.
+  platform::SendMessage(main, MsgAspectsChanged, 0, 0);
+  if (platform::IsWindow(AspectTableWindow)) Picture(AspectTableWindow);
+  if (platform::IsWindow(PlanetTableWindow)) Picture(PlanetTableWindow);
   EXPECT_EQ(PlanetTableWindow, nullptr);
   EXPECT_EQ(AspectTableWindow, nullptr);
   Pump();
