@@ -35,8 +35,8 @@ constexpr std::uint32_t ChartBackground = 0x00C0C0C0;  // the light grey stock b
 
 ChartRecords Records;
 
-// The chart data window and the aspectarian of the chart's own data sets; the
-// interpretation text is set by its window.
+// A chart brings the chart data window and the aspectarian up to date with its
+// own data sets.
 ChartPopups DefaultPopups() {
   ChartPopups popups;
   popups.ShowPlanetTable = [](ChartWindow& chart, model::Horoscope* h1, model::Horoscope* h2) {

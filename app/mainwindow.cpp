@@ -189,7 +189,7 @@ void MainWindow::SetupWindow() {
   LegendWindow = nullptr;
   AspectToolboxWindow = nullptr;
   aspectWinSwitch_ = SwitchOn("AspectWin");
-  if (aspectWinSwitch_ && BuildsAspectToolbox) OpenAspectToolbox();
+  if (aspectWinSwitch_) OpenAspectToolbox();
   PlanetTableEnabled = SwitchOn("PlanetTable");
   CheckMenuItem(GetMenu(), CmdChartData, PlanetTableEnabled ? MF_CHECKED : MF_UNCHECKED);
   AspectTableEnabled = SwitchOn("AspectTable");

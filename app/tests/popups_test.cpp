@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -262,6 +263,18 @@ TEST_F(PopupsTest, TogglingAnAspectRedrawsTheChartAndTheAspectarian) {
   EXPECT_TRUE(model::Settings.AspectSwitches[static_cast<std::size_t>(aspect)]);
   EXPECT_EQ(Picture(Chart(1)), chartBefore);
   EXPECT_EQ(Picture(Aspects()), tableBefore);
+}
+
+TEST_F(PopupsTest, ThePalettesHintsShowInTheStatusBar) {
+  ASSERT_NE(AspectToolboxWindow, nullptr);
+  QWidget* palette = AspectToolboxWindow->Widget();
+  const platform::RECT r = AspectToolboxWindow->GetClientRect();
+  const QPoint trine(r.right / 3 / 2, r.bottom / 4 + r.bottom / 8);  // cell 4
+  QMouseEvent move(QEvent::MouseMove, QPointF(trine), QPointF(palette->mapToGlobal(trine)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(palette, &move);
+  Pump();
+  EXPECT_EQ(main->HintText(), "Trine (120\xB0) on/off");
 }
 
 TEST_F(PopupsTest, PlacementsAndSwitchesLastAcrossARestart) {
