@@ -31,6 +31,7 @@ void AspectTable::Paint(platform::DeviceContext& dc, const platform::RECT& updat
   const model::Horoscope& h1 = *Horoscope1;
   const model::Horoscope* h2 = Horoscope2;
   const model::PlanetArray oneChart{};  // all zero: both planets of h1
+  const model::SettingsRecord& s = model::Settings;
 
   dc.SelectObject(LabelFont);
   dc.SetBkMode(platform::TRANSPARENT);
@@ -48,8 +49,8 @@ void AspectTable::Paint(platform::DeviceContext& dc, const platform::RECT& updat
   // cells for two.
   dc.SelectObject(GridPen);
   const auto screen = static_cast<std::size_t>(model::DeviceScreen);
-  const int x0 = dw + Round(c * model::Settings.AspXOfs[screen]);
-  const int y0 = Round(c * model::Settings.AspYOfs[screen]) + ch + chb;
+  const int x0 = dw + Round(c * s.AspXOfs[screen]);
+  const int y0 = Round(c * s.AspYOfs[screen]) + ch + chb;
   for (int k = 0; k <= Planets; ++k) {
     const int w = h2 != nullptr || k >= 10 ? Planets * c : (k + 1) * c;
     dc.MoveTo(x0, y0 + k * c);
@@ -61,17 +62,19 @@ void AspectTable::Paint(platform::DeviceContext& dc, const platform::RECT& updat
     dc.LineTo(x0 + m * c, y0 + Planets * c);
   }
 
+  // The planets of the rows left of the grid, those of the columns below it:
+  // in their own colours for one data set, in the colours of the two charts
+  // for two.
   dc.SelectObject(GlyphFont);
-  const platform::COLORREF rowColor = h2 == nullptr                     ? 0
-                                      : h2->OrbKind == model::OrbTransit ? model::Settings.TransitChartColor
-                                                                         : model::Settings.PartnerChartColor;
   for (int p = 0; p < Planets; ++p) {
-    dc.SetTextColor(h2 == nullptr ? model::Settings.PlanetColor[static_cast<std::size_t>(p)] : rowColor);
+    const auto i = static_cast<std::size_t>(p);
+    dc.SetTextColor(h2 == nullptr                      ? s.PlanetColor[i]
+                    : h2->OrbKind == model::OrbTransit ? s.TransitChartColor
+                                                       : s.PartnerChartColor);
     dc.TextOut(dw + c / 2, ch + chb + c + p * c, PlanetGlyph(p));
   }
   for (int p = 0; p < Planets; ++p) {
-    dc.SetTextColor(h2 == nullptr ? model::Settings.PlanetColor[static_cast<std::size_t>(p)]
-                                  : model::Settings.FirstChartColor);
+    dc.SetTextColor(h2 == nullptr ? s.PlanetColor[static_cast<std::size_t>(p)] : s.FirstChartColor);
     dc.TextOut(dw + 2 * c + p * c, 2 * ch + chb + Planets * c, PlanetGlyph(p));
   }
 
@@ -82,7 +85,7 @@ void AspectTable::Paint(platform::DeviceContext& dc, const platform::RECT& updat
       const int a = h2 != nullptr ? model::AspectBetween(h2->OrbKind, i, j, h1.Lon, h2->Lon)
                                   : model::AspectBetween(h1.OrbKind, i, j, h1.Lon, oneChart);
       if (a == model::AspectNone) continue;
-      dc.SetTextColor(model::Settings.AspColor[static_cast<std::size_t>(a)]);
+      dc.SetTextColor(s.AspColor[static_cast<std::size_t>(a)]);
       dc.TextOut((i + 2) * c + dw, ch + chb + (j + 1) * c, AspectGlyph(a));
     }
   }
