@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/aspecttable.h"
+#include "app/planettable.h"
 #include "app/windowplacement.h"
 #include "model/settings.h"
 #include "model/utilities.h"
@@ -32,7 +34,20 @@ constexpr int KindTextSize = 20;  // room for 19 characters
 constexpr std::uint32_t ChartBackground = 0x00C0C0C0;  // the light grey stock brush
 
 ChartRecords Records;
-ChartPopups Popups;
+
+// A chart brings the chart data window and the aspectarian up to date with its
+// own data sets.
+ChartPopups DefaultPopups() {
+  ChartPopups popups;
+  popups.ShowPlanetTable = [](ChartWindow& chart, model::Horoscope* h1, model::Horoscope* h2) {
+    ShowPlanetTable(&chart, h1, h2);
+  };
+  popups.ShowAspectTable = [](ChartWindow& chart, model::Horoscope* h1, model::Horoscope* h2) {
+    ShowAspectTable(&chart, h1, h2);
+  };
+  return popups;
+}
+ChartPopups Popups = DefaultPopups();
 // True while a click is inside the interpretation text, which pumps messages.
 bool ClickBusy = false;
 
@@ -155,6 +170,8 @@ ChartWindow::ChartWindow(Window* parent, int number, ChartData data, bool blackW
 ChartWindow::~ChartWindow() {
   *alive_ = false;
   Close();
+  // Popups left open by a close during the click go before the data sets they show.
+  while (!Children().empty()) delete Children().back();
 }
 
 void ChartWindow::Close() {

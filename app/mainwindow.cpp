@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include "app/aspecttable.h"
+#include "app/aspecttool.h"
+#include "app/planettable.h"
 #include "app/recordlookup.h"
 #include "app/verozapp.h"
 #include "app/windowplacement.h"
@@ -28,9 +31,9 @@ constexpr const char* ChildWindowsSection = "ChildWindows";
 
 // The child windows with a switch that the program builds so far.
 constexpr bool BuildsLegend = false;
-constexpr bool BuildsAspectToolbox = false;
-constexpr bool BuildsPlanetTable = false;
-constexpr bool BuildsAspectTable = false;
+constexpr bool BuildsAspectToolbox = true;
+constexpr bool BuildsPlanetTable = true;
+constexpr bool BuildsAspectTable = true;
 constexpr const char* AstrologySection = "Astrology";
 
 // The kit's status bar of two panes as a child window of the main window.
@@ -186,6 +189,7 @@ void MainWindow::SetupWindow() {
   LegendWindow = nullptr;
   AspectToolboxWindow = nullptr;
   aspectWinSwitch_ = SwitchOn("AspectWin");
+  if (aspectWinSwitch_) OpenAspectToolbox();
   PlanetTableEnabled = SwitchOn("PlanetTable");
   CheckMenuItem(GetMenu(), CmdChartData, PlanetTableEnabled ? MF_CHECKED : MF_UNCHECKED);
   AspectTableEnabled = SwitchOn("AspectTable");
@@ -331,8 +335,20 @@ void MainWindow::ComputeHoroscopes() {
       Horoscope2 = DataSetOf(model::PersonBuffer, model::PlaceBuffer,
                              static_cast<std::uint8_t>(ChartKind + 1));
   }
-  // The chart data window and the aspectarian take the new data sets here once
-  // they exist.
+  // Each window goes before the data sets it showed; the new ones show these.
+  ShowPlanetTable(this, Horoscope1.get(), Horoscope2.get());
+  ShowAspectTable(this, Horoscope1.get(), Horoscope2.get());
+}
+
+void MainWindow::OpenAspectToolbox() {
+  DestroyWindow(AspectToolboxWindow);
+  AspectToolboxWindow = nullptr;
+  auto* palette = new AspectToolbox(this);
+  if (!palette->Create()) {
+    DestroyWindow(palette);
+    return;
+  }
+  AspectToolboxWindow = palette;
 }
 
 void MainWindow::ShowStopBox(unsigned textId, unsigned captionId) {
@@ -360,6 +376,14 @@ void MainWindow::BindCommands() {
   BindCommand(CmdEditText, [this](Message&) { ShowStopBox(1156, 1155); });
   BindCommand(CmdOutputFile, [this](Message&) { ShowStopBox(1154, 1153); });
   BindCommand(CmdExchangeFile, [](Message&) {});
+  BindCommand(CmdAspectsWindow, [this](Message&) {
+    if (IsWindow(AspectToolboxWindow)) {
+      DestroyWindow(AspectToolboxWindow);
+      AspectToolboxWindow = nullptr;
+    } else {
+      OpenAspectToolbox();
+    }
+  });
   BindCommand(CmdAspectarian, [this](Message&) {
     ToggleTable(AspectTableWindow, AspectTableEnabled, CmdAspectarian);
   });

@@ -102,6 +102,8 @@ class MainWindow : public platform::Window {
   // The data sets of the person and place buffers (and of the partner Name2 for
   // the two-chart kinds), shown by the chart data window and the aspectarian.
   void ComputeHoroscopes();
+  // Closes an open aspect tool window and opens a new one.
+  void OpenAspectToolbox();
   // A chart in a new slot, made the current one; returns the slot.
   int OpenChart(std::uint8_t kind, const std::string& name1, const std::string& name2,
                 const platform::KitDate& date, bool blackWhite);

@@ -138,7 +138,8 @@ Horoscope::Horoscope(std::string_view name, std::string_view place, const Packed
                      Real6 meridian, Real6 longitude, Real6 latitude, std::uint8_t orbKind,
                      PlanetLibrary& library, std::uint8_t houseSystem)
     : Name(name), Place(place), TimeKind(timeKind), Longitude(longitude), Latitude(latitude),
-      GregFlag(gregorian ? 1 : 0), Date(date), Time(time), OrbKind(orbKind)
+      GregFlag(gregorian ? 1 : 0), Date(date), Time(time), HouseSystem(houseSystem),
+      OrbKind(orbKind)
 {
     const auto month = static_cast<std::int16_t>(date.Month);
     const auto day = static_cast<std::int16_t>(date.Day);

@@ -93,6 +93,7 @@ struct Horoscope {
     std::array<std::int32_t, PlanetCount> PlanetY{};
     std::array<std::int32_t, PlanetCount> PlanetRadius{};
     CuspArray Cusp{};  // 1..12 the houses, 13 Ascendant, 14 Midheaven
+    std::uint8_t HouseSystem = 0;  // the system Cusp was computed with
     std::uint8_t OrbKind = 0;
     // Empty when the planets were computed; else the reason they were not
     // (the library's text). A data set with a reason must not be drawn or

@@ -244,7 +244,9 @@ TEST_F(MainWindowTest, AStoredPlacementKeepsItsSizeAndComesOntoTheScreen) {
   for (const Case& c : cases) {
     WriteProfile("WindowPos", "MainWindow", c.stored);
     MainWindow* w = Make();
-    const QRect frame = w->Widget()->window()->frameGeometry();
+    // The stored rectangle is the area inside the frame (the aspect tool window
+    // opened at start makes the frame known before the main window shows).
+    const QRect frame = w->Widget()->window()->geometry();
     EXPECT_EQ(frame.width(), c.width) << c.stored;
     EXPECT_EQ(frame.height(), c.height) << c.stored;
     EXPECT_TRUE(screen.intersects(frame)) << c.stored;
@@ -279,14 +281,17 @@ TEST_F(MainWindowTest, ClosingWritesPlacementSwitchesAndDefaultsAndClosesTheChar
   EXPECT_EQ(ReadProfile("Astrology", "DefaultPlace"), "Z\xFCrich");
   model::PersonBuffer = model::PersonRecord{};
   model::PlaceBuffer = model::PlaceRecord{};
-  // None of these windows is open, and none can be yet: the switches stay on.
-  for (const char* key : {"Legend", "AspectWin", "PlanetTable", "AspectTable"})
-    EXPECT_EQ(ReadProfile("ChildWindows", key), "on") << key;
+  // The legend cannot open yet: its switch stays on. The aspect tool window
+  // opened at start; no chart showed the two data windows.
+  EXPECT_EQ(ReadProfile("ChildWindows", "Legend"), "on");
+  EXPECT_EQ(ReadProfile("ChildWindows", "AspectWin"), "on");
+  EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "off");
+  EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "off");
   // The settings were saved with them.
   EXPECT_EQ(ReadProfile("Printer Options", "XFactor"), "1.00");
 }
 
-TEST_F(MainWindowTest, ChildWindowSwitchesKeepWhatTheUserHadWhileTheirWindowsAreNotBuilt) {
+TEST_F(MainWindowTest, ChildWindowSwitchesFollowTheirWindowsOrKeepWhatTheUserHad) {
   const char* keys[] = {"Legend", "AspectWin", "PlanetTable", "AspectTable"};
   struct Case {
     const char* stored;  // null: no key
@@ -294,21 +299,64 @@ TEST_F(MainWindowTest, ChildWindowSwitchesKeepWhatTheUserHadWhileTheirWindowsAre
   } cases[] = {{"on", "on"}, {"ON", "on"}, {"off", "off"}, {"no", "off"}, {nullptr, "on"}};
   for (const Case& c : cases) {
     for (const char* key : keys) WriteProfile("ChildWindows", key, c.stored);
-    platform::DestroyWindow(Make());
-    for (const char* key : keys)
-      EXPECT_EQ(ReadProfile("ChildWindows", key), c.written)
-          << key << " " << (c.stored != nullptr ? c.stored : "no key");
+    MainWindow* w = Make();
+    EXPECT_EQ(platform::IsWindow(AspectToolboxWindow), std::string(c.written) == "on");
+    platform::DestroyWindow(w);
+    const std::string shown = c.stored != nullptr ? c.stored : "no key";
+    // The legend is not built yet: its switch keeps what the user had. The aspect
+    // tool window opened at start by its switch is open at the end.
+    EXPECT_EQ(ReadProfile("ChildWindows", "Legend"), c.written) << shown;
+    EXPECT_EQ(ReadProfile("ChildWindows", "AspectWin"), c.written) << shown;
+    // The data windows are on at the end only when a chart showed them.
+    EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "off") << shown;
+    EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "off") << shown;
   }
-  // Switched on from the menu during the run, the data windows stay on.
+  // Switched on from the menu without a person to show, they stay closed.
   for (const char* key : keys) WriteProfile("ChildWindows", key, "off");
   MainWindow* w = Make();
   platform::SendMessage(w, platform::WM_COMMAND, CmdChartData, 0);
   platform::SendMessage(w, platform::WM_COMMAND, CmdAspectarian, 0);
+  EXPECT_TRUE(PlanetTableEnabled);
+  EXPECT_TRUE(AspectTableEnabled);
+  EXPECT_TRUE(w->GetMenu()->IsChecked(CmdChartData));
+  EXPECT_TRUE(w->GetMenu()->IsChecked(CmdAspectarian));
+  EXPECT_EQ(PlanetTableWindow, nullptr);
   platform::DestroyWindow(w);
-  EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "on");
-  EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "on");
-  EXPECT_EQ(ReadProfile("ChildWindows", "Legend"), "off");
+  EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "off");
+  EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "off");
+}
+
+TEST_F(MainWindowTest, TheAspectToolWindowFollowsItsCommandAndItsSwitchAcrossARestart) {
+  WriteProfile("ChildWindows", "AspectWin", "off");
+  MainWindow* w = Make();
+  EXPECT_EQ(AspectToolboxWindow, nullptr);
+  platform::SendMessage(w, platform::WM_COMMAND, CmdAspectsWindow, 0);
+  ASSERT_TRUE(platform::IsWindow(AspectToolboxWindow));
+  EXPECT_EQ(AspectToolboxWindow->Parent(), w);
+  AspectToolboxWindow->MoveWindow(300, 200, 100, 120, true);
+  QApplication::processEvents();
+  platform::WindowPos shown{};
+  ASSERT_TRUE(AspectToolboxWindow->GetWindowPlacement(shown));
+  platform::DestroyWindow(w);
+  EXPECT_EQ(AspectToolboxWindow, nullptr);
+  EXPECT_EQ(ReadProfile("ChildWindows", "AspectWin"), "on");
+  platform::WindowPos pos{};
+  model::ReadWindowPos("AspectWin", pos);
+  EXPECT_EQ(pos, shown);
+
+  // The next start opens it where it was; the command closes it, and so it stays.
+  w = Make();
+  ASSERT_TRUE(platform::IsWindow(AspectToolboxWindow));
+  platform::WindowPos restored{};
+  ASSERT_TRUE(AspectToolboxWindow->GetWindowPlacement(restored));
+  EXPECT_EQ(restored, shown);
+  platform::SendMessage(w, platform::WM_COMMAND, CmdAspectsWindow, 0);
+  EXPECT_EQ(AspectToolboxWindow, nullptr);
+  platform::DestroyWindow(w);
   EXPECT_EQ(ReadProfile("ChildWindows", "AspectWin"), "off");
+  w = Make();
+  EXPECT_EQ(AspectToolboxWindow, nullptr);
+  platform::DestroyWindow(w);
 }
 
 TEST_F(MainWindowTest, AMinimisedOrMaximisedWindowKeepsThePlacementStoredBefore) {

@@ -394,5 +394,16 @@ TEST(HoroscopeSiderealTime, DataSetUsesItsCalendarForTheHouses)
     EXPECT_EQ(julian.Cusp, gregorian.Cusp);
 }
 
+TEST(HoroscopeHouses, DataSetKeepsTheSystemItsCuspsWereComputedWith)
+{
+    FakeLibrary lib;
+    lib.reply = MakeReply(Header, Lons, Speeds);
+    for (std::uint8_t system : {HousePlacidus, HouseKoch, HouseEqual}) {
+        const Horoscope h("Anna", "Zurich", MakePackedDate(1990, 7, 15), MakePackedTime(14, 30),
+                          TimeNormal, true, 15.0, 8.5, 47.25, OrbNatal, lib, system);
+        EXPECT_EQ(h.HouseSystem, system);
+    }
+}
+
 }  // namespace
 }  // namespace model
