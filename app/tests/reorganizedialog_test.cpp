@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QApplication>
 #include <QWidget>
 
@@ -337,18 +338,35 @@ TEST_F(ReorganizeRun, DisablesEveryOtherWindowButKeepsTheProgressWindowUsable) {
   MakePersons(model::PersonFileName, kPersons);
   int pumps = 0;
   int wrong = 0;
+  int chartClicks = 0;
+  int dialogClicks = 0;
+  chart->Bind(platform::WM_LBUTTONDOWN, [&](platform::Message&) { ++chartClicks; });
+  const auto click = [](platform::Window* w) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->Widget(), &press);
+  };
   onPump = [&] {
     if (engine::ReorgProgressProc == nullptr) return;  // the run has not begun
     ++pumps;
     if (main.IsWindowEnabled() || chart->IsWindowEnabled() || locked->IsWindowEnabled()) ++wrong;
     if (!ReorganizeWindow->IsWindowEnabled() || !ReorganizeWindow->Widget()->isEnabled()) ++wrong;
+    if (pumps == 10) {
+      ReorganizeWindow->Bind(platform::WM_LBUTTONDOWN, [&](platform::Message&) { ++dialogClicks; });
+      click(chart);
+      click(ReorganizeWindow);
+    }
   };
   ASSERT_TRUE(Reorganize(model::PersonFileName, false)) << engine::DbError;
-  EXPECT_GT(pumps, 0);
+  EXPECT_GT(pumps, 10);
   EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(chartClicks, 0);
+  EXPECT_EQ(dialogClicks, 1);
   EXPECT_TRUE(main.IsWindowEnabled());
   EXPECT_TRUE(chart->IsWindowEnabled());
   EXPECT_FALSE(locked->IsWindowEnabled());
+  click(chart);
+  EXPECT_EQ(chartClicks, 1);
 }
 
 // The gauges on their own, fed as the engine feeds them.
