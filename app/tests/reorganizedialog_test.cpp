@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -22,8 +23,11 @@
 #include "engine/dosfile.h"
 #include "engine/error_state.h"
 #include "engine/heap.h"
+#include "engine/varrecords.h"
 #include "model/persons.h"
+#include "model/places.h"
 #include "model/recordfiles.h"
+#include "model/texts.h"
 #include "platform/base/messageloop.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
@@ -206,6 +210,104 @@ TEST_F(ReorganizeRun, RebuildsAPersonsFileWhileBothGaugesAdvance) {
     if (s.key.value > 0) {
       EXPECT_EQ(s.copy.value, last.copy.max);
     }
+  }
+}
+
+// Each of the program's record files, as the reorganise commands hand it over.
+struct RecordFileKind {
+  const char* base;
+  std::int32_t recLen;
+  void (*setKeyDescription)();
+  engine::KeyFunc keyFunc;
+  bool variable;
+  std::vector<std::uint8_t> (*record)(int i);  // the i-th stored record
+};
+
+std::vector<std::uint8_t> PersonRecordBytes(int i) {
+  model::PersonRecord p;
+  model::ClearPersonRecord(p);
+  p.Name.Assign("Muster, Person " + std::to_string(i));
+  const model::PersonBytes b = model::EncodePersonRecord(p);
+  return {b.begin(), b.end()};
+}
+
+std::vector<std::uint8_t> PlaceRecordBytes(int i) {
+  model::PlaceRecord p;
+  model::ClearPlaceRecord(p);
+  p.Name.Assign("Ort " + std::to_string(i));
+  const model::PlaceBytes b = model::EncodePlaceRecord(p);
+  return {b.begin(), b.end()};
+}
+
+// A general text of 300 packed bytes: each record takes three slots.
+std::vector<std::uint8_t> TextRecordBytes(int i) {
+  std::vector<std::uint8_t> r(model::TextHeaderLength + 300, 0x12);
+  std::fill(r.begin(), r.begin() + 10, std::uint8_t{0});
+  r[9] = static_cast<std::uint8_t>(i + 1);  // E: the number of the text
+  r[10] = 300 & 0xFF;
+  r[11] = 300 >> 8;
+  return r;
+}
+
+TEST_F(ReorganizeRun, RebuildsEachRecordFileThroughItsKeyFunction) {
+  const RecordFileKind kinds[] = {
+      {"Ks_Name", model::PersonRecordLength, model::SetPersonKeyDescription,
+       model::PersonRecordKey, false, PersonRecordBytes},
+      {"Ks_Orte", model::PlaceRecordLength, model::SetPlaceKeyDescription, model::PlaceRecordKey,
+       false, PlaceRecordBytes},
+      {"Ks_Text", 128, model::SetTextKeyDescription, model::TextRecordKey, true, TextRecordBytes},
+  };
+  constexpr int n = 40;
+  for (const RecordFileKind& k : kinds) {
+    SCOPED_TRACE(k.base);
+    k.setKeyDescription();
+    engine::CreateFileBlock(k.base, k.recLen, 1, model::KeyDescrBuffer);
+    engine::FileBlock* fb = nullptr;
+    engine::OpenFileBlock(fb, k.base, false, false, false, false);
+    ASSERT_TRUE(engine::DbOk) << engine::DbError;
+    if (k.variable) {
+      ASSERT_TRUE(engine::AllocVarRecordBuffer(fb));
+    }
+    for (int i = 0; i < n; ++i) {
+      const std::vector<std::uint8_t> r = k.record(i);
+      std::int32_t ref = 0;
+      if (k.variable) engine::AddVarRecord(fb, ref, r.data(), static_cast<std::uint16_t>(r.size()));
+      else engine::AddRecord(fb, ref, r.data());
+      engine::AddKey(fb, 1, ref, k.keyFunc(r.data(), 1));
+      ASSERT_TRUE(engine::DbOk) << engine::DbError;
+    }
+    // A record deleted before leaves a free slot that the rebuild drops.
+    std::int32_t gone = 0;
+    engine::FindKey(fb, 1, gone, k.keyFunc(k.record(7).data(), 1));
+    engine::DeleteKey(fb, 1, gone, k.keyFunc(k.record(7).data(), 1));
+    if (k.variable) engine::DeleteVarRecord(fb, gone);
+    else engine::DeleteRecord(fb, gone);
+    ASSERT_TRUE(engine::DbOk) << engine::DbError;
+    engine::CloseFileBlock(fb);
+
+    Gauge key;
+    onPump = [&] { key = Read(ReorganizeWindow->KeyGauge); };
+    k.setKeyDescription();
+    engine::IndexEmptyKeys = false;
+    ASSERT_TRUE(RunReorganize(&main, k.base, k.recLen, 1, model::KeyDescrBuffer, k.keyFunc,
+                              k.variable, false))
+        << engine::DbError;
+    EXPECT_TRUE(boxes.empty());
+
+    engine::OpenFileBlock(fb, k.base, false, false, false, false);
+    ASSERT_TRUE(engine::DbOk) << engine::DbError;
+    EXPECT_EQ(engine::UsedKeys(fb, 1), n - 1);
+    const std::int32_t usedSlots = engine::UsedRecords(fb);
+    EXPECT_EQ(usedSlots, k.variable ? 3 * (n - 1) : n - 1);
+    // Fixed records count records, chains count every slot visited.
+    EXPECT_EQ(key.max, usedSlots);
+    EXPECT_EQ(key.value, usedSlots);
+    for (int i = 0; i < n; ++i) {
+      std::int32_t ref = 0;
+      engine::FindKey(fb, 1, ref, k.keyFunc(k.record(i).data(), 1));
+      EXPECT_EQ(engine::DbOk, i != 7) << i;
+    }
+    engine::CloseFileBlock(fb);
   }
 }
 
