@@ -78,6 +78,7 @@ void ShowReorganizeFailure(platform::Window* owner, std::string_view name) {
   text += platform::LoadString(TextReorgSavedCopy) + out.saved +
           platform::LoadString(out.savedCopyLeft ? TextReorgSavedKept : TextReorgSavedNone) + "\n";
   text += platform::LoadString(TextReorgReport) + out.report;
+  if (!out.reportWritten) text += platform::LoadString(TextReorgReportEmpty);
   platform::MessageBox(owner, text, platform::LoadString(TextReorgFailed),
                        platform::MB_ICONSTOP | platform::MB_OK);
 }

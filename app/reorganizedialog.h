@@ -32,6 +32,7 @@ constexpr unsigned TextReorgSavedCopy = 9151;      // "Saved copy: "
 constexpr unsigned TextReorgSavedKept = 9152;      // the saved copy holds the records
 constexpr unsigned TextReorgSavedNone = 9153;      // no saved copy is left
 constexpr unsigned TextReorgReport = 9154;         // "Problem report: "
+constexpr unsigned TextReorgReportEmpty = 9155;    // the run wrote nothing into it
 
 class ReorganizeDialog : public platform::Dialog {
  public:

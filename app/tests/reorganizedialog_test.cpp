@@ -103,8 +103,9 @@ class ReorganizeRun : public ::testing::Test {
     std::filesystem::remove_all(dir_, ec);
   }
 
-  // A persons file of n records under base (data;index name without extensions).
-  static void MakePersons(const std::string& base, int n) {
+  // A persons file of n records under base (data;index name without extensions);
+  // with duplicate, one more record with the first one's name and no key.
+  static void MakePersons(const std::string& base, int n, bool duplicate = false) {
     model::SetPersonKeyDescription();
     engine::CreateFileBlock(base, model::PersonRecordLength, 1, model::KeyDescrBuffer);
     ASSERT_TRUE(engine::DbOk) << engine::DbError;
@@ -119,6 +120,14 @@ class ReorganizeRun : public ::testing::Test {
       std::int32_t ref = 0;
       engine::AddRecord(fb, ref, bytes.data());
       engine::AddKey(fb, 1, ref, model::MakePersonKey(PersonName(i)));
+      ASSERT_TRUE(engine::DbOk) << engine::DbError;
+    }
+    if (duplicate) {
+      model::PersonRecord p;
+      model::ClearPersonRecord(p);
+      p.Name.Assign(PersonName(0));
+      std::int32_t ref = 0;
+      engine::AddRecord(fb, ref, model::EncodePersonRecord(p).data());
       ASSERT_TRUE(engine::DbOk) << engine::DbError;
     }
     engine::CloseFileBlock(fb);
@@ -365,20 +374,25 @@ TEST_F(ReorganizeRun, TurboModePumpsOnlyDuringTheWaitAfterTheCopyRange) {
 // stops, and the user learns where the saved copy and the problem report are.
 TEST_F(ReorganizeRun, AStoppedRunIsReportedWithTheSavedCopyAndTheProblemReport) {
   const struct {
-    bool inKeyPass;
-    bool savedCopyLeft;  // the copy pass had not finished
-  } cases[] = {{false, true}, {true, false}};
+    bool inKeyPass;  // else in the copy pass
+    bool savedCopyLeft;
+    bool reportWritten;  // a duplicate was dumped before the stop
+  } cases[] = {{false, true, false}, {true, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.inKeyPass ? "key pass" : "copy pass");
     std::filesystem::remove("Ks_Name.SAV");
     std::filesystem::remove("Ks_Name.DAT");
     std::filesystem::remove("Ks_Name.IX");
-    MakePersons(model::PersonFileName, kPersons);
+    std::filesystem::remove("Ks_Name.MSG");
+    MakePersons(model::PersonFileName, kPersons, c.reportWritten);
     boxes.clear();
     bool failed = false;
     onPump = [&] {
-      ProgressBar* g = c.inKeyPass ? ReorganizeWindow->KeyGauge : ReorganizeWindow->CopyGauge;
-      if (failed || Read(g).value < 5) return;
+      if (failed) return;
+      // The copy pass is stopped early, the key pass after its last record.
+      if (c.inKeyPass ? Read(ReorganizeWindow->KeyGauge).value < kPersons + 1
+                      : Read(ReorganizeWindow->CopyGauge).value < 5)
+        return;
       failed = true;
       engine::FileBlock* fb = nullptr;
       engine::OpenFileBlock(fb, "Missing", true, false, false, false);
@@ -403,7 +417,11 @@ TEST_F(ReorganizeRun, AStoppedRunIsReportedWithTheSavedCopyAndTheProblemReport) 
                             std::string(c.savedCopyLeft ? " (kept)" : " (none left)")),
               std::string::npos)
         << box.text;
-    EXPECT_NE(box.text.find("Problem report: Ks_Name.MSG"), std::string::npos) << box.text;
+    EXPECT_EQ(engine::LastReorg.reportWritten, c.reportWritten);
+    EXPECT_NE(box.text.find("Problem report: Ks_Name.MSG" +
+                            std::string(c.reportWritten ? "" : " (no entries from this run)")),
+              std::string::npos)
+        << box.text;
   }
 }
 
