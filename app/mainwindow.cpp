@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include "app/actionbar.h"
+#include "app/legend.h"
+#include "app/maincommands.h"
 #include "app/recordlookup.h"
 #include "app/verozapp.h"
 #include "app/windowplacement.h"
@@ -27,7 +30,7 @@ namespace {
 constexpr const char* ChildWindowsSection = "ChildWindows";
 
 // The child windows with a switch that the program builds so far.
-constexpr bool BuildsLegend = false;
+constexpr bool BuildsLegend = true;
 constexpr bool BuildsAspectToolbox = false;
 constexpr bool BuildsPlanetTable = false;
 constexpr bool BuildsAspectTable = false;
@@ -106,6 +109,7 @@ MainWindow::MainWindow(Window* parent, const std::string& title)
   Bind(MsgChartActivated, &MainWindow::OnChartActivated);
   Bind(MsgAspectsChanged, &MainWindow::OnAspectsChanged);
   BindCommands();
+  BindMainCommands(*this);
 }
 
 MainWindow::~MainWindow() {
@@ -184,6 +188,7 @@ void MainWindow::SetupWindow() {
   LegendEnabled = SwitchOn("Legend");
   CheckMenuItem(GetMenu(), CmdLegend, LegendEnabled ? MF_CHECKED : MF_UNCHECKED);
   LegendWindow = nullptr;
+  if (LegendEnabled) OpenLegend(this);
   AspectToolboxWindow = nullptr;
   aspectWinSwitch_ = SwitchOn("AspectWin");
   PlanetTableEnabled = SwitchOn("PlanetTable");
@@ -195,6 +200,7 @@ void MainWindow::SetupWindow() {
       model::ReadStringSetting(AstrologySection, "DefaultName", "[jetzt]", 30));
   model::Settings.DefaultPlace.Assign(
       model::ReadStringSetting(AstrologySection, "DefaultPlace", "Bern", 30));
+  ActionBar = MakeActionBar(this);
 }
 
 bool MainWindow::CanClose() { return Window::CanClose() && Ready; }
