@@ -372,24 +372,6 @@ void MainWindow::BindCommands() {
   BindCommand(CmdChartData, [this](Message&) {
     ToggleTable(PlanetTableWindow, PlanetTableEnabled, CmdChartData);
   });
-  for (int system = 0; system < 6; ++system) {
-    BindCommand(CmdHouseSystem + system, [this, system](Message&) {
-      model::Settings.HouseSystem = static_cast<std::uint8_t>(system);
-      ComputeHoroscopes();
-    });
-  }
-  BindCommand(CmdHelp, [this](Message&) {
-    WinHelp(this, HelpFileName, HELP_INDEX, 0);
-  });
-  BindCommand(CmdPrint, [this](Message&) {
-    if (CurrentChart() == nullptr) {
-      Dialog nothing(this, "NoHoroskop");
-      if (Application() != nullptr) Application()->ExecDialog(nothing);
-      else nothing.Execute();
-    }
-    // With a current chart: its kind's print option dialog, then its report.
-  });
-  BindCommand(CmdExit, [this](Message&) { CloseWindow(); });
 }
 
 }  // namespace app

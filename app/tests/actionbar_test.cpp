@@ -168,7 +168,10 @@ TEST_F(ActionBarTest, RendersAsAStripOfPictures) {
   const QPixmap shot = Bar()->Widget()->grab();
   EXPECT_FALSE(shot.isNull());
   EXPECT_GT(shot.width(), 200);
-  if (const char* out = std::getenv("VEROZ_SHOTS")) shot.save(QString(out) + "/actionbar.png");
+  if (const char* out = std::getenv("VEROZ_SHOTS")) {
+    shot.save(QString(out) + "/actionbar.png");
+    main->Widget()->window()->grab().save(QString(out) + "/mainwindow.png");
+  }
 }
 
 }  // namespace
