@@ -108,8 +108,9 @@ MainWindow::MainWindow(Window* parent, const std::string& title)
   Bind(MsgChartClosed, &MainWindow::OnChartClosed);
   Bind(MsgChartActivated, &MainWindow::OnChartActivated);
   Bind(MsgAspectsChanged, &MainWindow::OnAspectsChanged);
-  BindCommands();
+  // The window's own bindings come second: where both bind a command, they hold.
   BindMainCommands(*this);
+  BindCommands();
 }
 
 MainWindow::~MainWindow() {
