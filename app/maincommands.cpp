@@ -234,7 +234,8 @@ void Reorganize(MainWindow& w, ReorganizeWhat what) {
   const WindowRef self(&w);
   auto run = [&](const std::string& name, std::int32_t recLen, engine::KeyFunc key,
                  bool variable) {
-    if (self) Targets().RunReorganize(&w, name, recLen, 1, model::KeyDescrBuffer, key, variable, turbo);
+    if (self)
+      Targets().RunReorganize(&w, name, recLen, 1, model::KeyDescrBuffer, key, variable, turbo);
   };
   if (persons) {
     model::SetPersonKeyDescription();
@@ -274,7 +275,8 @@ void BindMainCommands(MainWindow& w) {
   bind(CmdLegend, ToggleLegend);
   bind(CmdPrinterOptions, PrinterOptions);
   for (int system = 0; system < 6; ++system)
-    w.BindCommand(CmdHouseSystem + system, [&w, system](Message&) { ChooseHouseSystem(w, system); });
+    w.BindCommand(CmdHouseSystem + system,
+                  [&w, system](Message&) { ChooseHouseSystem(w, system); });
   bind(CmdChartOptions, ChartOptions);
   bind(CmdColors, Colors);
   bind(CmdImportPlaces, ImportPlaces);

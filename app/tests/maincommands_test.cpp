@@ -134,7 +134,8 @@ class MainCommandsTest : public testing::MainWindowWithCharts {
       Note("RunReorganize " + name + " " + std::to_string(recLen) + " keys " +
            std::to_string(keys) + " of " + std::to_string(descr[0].KeyLength) +
            (variable ? " variable" : " fixed") + (turbo ? " turbo" : "") +
-           (model::PersonFileOpen || model::PlaceFileOpen ? " files open" : "") +
+           (model::PersonFileOpen || model::PlaceFileOpen || model::TextFileOpen ? " files open"
+                                                                                   : "") +
            (engine::IndexEmptyKeys ? " empty keys indexed" : ""));
     };
     return t;
@@ -146,9 +147,15 @@ class MainCommandsTest : public testing::MainWindowWithCharts {
   }
   // A chart of the kind made directly, the current one; returns its slot.
   int Open(int kind) {
-    const char* second = kind == ChartSynastry ? "Muster, Anna" : kind == ChartTransit ? "Zuerich" : "";
+    const char* second = kind == ChartSynastry  ? "Muster, Anna"
+                         : kind == ChartTransit ? "Zuerich"
+                                                : "";
     return main->OpenChart(static_cast<std::uint8_t>(kind), "Muster, Hans", second,
                            platform::KitDate{1, 1, 2000}, false);
+  }
+  void CloseCharts() {
+    for (int slot = 1; slot <= ChartSlotCount; ++slot)
+      platform::DestroyWindow(main->ChartSlots[slot]);
   }
   // The person and the birthplace of Hans in the buffers, as after choosing him.
   static void ChooseHans() {
@@ -174,6 +181,7 @@ TEST_F(MainCommandsTest, EveryCommandReachesItsTarget) {
     std::vector<std::string> calls;
     bool recomputes = false;  // the data sets of the data windows are made anew
     bool rebuilds = false;    // the current chart is built anew in its slot
+    const char* box = nullptr;  // the text of the message box shown
   } cases[] = {
       {CmdRecordPersons, None, {"RunPersonDialog Muster, Hans"}, true},
       {CmdRecordPlaces, None, {"RunPlaceDialog "}},
@@ -198,10 +206,17 @@ TEST_F(MainCommandsTest, EveryCommandReachesItsTarget) {
         "PrintSynastryChart 1 slot 1 busy"}},
       {CmdHelp, None, {"WinHelp index.html"}},
       {CmdExchangeFile, ChartRadix, {}},
+      {CmdComposite, None, {}, false, false,
+       "Composites are not yet implemented in this version 2.0!"},
+      {CmdEditText, ChartRadix, {}, false, false,
+       "The editing of the Texts will be implemented in the Professional Version 2.1!"},
+      {CmdOutputFile, None, {}, false, false,
+       "The output of the Horoscope-Chart into a file will be implemented in the professional "
+       "Version 2.1!"},
   };
   for (const Case& c : cases) {
     const std::string label = std::to_string(c.command) + " chart " + std::to_string(c.chart);
-    for (int slot = 1; slot <= ChartSlotCount; ++slot) platform::DestroyWindow(main->ChartSlots[slot]);
+    CloseCharts();
     if (c.chart != None) {
       ASSERT_EQ(Open(c.chart), 1) << label;
     }
@@ -219,7 +234,9 @@ TEST_F(MainCommandsTest, EveryCommandReachesItsTarget) {
       EXPECT_EQ(main->CurrentSlot, 1) << label;
     }
     EXPECT_TRUE(main->Ready) << label;
-    EXPECT_TRUE(boxes.empty()) << label;
+    EXPECT_EQ(boxes, c.box != nullptr ? std::vector<std::string>{c.box}
+                                      : std::vector<std::string>{})
+        << label;
   }
 }
 
@@ -245,7 +262,7 @@ TEST_F(MainCommandsTest, TheChooseDialogsMakeTheirCharts) {
   };
   for (const Case& c : cases) {
     const std::string label = std::to_string(c.command) + (c.ok ? " OK" : " Cancel");
-    for (int slot = 1; slot <= ChartSlotCount; ++slot) platform::DestroyWindow(main->ChartSlots[slot]);
+    CloseCharts();
     ASSERT_EQ(Open(ChartRadix), 1);  // Muster, Hans in slot 1
     main->Name1.Assign("Muster, Hans");
     main->Name2.Assign("");
@@ -328,23 +345,31 @@ TEST_F(MainCommandsTest, AHouseSystemRecomputesTheDataSetsWhileChartsKeepTheirCu
 }
 
 TEST_F(MainCommandsTest, ReorganisingReopensExactlyTheFilesThatWereOpen) {
+  // The evaluation-texts file, which the program never makes itself.
+  engine::KeyDescription keys{};
+  keys[0] = {6, 0};
+  engine::CreateFileBlock(model::TextFileName, 128, 1, keys);
+  ASSERT_TRUE(engine::DbOk) << engine::DbError;
   struct Case {
     int command;
-    bool personsOpen, placesOpen;
+    bool personsOpen, placesOpen, textsOpen;
     const char* turbo;  // ReoTurbo of section "misc", null for none
     std::vector<std::string> calls;
   } cases[] = {
-      {CmdReorganizeAll, true, false, "YES",
+      {CmdReorganizeAll, true, false, true, "YES",
        {"RunReorganize Ks_Name 128 keys 1 of 30 fixed turbo busy",
         "RunReorganize Ks_Orte 73 keys 1 of 30 fixed turbo busy",
         "RunReorganize Ks_Text 128 keys 1 of 6 variable turbo busy"}},
-      {CmdReorganizePersons, false, false, nullptr,
+      {CmdReorganizePersons, false, false, false, nullptr,
        {"RunReorganize Ks_Name 128 keys 1 of 30 fixed busy"}},
-      {CmdReorganizePlaces, false, true, "no",
+      {CmdReorganizePlaces, false, true, false, "no",
        {"RunReorganize Ks_Orte 73 keys 1 of 30 fixed busy"}},
-      {CmdReorganizeTexts, true, true, "yes",
+      // Only the files concerned are closed for the run.
+      {CmdReorganizeTexts, true, true, true, "yes",
        {"RunReorganize Ks_Text 128 keys 1 of 6 variable turbo files open busy"}},
-      {CmdReorganizeAll, true, true, nullptr,
+      {CmdReorganizePersons, false, true, true, nullptr,
+       {"RunReorganize Ks_Name 128 keys 1 of 30 fixed files open busy"}},
+      {CmdReorganizeAll, true, true, false, nullptr,
        {"RunReorganize Ks_Name 128 keys 1 of 30 fixed busy",
         "RunReorganize Ks_Orte 73 keys 1 of 30 fixed busy",
         "RunReorganize Ks_Text 128 keys 1 of 6 variable busy"}},
@@ -355,16 +380,19 @@ TEST_F(MainCommandsTest, ReorganisingReopensExactlyTheFilesThatWereOpen) {
     engine::IndexEmptyKeys = true;
     if (c.personsOpen) model::OpenPersonFile();
     if (c.placesOpen) model::OpenPlaceFile();
+    if (c.textsOpen) model::OpenTextFile(model::TextFileName);
+    ASSERT_EQ(model::TextFileOpen, c.textsOpen) << label;
     calls.clear();
     Command(c.command);
     EXPECT_EQ(calls, c.calls) << label;
     EXPECT_EQ(model::PersonFileOpen, c.personsOpen) << label;
     EXPECT_EQ(model::PlaceFileOpen, c.placesOpen) << label;
-    EXPECT_FALSE(model::TextFileOpen) << label;
+    EXPECT_EQ(model::TextFileOpen, c.textsOpen) << label;
     EXPECT_FALSE(engine::IndexEmptyKeys) << label;
     EXPECT_TRUE(main->Ready) << label;
     model::ClosePersonFile();
     model::ClosePlaceFile();
+    model::CloseTextFile();
   }
 }
 
