@@ -2,8 +2,11 @@
 
 #include <QWidget>
 
+#include "app/actionbar.h"
 #include "app/aspecttable.h"
 #include "app/aspecttool.h"
+#include "app/legend.h"
+#include "app/maincommands.h"
 #include "app/planettable.h"
 #include "app/recordlookup.h"
 #include "app/verozapp.h"
@@ -30,7 +33,7 @@ namespace {
 constexpr const char* ChildWindowsSection = "ChildWindows";
 
 // The child windows with a switch that the program builds so far.
-constexpr bool BuildsLegend = false;
+constexpr bool BuildsLegend = true;
 constexpr bool BuildsAspectToolbox = true;
 constexpr bool BuildsPlanetTable = true;
 constexpr bool BuildsAspectTable = true;
@@ -108,6 +111,8 @@ MainWindow::MainWindow(Window* parent, const std::string& title)
   Bind(MsgChartClosed, &MainWindow::OnChartClosed);
   Bind(MsgChartActivated, &MainWindow::OnChartActivated);
   Bind(MsgAspectsChanged, &MainWindow::OnAspectsChanged);
+  // The window's own bindings come second: where both bind a command, they hold.
+  BindMainCommands(*this);
   BindCommands();
 }
 
@@ -187,6 +192,7 @@ void MainWindow::SetupWindow() {
   LegendEnabled = SwitchOn("Legend");
   CheckMenuItem(GetMenu(), CmdLegend, LegendEnabled ? MF_CHECKED : MF_UNCHECKED);
   LegendWindow = nullptr;
+  if (LegendEnabled) OpenLegend(this);
   AspectToolboxWindow = nullptr;
   aspectWinSwitch_ = SwitchOn("AspectWin");
   if (aspectWinSwitch_) OpenAspectToolbox();
@@ -199,6 +205,7 @@ void MainWindow::SetupWindow() {
       model::ReadStringSetting(AstrologySection, "DefaultName", "[jetzt]", 30));
   model::Settings.DefaultPlace.Assign(
       model::ReadStringSetting(AstrologySection, "DefaultPlace", "Bern", 30));
+  ActionBar = MakeActionBar(this);
 }
 
 bool MainWindow::CanClose() { return Window::CanClose() && Ready; }
@@ -390,24 +397,6 @@ void MainWindow::BindCommands() {
   BindCommand(CmdChartData, [this](Message&) {
     ToggleTable(PlanetTableWindow, PlanetTableEnabled, CmdChartData);
   });
-  for (int system = 0; system < 6; ++system) {
-    BindCommand(CmdHouseSystem + system, [this, system](Message&) {
-      model::Settings.HouseSystem = static_cast<std::uint8_t>(system);
-      ComputeHoroscopes();
-    });
-  }
-  BindCommand(CmdHelp, [this](Message&) {
-    WinHelp(this, HelpFileName, HELP_INDEX, 0);
-  });
-  BindCommand(CmdPrint, [this](Message&) {
-    if (CurrentChart() == nullptr) {
-      Dialog nothing(this, "NoHoroskop");
-      if (Application() != nullptr) Application()->ExecDialog(nothing);
-      else nothing.Execute();
-    }
-    // With a current chart: its kind's print option dialog, then its report.
-  });
-  BindCommand(CmdExit, [this](Message&) { CloseWindow(); });
 }
 
 }  // namespace app

@@ -23,6 +23,10 @@ fi
 [ -x "$prefix/bin/veroz" ] || fail "no $prefix/bin/veroz"
 installed=$(cd "$prefix/share/veroz/ephe" 2>/dev/null && ls LRZ5_* CHI_* 2>/dev/null | sort || true)
 [ -n "$installed" ] || fail "no ephemeris files in $prefix/share/veroz/ephe"
+for page in index 105 106 108 109 121 122 123 126 128; do
+  [ -f "$prefix/share/veroz/help/Veroz/$page.html" ] || fail "no help page $page in $prefix/share/veroz/help/Veroz"
+done
+[ -f "$prefix/share/veroz/help/Veroz/veroz.css" ] || fail "no stylesheet of the help pages"
 
 # A fresh data folder, named relatively from the folder the program starts in,
 # and a runtime folder of its own for the single-instance lock and socket.

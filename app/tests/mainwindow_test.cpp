@@ -244,11 +244,11 @@ TEST_F(MainWindowTest, AStoredPlacementKeepsItsSizeAndComesOntoTheScreen) {
   for (const Case& c : cases) {
     WriteProfile("WindowPos", "MainWindow", c.stored);
     MainWindow* w = Make();
-    // The stored rectangle is the area inside the frame (the aspect tool window
-    // opened at start makes the frame known before the main window shows).
-    const QRect frame = w->Widget()->window()->geometry();
-    EXPECT_EQ(frame.width(), c.width) << c.stored;
-    EXPECT_EQ(frame.height(), c.height) << c.stored;
+    // The stored rectangle is the window's area inside its frame.
+    const QRect inside = w->Widget()->window()->geometry();
+    const QRect frame = w->Widget()->window()->frameGeometry();
+    EXPECT_EQ(inside.width(), c.width) << c.stored;
+    EXPECT_EQ(inside.height(), c.height) << c.stored;
     EXPECT_TRUE(screen.intersects(frame)) << c.stored;
     platform::DestroyWindow(w);
   }
