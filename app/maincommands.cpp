@@ -2,10 +2,15 @@
 
 #include <string>
 
+#include "app/chartoptions.h"
 #include "app/chartwindow.h"
+#include "app/colorsdialog.h"
 #include "app/legend.h"
 #include "app/mainwindow.h"
+#include "app/orbtable.h"
+#include "app/placeimport.h"
 #include "app/recordlookup.h"
+#include "app/reorganizedialog.h"
 #include "app/verozapp.h"
 #include "engine/dbinterface.h"
 #include "model/persons.h"
@@ -71,6 +76,16 @@ bool EqualsNoCase(std::string a, const char* b) {
 CommandTargets BuiltCommandTargets() {
   // Each target of another part of the program is connected here once it exists.
   CommandTargets t;
+  t.RunOrbTable = [](Window* parent, std::uint8_t kind) { RunOrbTable(parent, kind); };
+  t.RunChartOptions = [](Window* parent) { RunChartOptions(parent); };
+  t.RunColorsDialog = [](Window* parent) { RunColorsDialog(parent); };
+  t.ImportAdditionalPlaces = [](Window* owner) { app::ImportAdditionalPlaces(owner); };
+  t.RunReorganize = [](Window* owner, const std::string& name, std::int32_t recLen,
+                       std::uint16_t numKeys, const engine::KeyDescription& keys,
+                       engine::KeyFunc keyFunc, bool variable, bool reoTurbo) {
+    return app::RunReorganize(owner, name, recLen, static_cast<std::int16_t>(numKeys), keys,
+                              keyFunc, variable, reoTurbo);
+  };
   return t;
 }
 
@@ -232,26 +247,32 @@ void Reorganize(MainWindow& w, ReorganizeWhat what) {
   const bool turbo =
       EqualsNoCase(model::ReadStringSetting("misc", "ReoTurbo", "no", 10), "yes");
   const WindowRef self(&w);
+  // A file whose run failed is not reopened as if it were whole.
   auto run = [&](const std::string& name, std::int32_t recLen, engine::KeyFunc key,
                  bool variable) {
-    if (self)
-      Targets().RunReorganize(&w, name, recLen, 1, model::KeyDescrBuffer, key, variable, turbo);
+    return self && Targets().RunReorganize(&w, name, recLen, 1, model::KeyDescrBuffer, key,
+                                           variable, turbo);
   };
+  bool personsRebuilt = false;
+  bool placesRebuilt = false;
+  bool textsRebuilt = false;
   if (persons) {
     model::SetPersonKeyDescription();
-    run(model::PersonFileName, model::PersonRecordLength, model::PersonRecordKey, false);
+    personsRebuilt =
+        run(model::PersonFileName, model::PersonRecordLength, model::PersonRecordKey, false);
   }
   if (places) {
     model::SetPlaceKeyDescription();
-    run(model::PlaceFileName, model::PlaceRecordLength, model::PlaceRecordKey, false);
+    placesRebuilt =
+        run(model::PlaceFileName, model::PlaceRecordLength, model::PlaceRecordKey, false);
   }
   if (texts) {
     model::SetTextKeyDescription();
-    run(model::TextFileName, TextRecordLength, model::TextRecordKey, true);
+    textsRebuilt = run(model::TextFileName, TextRecordLength, model::TextRecordKey, true);
   }
-  if (personsWereOpen) model::OpenPersonFile();
-  if (placesWereOpen) model::OpenPlaceFile();
-  if (textsWereOpen) model::OpenTextFile(model::TextFileName);
+  if (personsWereOpen && personsRebuilt) model::OpenPersonFile();
+  if (placesWereOpen && placesRebuilt) model::OpenPlaceFile();
+  if (textsWereOpen && textsRebuilt) model::OpenTextFile(model::TextFileName);
 }
 
 void ShowHelpIndex(MainWindow& w) { WinHelp(&w, HelpFileName, HELP_INDEX, 0); }

@@ -60,8 +60,9 @@ struct CommandTargets {
       PrintSynastryChart;
   // 804: the import of additional places.
   std::function<void(platform::Window* owner)> ImportAdditionalPlaces;
-  // 810 to 813: the reorganisation of one record file with its progress window.
-  std::function<void(platform::Window* owner, const std::string& name, std::int32_t recLen,
+  // 810 to 813: the reorganisation of one record file with its progress window;
+  // false when the file was not rebuilt (the user has been told).
+  std::function<bool(platform::Window* owner, const std::string& name, std::int32_t recLen,
                      std::uint16_t numKeys, const engine::KeyDescription& keys,
                      engine::KeyFunc keyFunc, bool variable, bool reoTurbo)>
       RunReorganize;

@@ -137,6 +137,7 @@ class MainCommandsTest : public testing::MainWindowWithCharts {
            (model::PersonFileOpen || model::PlaceFileOpen || model::TextFileOpen ? " files open"
                                                                                    : "") +
            (engine::IndexEmptyKeys ? " empty keys indexed" : ""));
+      return name != reorganizeFails;
     };
     return t;
   }
@@ -168,6 +169,7 @@ class MainCommandsTest : public testing::MainWindowWithCharts {
   int printAnswer = platform::IDOK;
   std::optional<std::string> chosen;
   std::function<void()> duringImport;
+  std::string reorganizeFails;  // the file whose reorganisation fails
   CommandTargets saved_;
   QString kept_;
 };
@@ -394,6 +396,25 @@ TEST_F(MainCommandsTest, ReorganisingReopensExactlyTheFilesThatWereOpen) {
     model::ClosePlaceFile();
     model::CloseTextFile();
   }
+}
+
+TEST_F(MainCommandsTest, AFileWhoseReorganisationFailedIsNotReopened) {
+  engine::KeyDescription keys{};
+  keys[0] = {6, 0};
+  engine::CreateFileBlock(model::TextFileName, 128, 1, keys);
+  ASSERT_TRUE(engine::DbOk) << engine::DbError;
+  reorganizeFails = model::PlaceFileName;
+  model::OpenPersonFile();
+  model::OpenPlaceFile();
+  model::OpenTextFile(model::TextFileName);
+  Command(CmdReorganizeAll);
+  EXPECT_EQ(calls.size(), 3u) << "the other files are still rebuilt";
+  EXPECT_TRUE(model::PersonFileOpen);
+  EXPECT_FALSE(model::PlaceFileOpen);
+  EXPECT_TRUE(model::TextFileOpen);
+  EXPECT_TRUE(main->Ready);
+  model::ClosePersonFile();
+  model::CloseTextFile();
 }
 
 TEST_F(MainCommandsTest, WhileALongOperationRunsNoOtherStarts) {
