@@ -16,8 +16,8 @@
 // and key index.
 //
 // Two pairings:
-// - fast: the engine without save mode, its commits off (CommitAllowed), and a
-//   FlushFileBlock at the end of each changing phase; SQLite without a journal,
+// - fast: the engine without save mode, a FlushFileBlock at the end of each
+//   changing phase and its commits skipped at the file layer's sync hook; SQLite without a journal,
 //   synchronous off, one transaction per phase.
 // - durable: the engine in save mode, every call committed by the engine itself;
 //   SQLite with its rollback journal, synchronous FULL, one transaction per
@@ -137,12 +137,14 @@ int CountedSync(int fd) {
   return engine::PosixServices().sync(fd);
 }
 
+int SkippedSync(int) { return 0; }
+
 void RunEngine(const Work& w, const Setup& s, Result* r) {
   using namespace engine;
   BindDosHooks();
-  Hooks().sync = CountedSync;
-  // Without save mode nothing is forced to the disk, as SQLite with synchronous off.
-  CommitAllowed = s.durable;
+  // Without save mode nothing is forced to the disk, as with SQLite's synchronous
+  // off: the commits of FlushFileBlock are skipped.
+  Hooks().sync = s.durable ? CountedSync : SkippedSync;
   SetEngineMemory(s.cacheBytes + kEngineReserve);
   if (DbInit(0, kEngineReserve) == 0) Die("DbInit");
   const std::string name = s.dir + "/BENCH";

@@ -69,6 +69,13 @@ void MoveToFront(PageDescriptor* d) {
   gRing->Next = d;
 }
 
+// Makes d the least recently used buffer, the next one to be reused; the others
+// keep their order.
+void MoveToBack(PageDescriptor* d) {
+  MoveToFront(d);
+  gRing = d;
+}
+
 // Moves every buffer that holds a page to the front, keeping their order, so that
 // the empty ones are reused first.
 void ReorderRing() {
@@ -191,13 +198,16 @@ void WriteReplayedPage(FileBlock& fb, int32_t pageNr, int keyNr, const IndexPage
   d->Page = page;
   MarkPageDirty(d);  // not on disk until written
   WritePage(d, true);
+  if (!DbOk) MoveToFront(d);  // it holds the page: it goes before the empty buffers
 }
 
+// The empty buffers already come last, so moving this one behind them is what
+// reordering the whole ring would do.
 void FreePage(PageDescriptor* d) {
   FileBlock* fb = d->Owner;
   FreeSlot(*fb, d->PageNr, d->KeyNr);
   Unassign(d);
-  ReorderRing();
+  MoveToBack(d);
 }
 
 // A page whose write fails stays cached, dirty and as it was (it is packed into
@@ -252,12 +262,14 @@ void DropFileBlockPages(FileBlock& fb) {
   for (PageDescriptor* d : gAll) {
     if (d->Owner == &fb) Unassign(d);
   }
+  ReorderRing();
 }
 
 void DropKeyPages(FileBlock& fb, int keyNr) {
   for (PageDescriptor* d : gAll) {
     if (d->Owner == &fb && d->KeyNr == keyNr) Unassign(d);
   }
+  ReorderRing();
 }
 
 void ClearJournalledFlags() {
