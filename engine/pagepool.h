@@ -2,7 +2,8 @@
 // used order. Every index page is read and written through it.
 //
 // The ring: PageRing is the least recently used descriptor, its Next the most
-// recently used one; following Next goes from newer to older. A buffer holds a
+// recently used one; following Next goes from newer to older. The buffers that
+// hold no page always come last, so that they are reused first. A buffer holds a
 // page (Owner set) from FetchPage or NewPage until it is reused, dropped or
 // released. A buffer whose read failed holds no page, so that no partial content
 // is ever served as a cached page. A page whose write failed stays cached and

@@ -77,6 +77,56 @@ TEST_F(Pool, TheOwnerIsPartOfAPagesIdentity) {
   CloseForTest(b);
 }
 
+// A buffer that loses its page, however it loses it, is the next one reused:
+// no page is evicted while an empty buffer is left, and the pages keep their
+// order of use.
+TEST_F(Pool, EmptiedBuffersAreReusedBeforeAnyPageIsEvicted) {
+  enum class Empty { Free, DropFileBlock, DropKey };
+  for (Empty how : {Empty::Free, Empty::DropFileBlock, Empty::DropKey}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    ResetPagePool();
+    FileBlock* a = Make("a", 2000);  // dozens of pages, far more than the 8 buffers
+    FileBlock* b = Make("b", 2000);
+    ASSERT_TRUE(DbOk);
+    FlushIndex(*a, true);
+    FlushIndex(*b, true);
+    ASSERT_TRUE(DbOk);
+    // Oldest first: a1 b2 a3 b4 a5 b6 a7 b8.
+    for (int32_t p = 1; p <= 8; ++p) ASSERT_NE(FetchPage(p % 2 ? *a : *b, p, 1), nullptr) << p;
+    int emptied = 0;
+    if (how == Empty::Free) {
+      FreePage(FindCachedPage(*b, 4, 1));
+      emptied = 1;
+    } else {
+      if (how == Empty::DropFileBlock) DropFileBlockPages(*b);
+      else DropKeyPages(*b, 1);
+      emptied = 4;
+    }
+    ASSERT_TRUE(DbOk);
+    // As many new pages of a as buffers were emptied evict nothing.
+    for (int i = 0; i < emptied; ++i) ASSERT_NE(FetchPage(*a, 9 + i, 1), nullptr) << i;
+    for (int32_t p : {1, 3, 5, 7}) EXPECT_NE(FindCachedPage(*a, p, 1), nullptr) << p;
+    // The next ones evict the least recently used pages: a1, then b2 or a3.
+    ASSERT_NE(FetchPage(*a, 20, 1), nullptr);
+    EXPECT_EQ(FindCachedPage(*a, 1, 1), nullptr);
+    EXPECT_NE(FindCachedPage(*a, 3, 1), nullptr);
+    ASSERT_NE(FetchPage(*a, 21, 1), nullptr);
+    if (how == Empty::Free) {
+      EXPECT_EQ(FindCachedPage(*b, 2, 1), nullptr);
+      for (int32_t p : {6, 8}) EXPECT_NE(FindCachedPage(*b, p, 1), nullptr) << p;
+      EXPECT_NE(FindCachedPage(*a, 3, 1), nullptr);
+    } else {
+      EXPECT_EQ(FindCachedPage(*a, 3, 1), nullptr);
+    }
+    DropFileBlockPages(*a);
+    DropFileBlockPages(*b);
+    CloseFileBlockFiles(a);
+    CloseFileBlockFiles(b);
+    DeleteFileBlockFiles(dir_.file("a"));
+    DeleteFileBlockFiles(dir_.file("b"));
+  }
+}
+
 TEST_F(Pool, AFailedWriteOfAnEvictedPageKeepsItCachedAndDirty) {
   FileBlock* fb = Make("w", 2000);  // many more pages than buffers
   ASSERT_TRUE(DbOk);
