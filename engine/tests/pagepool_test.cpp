@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "engine/btree.h"
 #include "engine/error_state.h"
@@ -125,6 +129,50 @@ TEST_F(Pool, EmptiedBuffersAreReusedBeforeAnyPageIsEvicted) {
     DeleteFileBlockFiles(dir_.file("a"));
     DeleteFileBlockFiles(dir_.file("b"));
   }
+}
+
+// Random fetches over two fileblocks against a model of the least recently used
+// order: after every fetch exactly the pages the model holds are found cached.
+TEST_F(Pool, FindsExactlyThePagesTheLeastRecentlyUsedOrderKeeps) {
+  FileBlock* a = Make("a", 1500);
+  FileBlock* b = Make("b", 1500);
+  ASSERT_TRUE(DbOk);
+  FlushIndex(*a, true);
+  FlushIndex(*b, true);
+  ASSERT_TRUE(DbOk);
+  const int32_t pages = std::min(a->Keys[1].Allocated, b->Keys[1].Allocated);
+  ASSERT_GT(pages, 3 * PageCount());
+  std::vector<std::pair<FileBlock*, int32_t>> model;  // most recently used first
+  std::mt19937 rng(11);
+  for (int step = 0; step < 3000; ++step) {
+    FileBlock* fb = rng() % 2 ? a : b;
+    // Mostly a few hot pages, so that hits and misses both occur.
+    const int32_t p = 1 + static_cast<int32_t>(rng() % (step % 3 ? 12 : pages));
+    ResetDbError();
+    PageDescriptor* d = FetchPage(*fb, p, 1);
+    ASSERT_NE(d, nullptr) << step;
+    ASSERT_EQ(d->Owner, fb);
+    ASSERT_EQ(d->PageNr, p);
+    auto it = std::find(model.begin(), model.end(), std::make_pair(fb, p));
+    if (it != model.end()) model.erase(it);
+    else if (static_cast<int32_t>(model.size()) == PageCount()) model.pop_back();
+    model.insert(model.begin(), {fb, p});
+    for (FileBlock* f : {a, b}) {
+      for (int32_t q = 1; q <= pages; ++q) {
+        const bool held =
+            std::find(model.begin(), model.end(), std::make_pair(f, q)) != model.end();
+        PageDescriptor* c = FindCachedPage(*f, q, 1);
+        ASSERT_EQ(c != nullptr, held) << "step " << step << " page " << q;
+        if (c) {
+          ASSERT_TRUE(c->Owner == f && c->PageNr == q);
+        }
+      }
+    }
+  }
+  DropFileBlockPages(*a);
+  DropFileBlockPages(*b);
+  CloseFileBlockFiles(a);
+  CloseFileBlockFiles(b);
 }
 
 TEST_F(Pool, AFailedWriteOfAnEvictedPageKeepsItCachedAndDirty) {
