@@ -90,6 +90,8 @@ PageDescriptor* gRing = nullptr;  // least recently used
 int32_t gCount = 0;
 std::vector<PageDescriptor*> gAll;
 HeldPages gHeld;
+// Every buffer marked Journalled since the flags were last cleared.
+std::vector<PageDescriptor*> gJournalled;
 
 void Assign(PageDescriptor* d, FileBlock* fb, int32_t pageNr, int keyNr) {
   d->Owner = fb;
@@ -197,6 +199,7 @@ void FreePagePool() {
   HeapGive(static_cast<int64_t>(gAll.size()) * PageBufferCost());
   gAll.clear();
   gHeld.Clear();
+  gJournalled.clear();
   gRing = nullptr;
   gCount = 0;
 }
@@ -326,8 +329,15 @@ void DropKeyPages(FileBlock& fb, int keyNr) {
   ReorderRing();
 }
 
+void MarkPageJournalled(PageDescriptor* d) {
+  if (d->Journalled) return;
+  d->Journalled = 1;
+  gJournalled.push_back(d);
+}
+
 void ClearJournalledFlags() {
-  for (PageDescriptor* d : gAll) d->Journalled = 0;
+  for (PageDescriptor* d : gJournalled) d->Journalled = 0;
+  gJournalled.clear();
 }
 
 }  // namespace engine

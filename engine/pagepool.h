@@ -47,6 +47,9 @@ PageDescriptor* FetchPage(FileBlock& fb, int32_t pageNr, int keyNr);
 // append the page is not taken from the free chain.
 PageDescriptor* NewPage(FileBlock& fb, int32_t* pageNr, int keyNr, bool append = false);
 inline void MarkPageDirty(PageDescriptor* d) { d->Dirty = 1; }
+// Sets the Journalled flag; it is set nowhere else, so that clearing the flags
+// visits only the buffers that were marked.
+void MarkPageJournalled(PageDescriptor* d);
 // Returns the page to its key's free chain and empties the buffer.
 void FreePage(PageDescriptor* d);
 void WritePage(PageDescriptor* d, bool release);
