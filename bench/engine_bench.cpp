@@ -160,7 +160,8 @@ void RunEngine(const Work& w, const Setup& s, Result* r) {
     const long syncs = gEngineSyncs;
     const auto start = Clock::now();
     body();
-    if (!s.durable && p != 1 && p != 2) FlushFileBlock(fb);
+    const bool changes = p == 0 || p == 3;
+    if (changes && !s.durable) FlushFileBlock(fb);  // as SQLite's COMMIT of the phase
     if (!DbOk) Die("flush");
     r->seconds[p] = Seconds(start);
     r->syncs[p] = gEngineSyncs - syncs;
