@@ -371,8 +371,8 @@ bool RunRounds(const Work& w, const Setup& s, int rounds, Result* e, Result* q) 
 }
 
 void Print(const char* title, int count, int rounds, const Result& e, const Result& q) {
-  const double records[kPhases] = {static_cast<double>(count), static_cast<double>(count),
-                                   static_cast<double>(count), static_cast<double>((count + 1) / 2)};
+  const double all = static_cast<double>(count);
+  const double records[kPhases] = {all, all, all, static_cast<double>((count + 1) / 2)};
   std::printf("\n%s, %d records, median of %d rounds\n", title, count, rounds);
   std::printf("%-12s %10s %10s %7s %14s %14s\n", "phase", "engine s", "sqlite s", "ratio",
               "engine fsyncs", "sqlite fsyncs");
@@ -396,7 +396,9 @@ int main(int argc, char** argv) {
   Setup setup;
   setup.dir = dir;
   if (argc > 5) setup.cacheBytes = static_cast<int64_t>(std::atoll(argv[5])) * 1024;
-  if (count < 1 || durableCount < 1 || rounds < 1 || setup.cacheBytes < 64 * 1024) {
+  const bool usable = count >= 1 && durableCount >= 1 && rounds >= 1 &&
+                      setup.cacheBytes >= 8 * engine::PageBufferCost();
+  if (!usable) {
     std::fprintf(stderr,
                  "usage: engine_bench [count] [durable count] [rounds] [folder] [cache KiB]\n");
     return 2;
