@@ -28,11 +28,12 @@
 // so that every sync the library makes (the directory syncs of its journal
 // among them) passes through the count; no other code of the run syncs.
 //
-// Each run is a child process of its own, so that its peak memory is its own. The
-// sides take turns for a number of rounds; each phase's figure is its median
+// Each run is a child process of its own, so that its peak memory is its own, and
+// all run on one processor. The sides take turns for a number of rounds; each phase's figure is its median
 // over the rounds, which keeps the noise of a shared machine out of the ratios.
 //
 //   engine_bench [count] [durable count] [rounds] [folder] [cache KiB]
+#include <sched.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -403,6 +404,13 @@ int main(int argc, char** argv) {
                  "usage: engine_bench [count] [durable count] [rounds] [folder] [cache KiB]\n");
     return 2;
   }
+
+  // Every run on the processor the bench started on: no side gets another core,
+  // and with it other caches, by chance.
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(static_cast<unsigned>(std::max(::sched_getcpu(), 0)), &one);
+  ::sched_setaffinity(0, sizeof one, &one);
 
   const int64_t buffers = setup.cacheBytes / engine::PageBufferCost();
   std::printf("keys of %d bytes, records of %d bytes; cache %lld KiB each (engine %lld page "
