@@ -93,23 +93,6 @@ HeldPages gHeld;
 // Every buffer marked Journalled since the flags were last cleared.
 std::vector<PageDescriptor*> gJournalled;
 
-void Assign(PageDescriptor* d, FileBlock* fb, int32_t pageNr, int keyNr) {
-  d->Owner = fb;
-  d->PageNr = pageNr;
-  d->KeyNr = static_cast<uint16_t>(keyNr);
-  d->Dirty = 0;
-  d->Journalled = 0;
-  gHeld.Put(d);
-}
-
-void Unassign(PageDescriptor* d) {
-  if (d->Owner) gHeld.Remove(d->Owner, d->PageNr, d->KeyNr);
-  d->Owner = nullptr;
-  d->PageNr = 0;
-  d->Dirty = 0;
-  d->Journalled = 0;
-}
-
 void MoveToFront(PageDescriptor* d) {
   if (gRing->Next == d) return;
   if (gRing == d) {
@@ -132,16 +115,26 @@ void MoveToBack(PageDescriptor* d) {
   gRing = d;
 }
 
-// Moves every buffer that holds a page to the front, keeping their order, so that
-// the empty ones are reused first.
-void ReorderRing() {
-  std::vector<PageDescriptor*> order;
-  order.reserve(static_cast<size_t>(gCount));
-  PageDescriptor* d = gRing;
-  for (int32_t i = 0; i < gCount; ++i, d = d->Prev) order.push_back(d);
-  for (PageDescriptor* p : order) {
-    if (p->Owner) MoveToFront(p);
+void Assign(PageDescriptor* d, FileBlock* fb, int32_t pageNr, int keyNr) {
+  d->Owner = fb;
+  d->PageNr = pageNr;
+  d->KeyNr = static_cast<uint16_t>(keyNr);
+  d->Dirty = 0;
+  d->Journalled = 0;
+  gHeld.Put(d);
+}
+
+// A buffer that loses its page goes behind all others, so that the empty buffers
+// always come last and are reused before any page is evicted.
+void Unassign(PageDescriptor* d) {
+  if (d->Owner) {
+    gHeld.Remove(d->Owner, d->PageNr, d->KeyNr);
+    MoveToBack(d);
   }
+  d->Owner = nullptr;
+  d->PageNr = 0;
+  d->Dirty = 0;
+  d->Journalled = 0;
 }
 
 // The least recently used buffer, emptied (written first when dirty). When that
@@ -258,13 +251,10 @@ void WriteReplayedPage(FileBlock& fb, int32_t pageNr, int keyNr, const IndexPage
   if (!DbOk) MoveToFront(d);  // it holds the page: it goes before the empty buffers
 }
 
-// The empty buffers already come last, so moving this one behind them is what
-// reordering the whole ring would do.
 void FreePage(PageDescriptor* d) {
   FileBlock* fb = d->Owner;
   FreeSlot(*fb, d->PageNr, d->KeyNr);
   Unassign(d);
-  MoveToBack(d);
 }
 
 // A page whose write fails stays cached, dirty and as it was (it is packed into
@@ -296,7 +286,6 @@ void FlushPages(FileBlock& fb, bool release) {
       Unassign(d);
     }
   }
-  if (release) ReorderRing();
 }
 
 void FlushIndex(FileBlock& fb, bool release) {
@@ -319,14 +308,12 @@ void DropFileBlockPages(FileBlock& fb) {
   for (PageDescriptor* d : gAll) {
     if (d->Owner == &fb) Unassign(d);
   }
-  ReorderRing();
 }
 
 void DropKeyPages(FileBlock& fb, int keyNr) {
   for (PageDescriptor* d : gAll) {
     if (d->Owner == &fb && d->KeyNr == keyNr) Unassign(d);
   }
-  ReorderRing();
 }
 
 void MarkPageJournalled(PageDescriptor* d) {
