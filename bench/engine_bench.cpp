@@ -1,13 +1,42 @@
-// Inserts 100,000 random 30-byte keys with their records into a new record file,
-// looks each one up, walks the index in order and deletes half of them; then the
-// same work on SQLite (a table with the key as primary key, one transaction per
-// phase, synchronous off). Prints each phase's time, the peak memory of each run
-// and the ratios. Each run is a child process of its own, so that its peak
-// memory is its own.
+// The record file engine against SQLite on the same work: inserts random 30-byte
+// keys with their 64-byte records into a new file, looks each one up, walks the
+// index in key order and deletes every second record by its key. Both sides get
+// the same cache and do the work through their public calls as a program makes
+// them:
 //
-//   engine_bench [count] [folder] [engine memory in KiB]
+//   insert       engine AddRecord + AddKey        SQLite INSERT
+//   lookup       FindKey + GetRecord              SELECT rec WHERE key = ?
+//   walk         SearchKey, then NextKey to the   SELECT key, id ORDER BY key,
+//                end, each key and Ref handed out each key and rowid handed out
+//   delete half  FindKey + DeleteKey +            DELETE WHERE key = ?
+//                DeleteRecord
+//
+// SQLite keeps the records in a rowid table (the rowid is the record number) with
+// a unique index on the key: the same two structures as the engine's data file
+// and key index.
+//
+// Two pairings:
+// - fast: the engine without save mode, a FlushFileBlock at the end of each
+//   changing phase and its commits skipped at the file layer's sync hook; SQLite without a journal,
+//   synchronous off, one transaction per phase.
+// - durable: the engine in save mode, every call committed by the engine itself;
+//   SQLite with its rollback journal, synchronous FULL, one transaction per
+//   statement.
+//
+// The fsyncs per record are counted for the engine through its file layer's
+// sync hook, for SQLite by standing in for fsync and fdatasync in this program,
+// so that every sync the library makes (the directory syncs of its journal
+// among them) passes through the count; no other code of the run syncs.
+//
+// Each run is a child process of its own, so that its peak memory is its own, and
+// all run on one processor. The sides take turns for a number of rounds; each phase's figure is its median
+// over the rounds, which keeps the noise of a shared machine out of the ratios.
+//
+//   engine_bench [count] [durable count] [rounds] [folder] [cache KiB]
+#include <sched.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,13 +49,32 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/btree.h"
+#include "engine/dbcodes.h"
+#include "engine/dbinterface.h"
+#include "engine/dosfile.h"
 #include "engine/error_state.h"
 #include "engine/heap.h"
 #include "engine/pagepool.h"
-#include "engine/recordfiles.h"
+
+namespace {
+
+// Every sync system call of the process, whoever makes it.
+long gOsSyncs = 0;
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  ++gOsSyncs;
+  return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int fdatasync(int fd) {
+  ++gOsSyncs;
+  return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
 
 namespace {
 
@@ -34,12 +82,11 @@ constexpr int kPhases = 4;
 const char* const kPhaseNames[kPhases] = {"insert", "lookup", "walk", "delete half"};
 constexpr int32_t kRecLen = 64;
 constexpr int kKeyLen = 30;
-int64_t gEngineMemory = engine::kDefaultEngineMemory;
-
-using Key = std::array<uint8_t, kKeyLen + 1>;  // a CountedString
+// Engine memory beyond the cache, for the fileblock and its key records.
+constexpr int64_t kEngineReserve = 64 * 1024;
 
 struct Work {
-  std::vector<Key> keys;
+  std::vector<std::string> keys;
   std::vector<std::array<uint8_t, kRecLen>> records;
 };
 
@@ -49,9 +96,9 @@ Work MakeWork(int count) {
   w.keys.resize(static_cast<size_t>(count));
   w.records.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    Key& k = w.keys[static_cast<size_t>(i)];
-    k[0] = kKeyLen;
-    for (int b = 1; b <= kKeyLen; ++b) k[b] = static_cast<uint8_t>('!' + rng() % 94);
+    std::string& k = w.keys[static_cast<size_t>(i)];
+    k.resize(kKeyLen);
+    for (char& c : k) c = static_cast<char>('!' + rng() % 94);
     auto& r = w.records[static_cast<size_t>(i)];
     for (auto& b : r) b = static_cast<uint8_t>(rng());
     std::memset(r.data(), 0, 4);  // a live record starts with a zero link
@@ -59,214 +106,334 @@ Work MakeWork(int count) {
   return w;
 }
 
+struct Setup {
+  bool durable = false;
+  int64_t cacheBytes = 8 * 1024 * 1024;
+  std::string dir;
+};
+
+struct Result {
+  double seconds[kPhases] = {};
+  long syncs[kPhases] = {};
+  long peakKb = 0;
+};
+
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// --- The engine --------------------------------------------------------------
+
 [[noreturn]] void Die(const char* what) {
   std::fprintf(stderr, "engine_bench: %s (error %d)\n", what, engine::DbError);
   std::exit(1);
 }
 
-// --- The engine --------------------------------------------------------------
+long gEngineSyncs = 0;
 
-int64_t WalkInOrder(engine::FileBlock& fb, int32_t page, int depth) {
-  if (page == 0) return 0;
-  engine::PageDescriptor* d = engine::FetchPage(fb, page, 1);
-  if (!d) Die("walk");
-  engine::IndexPage copy = d->Page;  // deeper fetches may reuse the buffer
-  int64_t n = WalkInOrder(fb, copy.leftmostChild, depth + 1);
-  for (int i = 1; i <= copy.count; ++i) n += 1 + WalkInOrder(fb, copy.entry[i].child, depth + 1);
-  return n;
+int CountedSync(int fd) {
+  ++gEngineSyncs;
+  return engine::PosixServices().sync(fd);
 }
 
-void RunEngine(const Work& w, const std::string& dir, double* t) {
+int SkippedSync(int) { return 0; }
+
+void RunEngine(const Work& w, const Setup& s, Result* r) {
   using namespace engine;
   BindDosHooks();
-  SetEngineMemory(gEngineMemory);
-  if (InitPagePool(50000) == 0) Die("pool");
-  std::string name = dir + "/BENCH";
+  // Without save mode nothing is forced to the disk, as with SQLite's synchronous
+  // off: the commits of FlushFileBlock are skipped.
+  Hooks().sync = s.durable ? CountedSync : SkippedSync;
+  SetEngineMemory(s.cacheBytes + kEngineReserve);
+  if (DbInit(0, kEngineReserve) == 0) Die("DbInit");
+  const std::string name = s.dir + "/BENCH";
   KeyDescription keys{};
   keys[0] = {kKeyLen, 0};
-  CreateFileBlockCore(name, kRecLen, 1, keys);
-  RecordFileNames names;
-  RecordFileNamesOf(name, &names);
-  FileBlock* fb = OpenFileBlockFiles(names.data, names.index, false, false);
-  if (!fb) Die("open");
+  CreateFileBlock(name, kRecLen, 1, keys);
+  FileBlock* fb = nullptr;
+  OpenFileBlock(fb, name, false, false, s.durable, false);
+  if (!DbOk) Die("open");
   const size_t count = w.keys.size();
   std::vector<int32_t> refs(count);
+  auto phase = [&](int p, auto&& body) {
+    const long syncs = gEngineSyncs;
+    const auto start = Clock::now();
+    body();
+    const bool changes = p == 0 || p == 3;
+    if (changes && !s.durable) FlushFileBlock(fb);  // as SQLite's COMMIT of the phase
+    if (!DbOk) Die("flush");
+    r->seconds[p] = Seconds(start);
+    r->syncs[p] = gEngineSyncs - syncs;
+  };
 
-  auto start = Clock::now();
-  for (size_t i = 0; i < count; ++i) {
-    ResetDbError();
-    MarkModified(*fb);
+  phase(0, [&] {
+    for (size_t i = 0; i < count; ++i) {
+      int32_t ref = 0;
+      AddRecord(fb, ref, w.records[i].data());
+      if (!DbOk) Die("AddRecord");
+      AddKey(fb, 1, ref, w.keys[i]);
+      if (!DbOk) Die("AddKey");
+      refs[i] = ref;
+    }
+  });
+
+  phase(1, [&] {
+    std::array<uint8_t, kRecLen> rec{};
+    for (size_t i = 0; i < count; ++i) {
+      int32_t ref = 0;
+      FindKey(fb, 1, ref, w.keys[i]);
+      if (!DbOk || ref != refs[i]) Die("FindKey");
+      GetRecord(fb, ref, rec.data());
+      if (!DbOk || rec != w.records[i]) Die("GetRecord");
+    }
+  });
+
+  phase(2, [&] {
     int32_t ref = 0;
-    AllocSlot(*fb, &ref, 0);
-    WriteAt(fb->DataFile, static_cast<int64_t>(ref) * kRecLen, kRecLen, w.records[i].data());
-    if (!DbOk || !InsertKey(*fb, 1, ref, w.keys[i].data())) Die("insert");
-    refs[i] = ref;
-  }
-  t[0] = Seconds(start);
+    std::string key, last;
+    size_t n = 0;
+    SearchKey(fb, 1, ref, key, 1);
+    while (DbOk) {
+      if (n > 0 && key <= last) Die("walk order");
+      last = key;
+      ++n;
+      NextKey(fb, 1, ref, key);
+    }
+    if (DbError != code::NoNextKey || n != count) Die("walk");
+    engine::ResetDbError();
+  });
 
-  start = Clock::now();
-  std::array<uint8_t, kRecLen> rec{};
-  for (size_t i = 0; i < count; ++i) {
-    ResetDbError();
-    int32_t ref = 0;
-    if (!FindPath(*fb, 1, &ref, w.keys[i].data()) || ref != refs[i]) Die("lookup");
-    ReadAt(fb->DataFile, static_cast<int64_t>(ref) * kRecLen, kRecLen, rec.data());
-    if (!DbOk || rec != w.records[i]) Die("record");
-  }
-  t[1] = Seconds(start);
+  phase(3, [&] {
+    for (size_t i = 0; i < count; i += 2) {
+      int32_t ref = 0;
+      FindKey(fb, 1, ref, w.keys[i]);
+      if (!DbOk) Die("FindKey");
+      DeleteKey(fb, 1, ref, w.keys[i]);
+      if (!DbOk) Die("DeleteKey");
+      DeleteRecord(fb, ref);
+      if (!DbOk) Die("DeleteRecord");
+    }
+  });
 
-  start = Clock::now();
-  if (WalkInOrder(*fb, fb->Keys[1].RootPage, 1) != static_cast<int64_t>(count)) Die("walk");
-  t[2] = Seconds(start);
-
-  start = Clock::now();
-  for (size_t i = 0; i < count; i += 2) {
-    ResetDbError();
-    if (!RemoveKey(*fb, 1, refs[i], w.keys[i].data())) Die("delete");
-    FreeSlot(*fb, refs[i], 0);
-  }
-  ResetDbError();
-  FlushIndex(*fb, true);
-  WriteHeader(*fb, 0, 0);
-  CloseFileBlockFiles(fb);
+  CloseFileBlock(fb);
   if (!DbOk) Die("close");
-  t[3] = Seconds(start);
-  FreePagePool();
+  DbExit();
 }
 
 // --- SQLite ------------------------------------------------------------------
 
-void Exec(sqlite3* db, const char* sql) {
-  char* msg = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-    std::fprintf(stderr, "sqlite: %s\n", msg ? msg : "?");
-    std::exit(1);
-  }
+[[noreturn]] void DieSql(sqlite3* db, const char* what) {
+  std::fprintf(stderr, "engine_bench: sqlite %s: %s\n", what, db ? sqlite3_errmsg(db) : "?");
+  std::exit(1);
+}
+
+void Exec(sqlite3* db, const std::string& sql) {
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    DieSql(db, sql.c_str());
 }
 
 sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) Die(sqlite3_errmsg(db));
-  return s;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) DieSql(db, sql);
+  return st;
 }
 
-void RunSqlite(const Work& w, const std::string& dir, double* t) {
+void BindKey(sqlite3_stmt* st, const std::string& key) {
+  sqlite3_bind_blob(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+}
+
+void RunSqlite(const Work& w, const Setup& s, Result* r) {
   sqlite3* db = nullptr;
-  std::string path = dir + "/bench.sqlite";
-  std::filesystem::remove(path);
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) Die("sqlite open");
-  Exec(db, "PRAGMA synchronous=OFF");
-  Exec(db, "CREATE TABLE records(key BLOB PRIMARY KEY, rec BLOB)");
-  const int count = static_cast<int>(w.keys.size());
+  const std::string path = s.dir + "/bench.sqlite";
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) DieSql(db, "open");
+  Exec(db, "PRAGMA cache_size=-" + std::to_string(s.cacheBytes / 1024));
+  Exec(db, s.durable ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=OFF");
+  Exec(db, s.durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+  Exec(db, "CREATE TABLE records(id INTEGER PRIMARY KEY, key BLOB NOT NULL, rec BLOB)");
+  Exec(db, "CREATE UNIQUE INDEX records_key ON records(key)");
+  const size_t count = w.keys.size();
+  auto phase = [&](int p, auto&& body) {
+    const long syncs = gOsSyncs;
+    const auto start = Clock::now();
+    if (!s.durable) Exec(db, "BEGIN");
+    body();
+    if (!s.durable) Exec(db, "COMMIT");
+    r->seconds[p] = Seconds(start);
+    r->syncs[p] = gOsSyncs - syncs;
+  };
 
-  auto start = Clock::now();
-  Exec(db, "BEGIN");
-  sqlite3_stmt* ins = Prepare(db, "INSERT INTO records VALUES(?, ?)");
-  for (int i = 0; i < count; ++i) {
-    sqlite3_bind_blob(ins, 1, w.keys[static_cast<size_t>(i)].data() + 1, kKeyLen, SQLITE_STATIC);
-    sqlite3_bind_blob(ins, 2, w.records[static_cast<size_t>(i)].data(), kRecLen, SQLITE_STATIC);
-    if (sqlite3_step(ins) != SQLITE_DONE) Die("sqlite insert");
-    sqlite3_reset(ins);
-  }
-  sqlite3_finalize(ins);
-  Exec(db, "COMMIT");
-  t[0] = Seconds(start);
+  phase(0, [&] {
+    sqlite3_stmt* ins = Prepare(db, "INSERT INTO records(key, rec) VALUES(?, ?)");
+    for (size_t i = 0; i < count; ++i) {
+      BindKey(ins, w.keys[i]);
+      sqlite3_bind_blob(ins, 2, w.records[i].data(), kRecLen, SQLITE_STATIC);
+      if (sqlite3_step(ins) != SQLITE_DONE) DieSql(db, "insert");
+      sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+  });
 
-  start = Clock::now();
-  Exec(db, "BEGIN");
-  sqlite3_stmt* sel = Prepare(db, "SELECT rec FROM records WHERE key = ?");
-  for (int i = 0; i < count; ++i) {
-    sqlite3_bind_blob(sel, 1, w.keys[static_cast<size_t>(i)].data() + 1, kKeyLen, SQLITE_STATIC);
-    if (sqlite3_step(sel) != SQLITE_ROW ||
-        std::memcmp(sqlite3_column_blob(sel, 0), w.records[static_cast<size_t>(i)].data(), kRecLen))
-      Die("sqlite lookup");
-    sqlite3_reset(sel);
-  }
-  sqlite3_finalize(sel);
-  Exec(db, "COMMIT");
-  t[1] = Seconds(start);
+  phase(1, [&] {
+    sqlite3_stmt* sel = Prepare(db, "SELECT rec FROM records WHERE key = ?");
+    std::array<uint8_t, kRecLen> rec{};
+    for (size_t i = 0; i < count; ++i) {
+      BindKey(sel, w.keys[i]);
+      if (sqlite3_step(sel) != SQLITE_ROW || sqlite3_column_bytes(sel, 0) != kRecLen)
+        DieSql(db, "lookup");
+      std::memcpy(rec.data(), sqlite3_column_blob(sel, 0), kRecLen);
+      if (rec != w.records[i]) DieSql(db, "lookup record");
+      sqlite3_reset(sel);
+    }
+    sqlite3_finalize(sel);
+  });
 
-  start = Clock::now();
-  Exec(db, "BEGIN");
-  sqlite3_stmt* walk = Prepare(db, "SELECT key FROM records ORDER BY key");
-  int n = 0;
-  while (sqlite3_step(walk) == SQLITE_ROW) ++n;
-  sqlite3_finalize(walk);
-  Exec(db, "COMMIT");
-  if (n != count) Die("sqlite walk");
-  t[2] = Seconds(start);
+  phase(2, [&] {
+    sqlite3_stmt* walk = Prepare(db, "SELECT key, id FROM records ORDER BY key");
+    std::string key, last;
+    size_t n = 0;
+    while (sqlite3_step(walk) == SQLITE_ROW) {
+      key.assign(static_cast<const char*>(sqlite3_column_blob(walk, 0)),
+                 static_cast<size_t>(sqlite3_column_bytes(walk, 0)));
+      if (sqlite3_column_int64(walk, 1) < 1 || (n > 0 && key <= last)) DieSql(db, "walk order");
+      last = key;
+      ++n;
+    }
+    sqlite3_finalize(walk);
+    if (n != count) DieSql(db, "walk");
+  });
 
-  start = Clock::now();
-  Exec(db, "BEGIN");
-  sqlite3_stmt* del = Prepare(db, "DELETE FROM records WHERE key = ?");
-  for (int i = 0; i < count; i += 2) {
-    sqlite3_bind_blob(del, 1, w.keys[static_cast<size_t>(i)].data() + 1, kKeyLen, SQLITE_STATIC);
-    if (sqlite3_step(del) != SQLITE_DONE) Die("sqlite delete");
-    sqlite3_reset(del);
-  }
-  sqlite3_finalize(del);
-  Exec(db, "COMMIT");
+  phase(3, [&] {
+    sqlite3_stmt* del = Prepare(db, "DELETE FROM records WHERE key = ?");
+    for (size_t i = 0; i < count; i += 2) {
+      BindKey(del, w.keys[i]);
+      if (sqlite3_step(del) != SQLITE_DONE || sqlite3_changes(db) != 1) DieSql(db, "delete");
+      sqlite3_reset(del);
+    }
+    sqlite3_finalize(del);
+  });
+
   sqlite3_close(db);
-  t[3] = Seconds(start);
 }
 
-// Runs one side in a child; returns its phase times and peak memory (KiB).
-bool RunChild(void (*run)(const Work&, const std::string&, double*), const Work& w,
-              const std::string& dir, double* t, long* peakKb) {
+// --- Running and reporting ---------------------------------------------------
+
+using Runner = void (*)(const Work&, const Setup&, Result*);
+
+// Runs one side in a child in a folder of its own.
+bool RunChild(Runner run, const Work& w, const Setup& s, Result* r) {
+  std::filesystem::remove_all(s.dir);
+  std::filesystem::create_directories(s.dir);
   int fds[2];
   if (::pipe(fds) != 0) return false;
   pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
-    double times[kPhases] = {};
-    run(w, dir, times);
-    if (::write(fds[1], times, sizeof times) != static_cast<ssize_t>(sizeof times)) ::_exit(1);
+    Result mine;
+    run(w, s, &mine);
+    if (::write(fds[1], &mine, sizeof mine) != static_cast<ssize_t>(sizeof mine)) ::_exit(1);
     ::_exit(0);
   }
   ::close(fds[1]);
-  bool ok = ::read(fds[0], t, sizeof(double) * kPhases) ==
-            static_cast<ssize_t>(sizeof(double) * kPhases);
+  bool ok = ::read(fds[0], r, sizeof *r) == static_cast<ssize_t>(sizeof *r);
   ::close(fds[0]);
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
-  *peakKb = usage.ru_maxrss;
+  r->peakKb = usage.ru_maxrss;
+  std::filesystem::remove_all(s.dir);
   return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double Ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
+
+// Runs both sides `rounds` times in turn; the medians per phase.
+bool RunRounds(const Work& w, const Setup& s, int rounds, Result* e, Result* q) {
+  std::vector<Result> es(static_cast<size_t>(rounds)), qs(static_cast<size_t>(rounds));
+  for (int i = 0; i < rounds; ++i) {
+    if (!RunChild(RunEngine, w, s, &es[static_cast<size_t>(i)]) ||
+        !RunChild(RunSqlite, w, s, &qs[static_cast<size_t>(i)]))
+      return false;
+  }
+  auto median = [](std::vector<Result>& all, Result* out) {
+    *out = all[0];
+    for (int p = 0; p < kPhases; ++p) {
+      std::vector<double> t;
+      for (const Result& r : all) t.push_back(r.seconds[p]);
+      std::nth_element(t.begin(), t.begin() + static_cast<long>(t.size() / 2), t.end());
+      out->seconds[p] = t[t.size() / 2];
+    }
+    for (const Result& r : all) out->peakKb = std::max(out->peakKb, r.peakKb);
+  };
+  median(es, e);
+  median(qs, q);
+  return true;
+}
+
+void Print(const char* title, int count, int rounds, const Result& e, const Result& q) {
+  const double all = static_cast<double>(count);
+  const double records[kPhases] = {all, all, all, static_cast<double>((count + 1) / 2)};
+  std::printf("\n%s, %d records, median of %d rounds\n", title, count, rounds);
+  std::printf("%-12s %10s %10s %7s %14s %14s\n", "phase", "engine s", "sqlite s", "ratio",
+              "engine fsyncs", "sqlite fsyncs");
+  for (int p = 0; p < kPhases; ++p)
+    std::printf("%-12s %10.4f %10.4f %7.2f %14.2f %14.2f\n", kPhaseNames[p], e.seconds[p],
+                q.seconds[p], Ratio(e.seconds[p], q.seconds[p]),
+                static_cast<double>(e.syncs[p]) / records[p],
+                static_cast<double>(q.syncs[p]) / records[p]);
+  std::printf("%-12s %6ld KiB %6ld KiB %7.2f   (fsyncs per record)\n", "peak memory", e.peakKb,
+              q.peakKb, Ratio(static_cast<double>(e.peakKb), static_cast<double>(q.peakKb)));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int count = argc > 1 ? std::atoi(argv[1]) : 100000;
-  std::string dir = argc > 2 ? argv[2] : std::filesystem::temp_directory_path().string();
+  const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const int durableCount = argc > 2 ? std::atoi(argv[2]) : 2000;
+  const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+  std::string dir = argc > 4 ? argv[4] : std::filesystem::temp_directory_path().string();
   dir += "/engine_bench." + std::to_string(::getpid());
-  std::filesystem::create_directories(dir);
-  if (argc > 3) gEngineMemory = static_cast<int64_t>(std::atoll(argv[3])) * 1024;
-  Work w = MakeWork(count);
+  Setup setup;
+  setup.dir = dir;
+  if (argc > 5) setup.cacheBytes = static_cast<int64_t>(std::atoll(argv[5])) * 1024;
+  const bool usable = count >= 1 && durableCount >= 1 && rounds >= 1 &&
+                      setup.cacheBytes >= 8 * engine::PageBufferCost();
+  if (!usable) {
+    std::fprintf(stderr,
+                 "usage: engine_bench [count] [durable count] [rounds] [folder] [cache KiB]\n");
+    return 2;
+  }
 
-  double te[kPhases] = {}, ts[kPhases] = {};
-  long peakEngine = 0, peakSqlite = 0;
-  bool ok = RunChild(RunEngine, w, dir, te, &peakEngine) &&
-            RunChild(RunSqlite, w, dir, ts, &peakSqlite);
+  // Every run on the processor the bench started on: no side gets another core,
+  // and with it other caches, by chance.
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(static_cast<unsigned>(std::max(::sched_getcpu(), 0)), &one);
+  ::sched_setaffinity(0, sizeof one, &one);
+
+  const int64_t buffers = setup.cacheBytes / engine::PageBufferCost();
+  std::printf("keys of %d bytes, records of %d bytes; cache %lld KiB each (engine %lld page "
+              "buffers)\n",
+              kKeyLen, kRecLen, static_cast<long long>(setup.cacheBytes / 1024),
+              static_cast<long long>(buffers));
+  bool ok = true;
+  for (bool durable : {false, true}) {
+    setup.durable = durable;
+    const int n = durable ? durableCount : count;
+    Work w = MakeWork(n);
+    Result e, q;
+    ok = RunRounds(w, setup, rounds, &e, &q);
+    if (!ok) break;
+    Print(durable ? "durable: save mode against SQLite FULL sync, a transaction per statement"
+                  : "fast: no save mode against SQLite without journal and sync, a "
+                    "transaction per phase",
+          n, rounds, e, q);
+  }
   std::filesystem::remove_all(dir);
   if (!ok) {
     std::fprintf(stderr, "engine_bench: a run failed\n");
     return 1;
   }
-  std::printf("%d keys of %d bytes, records of %d bytes; engine memory %lld KiB\n", count,
-              kKeyLen, kRecLen, static_cast<long long>(gEngineMemory / 1024));
-  std::printf("%-12s %12s %12s %10s\n", "phase", "engine s", "sqlite s", "ratio");
-  for (int p = 0; p < kPhases; ++p)
-    std::printf("%-12s %12.4f %12.4f %10.2f\n", kPhaseNames[p], te[p], ts[p],
-                ts[p] > 0 ? te[p] / ts[p] : 0.0);
-  std::printf("%-12s %9ld KiB %9ld KiB %10.2f\n", "peak memory", peakEngine, peakSqlite,
-              peakSqlite > 0 ? static_cast<double>(peakEngine) / static_cast<double>(peakSqlite)
-                             : 0.0);
   return 0;
 }

@@ -207,7 +207,7 @@ void JournalPage(PageDescriptor* d) {
   size_t n = BuildPageImage(d->Page, d->KeyNr, fb.Keys[d->KeyNr].KeyLen, d->PageNr, rec);
   DosWrite(fb.DiaFile, rec, static_cast<uint16_t>(n));
   if (!DbOk) return;
-  d->Journalled = 1;
+  MarkPageJournalled(d);
   fb.JournalPending = true;
 }
 

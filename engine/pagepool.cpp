@@ -1,6 +1,5 @@
 #include "engine/pagepool.h"
 
-#include <unordered_map>
 #include <vector>
 
 #include "engine/error_state.h"
@@ -15,44 +14,84 @@ namespace {
 constexpr int64_t kMinimalPoolFlag = 0x40000000;
 constexpr int32_t kMinBuffers = kMaxDepth;
 
-struct PageId {
-  const FileBlock* owner;
-  int32_t page;
-  int key;
-  bool operator==(const PageId&) const = default;
-};
-
-struct PageIdHash {
-  size_t operator()(const PageId& id) const {
-    size_t h = std::hash<const void*>()(id.owner);
-    h ^= (static_cast<size_t>(static_cast<uint32_t>(id.page)) * 0x9E3779B97F4A7C15ULL) +
-         static_cast<size_t>(id.key);
-    return h;
+// The buffers that hold a page, found by (owner, page, key) without walking the
+// ring; the ring alone keeps the order. Open addressing with linear probing in a
+// table of at least twice as many slots as there are buffers, the keys kept in
+// the slots so that a probe reads no descriptor; a removal moves the entries
+// behind it back, so that no probe sequence is ever cut short.
+class HeldPages {
+ public:
+  void Reset(size_t buffers) {
+    size_t n = 16;
+    while (n < 2 * buffers) n *= 2;
+    slots_.assign(n, Slot{});
+    mask_ = n - 1;
+    shift_ = 64;
+    for (size_t m = n; m > 1; m /= 2) --shift_;
   }
+  void Clear() { slots_.assign(slots_.size(), Slot{}); }
+
+  PageDescriptor* Find(const FileBlock* owner, int32_t page, int key) const {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = Home(owner, page, key);; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (!s.d) return nullptr;
+      if (s.owner == owner && s.page == page && s.key == key) return s.d;
+    }
+  }
+
+  void Put(PageDescriptor* d) {
+    const FileBlock* owner = d->Owner;
+    size_t i = Home(owner, d->PageNr, d->KeyNr);
+    while (slots_[i].d && !(slots_[i].owner == owner && slots_[i].page == d->PageNr &&
+                            slots_[i].key == d->KeyNr))
+      i = (i + 1) & mask_;
+    slots_[i] = {owner, d->PageNr, d->KeyNr, d};
+  }
+
+  void Remove(const FileBlock* owner, int32_t page, int key) {
+    size_t i = Home(owner, page, key);
+    for (;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (!s.d) return;
+      if (s.owner == owner && s.page == page && s.key == key) break;
+    }
+    // Each entry behind the gap whose home does not lie after the gap moves into it.
+    for (size_t j = (i + 1) & mask_; slots_[j].d; j = (j + 1) & mask_) {
+      const size_t home = Home(slots_[j].owner, slots_[j].page, slots_[j].key);
+      const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+      if (stays) continue;
+      slots_[i] = slots_[j];
+      i = j;
+    }
+    slots_[i] = Slot{};
+  }
+
+ private:
+  struct Slot {
+    const FileBlock* owner = nullptr;
+    int32_t page = 0;
+    int key = 0;
+    PageDescriptor* d = nullptr;
+  };
+
+  size_t Home(const FileBlock* owner, int32_t page, int key) const {
+    uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(owner));
+    h ^= (static_cast<uint64_t>(static_cast<uint32_t>(page)) << 8) ^ static_cast<uint64_t>(key);
+    return static_cast<size_t>((h * 0x9E3779B97F4A7C15ULL) >> shift_);
+  }
+
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  int shift_ = 64;
 };
 
 PageDescriptor* gRing = nullptr;  // least recently used
 int32_t gCount = 0;
 std::vector<PageDescriptor*> gAll;
-// Finds a held page without walking the ring; the ring alone keeps the order.
-std::unordered_map<PageId, PageDescriptor*, PageIdHash> gHeld;
-
-void Assign(PageDescriptor* d, FileBlock* fb, int32_t pageNr, int keyNr) {
-  d->Owner = fb;
-  d->PageNr = pageNr;
-  d->KeyNr = static_cast<uint16_t>(keyNr);
-  d->Dirty = 0;
-  d->Journalled = 0;
-  gHeld[{fb, pageNr, keyNr}] = d;
-}
-
-void Unassign(PageDescriptor* d) {
-  if (d->Owner) gHeld.erase({d->Owner, d->PageNr, d->KeyNr});
-  d->Owner = nullptr;
-  d->PageNr = 0;
-  d->Dirty = 0;
-  d->Journalled = 0;
-}
+HeldPages gHeld;
+// Every buffer marked Journalled since the flags were last cleared.
+std::vector<PageDescriptor*> gJournalled;
 
 void MoveToFront(PageDescriptor* d) {
   if (gRing->Next == d) return;
@@ -69,16 +108,33 @@ void MoveToFront(PageDescriptor* d) {
   gRing->Next = d;
 }
 
-// Moves every buffer that holds a page to the front, keeping their order, so that
-// the empty ones are reused first.
-void ReorderRing() {
-  std::vector<PageDescriptor*> order;
-  order.reserve(static_cast<size_t>(gCount));
-  PageDescriptor* d = gRing;
-  for (int32_t i = 0; i < gCount; ++i, d = d->Prev) order.push_back(d);
-  for (PageDescriptor* p : order) {
-    if (p->Owner) MoveToFront(p);
+// Makes d the least recently used buffer, the next one to be reused; the others
+// keep their order.
+void MoveToBack(PageDescriptor* d) {
+  MoveToFront(d);
+  gRing = d;
+}
+
+void Assign(PageDescriptor* d, FileBlock* fb, int32_t pageNr, int keyNr) {
+  d->Owner = fb;
+  d->PageNr = pageNr;
+  d->KeyNr = static_cast<uint16_t>(keyNr);
+  d->Dirty = 0;
+  d->Journalled = 0;
+  gHeld.Put(d);
+}
+
+// A buffer that loses its page goes behind all others, so that the empty buffers
+// always come last and are reused before any page is evicted.
+void Unassign(PageDescriptor* d) {
+  if (d->Owner) {
+    gHeld.Remove(d->Owner, d->PageNr, d->KeyNr);
+    MoveToBack(d);
   }
+  d->Owner = nullptr;
+  d->PageNr = 0;
+  d->Dirty = 0;
+  d->Journalled = 0;
 }
 
 // The least recently used buffer, emptied (written first when dirty). When that
@@ -127,6 +183,7 @@ int32_t InitPagePool(int64_t heapReserve) {
     SetDbError(err::PageBufferTooSmall);
     return 0;
   }
+  gHeld.Reset(static_cast<size_t>(gCount));
   return gCount;
 }
 
@@ -134,7 +191,8 @@ void FreePagePool() {
   for (PageDescriptor* d : gAll) delete d;
   HeapGive(static_cast<int64_t>(gAll.size()) * PageBufferCost());
   gAll.clear();
-  gHeld.clear();
+  gHeld.Clear();
+  gJournalled.clear();
   gRing = nullptr;
   gCount = 0;
 }
@@ -142,8 +200,7 @@ void FreePagePool() {
 int32_t PageCount() { return gCount; }
 
 PageDescriptor* FindCachedPage(const FileBlock& fb, int32_t pageNr, int keyNr) {
-  auto it = gHeld.find({&fb, pageNr, keyNr});
-  return it == gHeld.end() ? nullptr : it->second;
+  return gHeld.Find(&fb, pageNr, keyNr);
 }
 
 PageDescriptor* FetchPage(FileBlock& fb, int32_t pageNr, int keyNr) {
@@ -206,13 +263,13 @@ void WriteReplayedPage(FileBlock& fb, int32_t pageNr, int keyNr, const IndexPage
   d->Page = page;
   MarkPageDirty(d);  // not on disk until written
   WritePage(d, true);
+  if (!DbOk) MoveToFront(d);  // it holds the page: it goes before the empty buffers
 }
 
 void FreePage(PageDescriptor* d) {
   FileBlock* fb = d->Owner;
   FreeSlot(*fb, d->PageNr, d->KeyNr);
   Unassign(d);
-  ReorderRing();
 }
 
 // A page whose write fails stays cached, dirty and as it was (it is packed into
@@ -244,7 +301,6 @@ void FlushPages(FileBlock& fb, bool release) {
       Unassign(d);
     }
   }
-  if (release) ReorderRing();
 }
 
 void FlushIndex(FileBlock& fb, bool release) {
@@ -275,8 +331,15 @@ void DropKeyPages(FileBlock& fb, int keyNr) {
   }
 }
 
+void MarkPageJournalled(PageDescriptor* d) {
+  if (d->Journalled) return;
+  d->Journalled = 1;
+  gJournalled.push_back(d);
+}
+
 void ClearJournalledFlags() {
-  for (PageDescriptor* d : gAll) d->Journalled = 0;
+  for (PageDescriptor* d : gJournalled) d->Journalled = 0;
+  gJournalled.clear();
 }
 
 }  // namespace engine

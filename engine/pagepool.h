@@ -2,7 +2,8 @@
 // used order. Every index page is read and written through it.
 //
 // The ring: PageRing is the least recently used descriptor, its Next the most
-// recently used one; following Next goes from newer to older. A buffer holds a
+// recently used one; following Next goes from newer to older. The buffers that
+// hold no page always come last, so that they are reused first. A buffer holds a
 // page (Owner set) from FetchPage or NewPage until it is reused, dropped or
 // released. A buffer whose read failed holds no page, so that no partial content
 // is ever served as a cached page. A page whose write failed stays cached and
@@ -51,6 +52,9 @@ PageDescriptor* TakePageBuffer(FileBlock& fb, int32_t pageNr, int keyNr);
 // Empties the buffer without writing it (a page taken and not used).
 void DropPage(PageDescriptor* d);
 inline void MarkPageDirty(PageDescriptor* d) { d->Dirty = 1; }
+// Sets the Journalled flag; it is set nowhere else, so that clearing the flags
+// visits only the buffers that were marked.
+void MarkPageJournalled(PageDescriptor* d);
 // Returns the page to its key's free chain and empties the buffer.
 void FreePage(PageDescriptor* d);
 void WritePage(PageDescriptor* d, bool release);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "engine/btree.h"
 #include "engine/error_state.h"
@@ -75,6 +79,100 @@ TEST_F(Pool, TheOwnerIsPartOfAPagesIdentity) {
   EXPECT_EQ(pb->Page.count, 5);
   CloseForTest(a);
   CloseForTest(b);
+}
+
+// A buffer that loses its page, however it loses it, is the next one reused:
+// no page is evicted while an empty buffer is left, and the pages keep their
+// order of use.
+TEST_F(Pool, EmptiedBuffersAreReusedBeforeAnyPageIsEvicted) {
+  enum class Empty { Free, DropFileBlock, DropKey };
+  for (Empty how : {Empty::Free, Empty::DropFileBlock, Empty::DropKey}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    ResetPagePool();
+    FileBlock* a = Make("a", 2000);  // dozens of pages, far more than the 8 buffers
+    FileBlock* b = Make("b", 2000);
+    ASSERT_TRUE(DbOk);
+    FlushIndex(*a, true);
+    FlushIndex(*b, true);
+    ASSERT_TRUE(DbOk);
+    // Oldest first: a1 b2 a3 b4 a5 b6 a7 b8.
+    for (int32_t p = 1; p <= 8; ++p) ASSERT_NE(FetchPage(p % 2 ? *a : *b, p, 1), nullptr) << p;
+    int emptied = 0;
+    if (how == Empty::Free) {
+      FreePage(FindCachedPage(*b, 4, 1));
+      emptied = 1;
+    } else {
+      if (how == Empty::DropFileBlock) DropFileBlockPages(*b);
+      else DropKeyPages(*b, 1);
+      emptied = 4;
+    }
+    ASSERT_TRUE(DbOk);
+    // As many new pages of a as buffers were emptied evict nothing.
+    for (int i = 0; i < emptied; ++i) ASSERT_NE(FetchPage(*a, 9 + i, 1), nullptr) << i;
+    for (int32_t p : {1, 3, 5, 7}) EXPECT_NE(FindCachedPage(*a, p, 1), nullptr) << p;
+    // The next ones evict the least recently used pages: a1, then b2 or a3.
+    ASSERT_NE(FetchPage(*a, 20, 1), nullptr);
+    EXPECT_EQ(FindCachedPage(*a, 1, 1), nullptr);
+    EXPECT_NE(FindCachedPage(*a, 3, 1), nullptr);
+    ASSERT_NE(FetchPage(*a, 21, 1), nullptr);
+    if (how == Empty::Free) {
+      EXPECT_EQ(FindCachedPage(*b, 2, 1), nullptr);
+      for (int32_t p : {6, 8}) EXPECT_NE(FindCachedPage(*b, p, 1), nullptr) << p;
+      EXPECT_NE(FindCachedPage(*a, 3, 1), nullptr);
+    } else {
+      EXPECT_EQ(FindCachedPage(*a, 3, 1), nullptr);
+    }
+    DropFileBlockPages(*a);
+    DropFileBlockPages(*b);
+    CloseFileBlockFiles(a);
+    CloseFileBlockFiles(b);
+    DeleteFileBlockFiles(dir_.file("a"));
+    DeleteFileBlockFiles(dir_.file("b"));
+  }
+}
+
+// Random fetches over two fileblocks against a model of the least recently used
+// order: after every fetch exactly the pages the model holds are found cached.
+TEST_F(Pool, FindsExactlyThePagesTheLeastRecentlyUsedOrderKeeps) {
+  FileBlock* a = Make("a", 1500);
+  FileBlock* b = Make("b", 1500);
+  ASSERT_TRUE(DbOk);
+  FlushIndex(*a, true);
+  FlushIndex(*b, true);
+  ASSERT_TRUE(DbOk);
+  const int32_t pages = std::min(a->Keys[1].Allocated, b->Keys[1].Allocated);
+  ASSERT_GT(pages, 3 * PageCount());
+  std::vector<std::pair<FileBlock*, int32_t>> model;  // most recently used first
+  std::mt19937 rng(11);
+  for (int step = 0; step < 3000; ++step) {
+    FileBlock* fb = rng() % 2 ? a : b;
+    // Mostly a few hot pages, so that hits and misses both occur.
+    const int32_t p = 1 + static_cast<int32_t>(rng() % (step % 3 ? 12 : pages));
+    ResetDbError();
+    PageDescriptor* d = FetchPage(*fb, p, 1);
+    ASSERT_NE(d, nullptr) << step;
+    ASSERT_EQ(d->Owner, fb);
+    ASSERT_EQ(d->PageNr, p);
+    auto it = std::find(model.begin(), model.end(), std::make_pair(fb, p));
+    if (it != model.end()) model.erase(it);
+    else if (static_cast<int32_t>(model.size()) == PageCount()) model.pop_back();
+    model.insert(model.begin(), {fb, p});
+    for (FileBlock* f : {a, b}) {
+      for (int32_t q = 1; q <= pages; ++q) {
+        const bool held =
+            std::find(model.begin(), model.end(), std::make_pair(f, q)) != model.end();
+        PageDescriptor* c = FindCachedPage(*f, q, 1);
+        ASSERT_EQ(c != nullptr, held) << "step " << step << " page " << q;
+        if (c) {
+          ASSERT_TRUE(c->Owner == f && c->PageNr == q);
+        }
+      }
+    }
+  }
+  DropFileBlockPages(*a);
+  DropFileBlockPages(*b);
+  CloseFileBlockFiles(a);
+  CloseFileBlockFiles(b);
 }
 
 TEST_F(Pool, AFailedWriteOfAnEvictedPageKeepsItCachedAndDirty) {
