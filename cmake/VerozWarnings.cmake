@@ -2,6 +2,11 @@
 function(veroz_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
                          -Wconversion -Wno-sign-conversion)
+  # GCC 12 at -O3 reports overlapping copies inside std::string's operator+ of a
+  # literal and a temporary (a false positive of its own string code).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(VEROZ_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
