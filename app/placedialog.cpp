@@ -251,8 +251,8 @@ void PlaceRecordDialog::OnDelete(Message&) {
     model::DeletePlace(name);
   }
   if (engine::DbOk) {
+    New();  // first: the name field's hint would replace the result
     ShowStatus(TextPlaceDeleted);
-    New();
   } else if (engine::DbError == engine::code::KeyNotFound) {
     ShowStatus(TextPlaceNotFound);
   } else {
@@ -291,9 +291,9 @@ void RunPlaceDialog(platform::Window* parent, model::CountedString<30>& name) {
     if (platform::Application() != nullptr) platform::Application()->ExecDialog(dialog);
     else dialog.Execute();
   }
-  name = CurrentPlaceName;
   if (opened) model::ClosePlaceFile();
   model::PlaceBuffer = kept;
+  name = CurrentPlaceName;
 }
 
 }  // namespace app
