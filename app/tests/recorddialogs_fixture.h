@@ -168,11 +168,13 @@ class RecordDialogTest : public ::testing::Test {
     open = true;
   }
 
-  // The dialog's look, written beside the test's files for a person to look at.
+  // The dialog's look as a picture in the folder VEROZ_RENDER_DIR, when it is
+  // set, for a person to look at.
   static void Render(platform::Dialog& d, const std::string& name) {
+    const QString dir = qEnvironmentVariable("VEROZ_RENDER_DIR");
+    if (dir.isEmpty()) return;
     const QImage image = d.Widget()->grab().toImage();
-    const QString dir = qEnvironmentVariable("VEROZ_RENDER_DIR", QDir::tempPath());
-    image.save(dir + "/" + QString::fromStdString(name) + ".png");
+    EXPECT_TRUE(image.save(dir + "/" + QString::fromStdString(name) + ".png"));
   }
 
   std::vector<Box> boxes;
