@@ -249,5 +249,28 @@ TEST_F(PersonDialogTest, CancelPutsBothBuffersBackAfterPicksAndSaves) {
   EXPECT_EQ(StoredPerson("Muster, Hans")->BirthTime, model::MakePackedTime(8, 0));
 }
 
+TEST_F(PersonDialogTest, AStoredPersonWithoutTimeOrResidenceShowsMidnightAndLivesAtTheBirthplace) {
+  StorePlace("Biel");
+  model::PersonRecord r;
+  model::ClearPersonRecord(r);
+  r.Name.Assign("Ohne, Wohnort");
+  r.BirthPlace.Assign("Biel");
+  r.BirthDate = model::MakePackedDate(1950, 1, 2);
+  model::OpenPersonFile();
+  model::StorePerson(r);
+  model::ClosePersonFile();
+  std::vector<std::string> seen;
+  WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+    seen.push_back(Text(d, 103) + "|" + Text(d, 104) + "|" + Text(d, 105));
+    Click(d, platform::IDOK);
+  });
+  EXPECT_EQ(RunPerson("Ohne, Wohnort").Str(), "Ohne, Wohnort");
+  EXPECT_EQ(seen, std::vector<std::string>{"02.01.1950|00.00|"});
+  EXPECT_EQ(model::PersonBuffer.Residence.Str(), "Biel");
+  EXPECT_EQ(model::PersonBuffer.BirthTime, model::MakePackedTime(0, 0));
+  EXPECT_TRUE(StoredPerson("Ohne, Wohnort")->Residence.Empty());  // OK does not save
+  EXPECT_TRUE(boxes.empty());
+}
+
 }  // namespace
 }  // namespace app
