@@ -117,20 +117,20 @@ TransitDialog::TransitDialog(platform::Window* parent, const model::CountedStrin
   DateField = new HintDateEdit(this, 103);
   BindCommand(ChoosePersonButton, [this](Message&) {
     ReadFields();
-    OpenList(PersonListLink, this, TransitName.View(), MsgPick1);
+    OpenList(PersonListLink, this, TransitName.View(), lists::MsgPick1);
   });
   BindCommand(TransitPlaceButton, [this](Message&) {
     ReadFields();
-    OpenList(PlaceListLink, this, TransitPlace.View(), MsgPick2);
+    OpenList(PlaceListLink, this, TransitPlace.View(), lists::MsgPick2);
   });
-  Bind(MsgPick1, [this](Message&) {
+  Bind(lists::MsgPick1, [this](Message&) {
     const std::string picked = PickedPerson();
     if (picked.empty()) return;
     TransitName.Assign(picked);
     TransitPlace = ResidenceOf(model::PersonBuffer);
     ShowFields();
   });
-  Bind(MsgPick2, [this](Message&) {
+  Bind(lists::MsgPick2, [this](Message&) {
     // Looked up aside: the place buffer stays the birthplace's.
     const std::string picked = PickedName(PlaceListLink);
     if (picked.empty()) return;
@@ -186,19 +186,19 @@ PartnerDialog::PartnerDialog(platform::Window* parent, const model::CountedStrin
   HerEdit = new HintEdit(this, 111, 31, HintName);
   BindCommand(ChoosePersonButton, [this](Message&) {
     ReadFields();
-    OpenList(PersonListLink, this, PartnerHimName.View(), MsgPick1);
+    OpenList(PersonListLink, this, PartnerHimName.View(), lists::MsgPick1);
   });
   BindCommand(ChooseHerButton, [this](Message&) {
     ReadFields();
-    OpenList(PersonListLink, this, PartnerHerName.View(), MsgPick2);
+    OpenList(PersonListLink, this, PartnerHerName.View(), lists::MsgPick2);
   });
-  Bind(MsgPick1, [this](Message&) {
+  Bind(lists::MsgPick1, [this](Message&) {
     const std::string picked = PickedPerson();
     if (picked.empty()) return;
     PartnerHimName.Assign(picked);
     ShowFields();
   });
-  Bind(MsgPick2, [this](Message&) {
+  Bind(lists::MsgPick2, [this](Message&) {
     const std::string picked = PickedPerson();
     if (picked.empty()) return;
     PartnerHerName.Assign(picked);
@@ -234,9 +234,9 @@ RadixDialog::RadixDialog(platform::Window* parent, const model::CountedString<30
   NameEdit = new HintEdit(this, 101, 31, HintName);
   BindCommand(ChoosePersonButton, [this](Message&) {
     ReadFields();
-    OpenList(PersonListLink, this, model::PersonBuffer.Name.View(), MsgPick1);
+    OpenList(PersonListLink, this, model::PersonBuffer.Name.View(), lists::MsgPick1);
   });
-  Bind(MsgPick1, [this](Message&) {
+  Bind(lists::MsgPick1, [this](Message&) {
     if (PickedPerson().empty()) return;
     ShowFields();
   });

@@ -56,9 +56,9 @@ PersonRecordDialog::PersonRecordDialog(platform::Window* parent) : Dialog(parent
   BindCommand(BirthplaceListButton, &PersonRecordDialog::OnBirthplaceList);
   BindCommand(ResidenceListButton, &PersonRecordDialog::OnResidenceList);
   BindCommand(platform::IDHELP, &PersonRecordDialog::OnHelp);
-  Bind(MsgPick1, &PersonRecordDialog::OnPersonPicked);
-  Bind(MsgPick2, &PersonRecordDialog::OnBirthplacePicked);
-  Bind(MsgPick3, &PersonRecordDialog::OnResidencePicked);
+  Bind(lists::MsgPick1, &PersonRecordDialog::OnPersonPicked);
+  Bind(lists::MsgPick2, &PersonRecordDialog::OnBirthplacePicked);
+  Bind(lists::MsgPick3, &PersonRecordDialog::OnResidencePicked);
 }
 
 void PersonRecordDialog::SetupWindow() {
@@ -211,19 +211,19 @@ void PersonRecordDialog::OnDelete(Message&) {
 
 void PersonRecordDialog::OnPersonList(Message&) {
   // Opened at the person last shown, not at the name being typed.
-  OpenList(PersonListLink, this, model::PersonBuffer.Name.View(), MsgPick1);
+  OpenList(PersonListLink, this, model::PersonBuffer.Name.View(), lists::MsgPick1);
 }
 
 void PersonRecordDialog::OnBirthplaceList(Message&) {
   const std::string openAt = model::PersonBuffer.BirthPlace.Str();
   ReadFields();  // the edits stay when the pick is shown
-  OpenList(PlaceListLink, this, openAt, MsgPick2);
+  OpenList(PlaceListLink, this, openAt, lists::MsgPick2);
 }
 
 void PersonRecordDialog::OnResidenceList(Message&) {
   const std::string openAt = model::PersonBuffer.Residence.Str();
   ReadFields();
-  OpenList(PlaceListLink, this, openAt, MsgPick3);
+  OpenList(PlaceListLink, this, openAt, lists::MsgPick3);
 }
 
 void PersonRecordDialog::OnHelp(Message&) {

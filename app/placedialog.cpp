@@ -105,7 +105,7 @@ PlaceRecordDialog::PlaceRecordDialog(platform::Window* parent) : Dialog(parent, 
   BindCommand(PlaceDeleteButton, &PlaceRecordDialog::OnDelete);
   BindCommand(PlaceListButton, &PlaceRecordDialog::OnPlaceList);
   BindCommand(platform::IDHELP, &PlaceRecordDialog::OnHelp);
-  Bind(MsgPick1, &PlaceRecordDialog::OnPicked);
+  Bind(lists::MsgPick1, &PlaceRecordDialog::OnPicked);
 }
 
 AngleFields PlaceRecordDialog::MakeAngle(int firstId, std::int16_t maxDegrees) {
@@ -264,7 +264,7 @@ void PlaceRecordDialog::OnDelete(Message&) {
 void PlaceRecordDialog::OnPlaceList(Message&) {
   const std::string openAt = model::PlaceBuffer.Name.Str();
   ReadFields();
-  OpenList(PlaceListLink, this, openAt, MsgPick1);
+  OpenList(PlaceListLink, this, openAt, lists::MsgPick1);
 }
 
 void PlaceRecordDialog::OnHelp(Message&) {

@@ -13,10 +13,13 @@
 
 namespace app {
 
-// The replies of the list windows to the dialog that opened them.
+// The replies of the list windows to the dialog that opened them; in a namespace
+// of their own, so that the list windows may name them too.
+namespace lists {
 constexpr platform::UINT MsgPick1 = 900;
 constexpr platform::UINT MsgPick2 = 901;
 constexpr platform::UINT MsgPick3 = 902;
+}  // namespace lists
 
 // A list window as the dialogs open it. Open shows the list owned by parent,
 // opened at the name openAt, and returns at once; on a pick the list stores the

@@ -107,7 +107,7 @@ TEST_F(ChooseDialogTest, RadixShowsTheStoredNameAndHandsItBack) {
   EXPECT_FALSE(RunRadixDialog(nullptr, name));
   EXPECT_EQ(seen, (std::vector<std::string>{"Muster, Hans", "Muster, Hans>Beispiel, Eva"}));
   EXPECT_EQ(name.Str(), "muster, hans");  // Cancel: the name given
-  EXPECT_EQ(persons.reply, MsgPick1);
+  EXPECT_EQ(persons.reply, lists::MsgPick1);
   EXPECT_EQ(helpPages,
             std::vector<std::string>{platform::HelpPage("Veroz.HLP", platform::HELP_CONTEXT, 121)});
   ExpectCallersBuffers();
@@ -232,8 +232,8 @@ TEST_F(ChooseDialogTest, TransitListsReplaceThePlaceAndABadDateIsNeverHandedBack
   EXPECT_EQ(seen, (std::vector<std::string>{">Beispiel, Eva|Biel|24.12.2026", "Ohne, Wohnort|Biel",
                                              "Muster, Hans|Thun", "Thun>" + place30 + "|02.08.2027",
                                              "closed"}));
-  EXPECT_EQ(persons.reply, MsgPick1);
-  EXPECT_EQ(places.reply, MsgPick2);
+  EXPECT_EQ(persons.reply, lists::MsgPick1);
+  EXPECT_EQ(places.reply, lists::MsgPick2);
   EXPECT_EQ(place.Str(), place30);
   EXPECT_EQ(date.Year, 2027);
 

@@ -203,8 +203,8 @@ TEST_F(PersonDialogTest, TheListButtonsOpenTheirListsAndTheRepliesFillTheFields)
   EXPECT_EQ(seen, (std::vector<std::string>{
                       "Muster, Hans", "Beispiel, Eva|Biel|Biel", "Biel>Thun|09.15",
                       "Biel>Bern|01.02.1990|Thun", "Thun|Bern", "||00.00"}));
-  EXPECT_EQ(persons.reply, MsgPick1);
-  EXPECT_EQ(places.reply, MsgPick2);
+  EXPECT_EQ(persons.reply, lists::MsgPick1);
+  EXPECT_EQ(places.reply, lists::MsgPick2);
   EXPECT_EQ(places.opened, 4);
   EXPECT_TRUE(persons.closeAfterPick && places.closeAfterPick);
 }

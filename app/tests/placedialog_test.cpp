@@ -261,7 +261,7 @@ TEST_F(PlaceDialogTest, ThePlaceListOpensAtTheLastNameAndItsPickIsShown) {
   EXPECT_EQ(seen, (std::vector<std::string>{"Bern", "Z\xFCrich 8 33", "|0|15.10.1582"}));
   EXPECT_EQ(places.opened, 2);
   EXPECT_EQ(places.openedAt, "Z\xFCrich");
-  EXPECT_EQ(places.reply, MsgPick1);
+  EXPECT_EQ(places.reply, lists::MsgPick1);
   EXPECT_TRUE(places.closeAfterPick);
 }
 
