@@ -1,0 +1,57 @@
+// What the record dialogs and the choose dialogs share: the links to the person
+// and place list windows, the stop box of a refused field, and their texts with
+// a name or a range filled in.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/dialog.h"
+#include "platform/ui/winmessages.h"
+
+namespace app {
+
+// The replies of the list windows to the dialog that opened them; in a namespace
+// of their own, so that the list windows may name them too.
+namespace lists {
+constexpr platform::UINT MsgPick1 = 900;
+constexpr platform::UINT MsgPick2 = 901;
+constexpr platform::UINT MsgPick3 = 902;
+}  // namespace lists
+
+// A list window as the dialogs open it. Open shows the list owned by parent,
+// opened at the name openAt, and returns at once; on a pick the list stores the
+// picked name (empty when the record is gone) and sends or posts reply (wParam 0,
+// lParam 0) to parent. Picked then gives that name. Whoever links the list
+// windows into the program sets both; while Open is not set a list button does
+// nothing.
+struct ListLink {
+  std::function<void(platform::Window* parent, std::string_view openAt, platform::UINT reply,
+                     bool closeAfterPick)>
+      Open;
+  std::function<std::string()> Picked;
+};
+inline ListLink PersonListLink;
+inline ListLink PlaceListLink;
+
+// Opens the list when it is linked; false when it is not.
+bool OpenList(const ListLink& list, platform::Window* parent, std::string_view openAt,
+              platform::UINT reply);
+// The name the list picked last; empty when nothing was picked.
+std::string PickedName(const ListLink& list);
+
+// String id (at most 79 characters) with "%s" replaced by text and the "%i"
+// in turn by the numbers; the text is never read as a format.
+std::string FormatString(unsigned id, std::string_view text);
+std::string FormatString(unsigned id, long first, long second);
+
+// The stop box (caption string 1005 "Error", stop icon, OK) owned by the dialog,
+// then the focus to its control focusId.
+void RefuseField(platform::Dialog* dialog, const std::string& text, int focusId);
+
+// The text of a dialog's control, at most maxChars characters.
+std::string ControlText(const platform::Dialog* dialog, int id, int maxChars);
+
+}  // namespace app
