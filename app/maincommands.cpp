@@ -4,10 +4,13 @@
 
 #include "app/chartoptions.h"
 #include "app/chartwindow.h"
+#include "app/choosedialogs.h"
 #include "app/colorsdialog.h"
 #include "app/legend.h"
 #include "app/mainwindow.h"
 #include "app/orbtable.h"
+#include "app/persondialog.h"
+#include "app/placedialog.h"
 #include "app/placeimport.h"
 #include "app/recordlookup.h"
 #include "app/reorganizedialog.h"
@@ -76,6 +79,22 @@ bool EqualsNoCase(std::string a, const char* b) {
 CommandTargets BuiltCommandTargets() {
   // Each target of another part of the program is connected here once it exists.
   CommandTargets t;
+  t.RunPersonDialog = [](Window* owner, CommandTargets::Name& name) {
+    RunPersonDialog(owner, name);
+  };
+  t.RunPlaceDialog = [](Window* owner, CommandTargets::Name& name) {
+    RunPlaceDialog(owner, name);
+  };
+  t.RunRadixDialog = [](Window* parent, CommandTargets::Name& name) {
+    return RunRadixDialog(parent, name);
+  };
+  t.RunTransitDialog = [](Window* parent, CommandTargets::Name& name,
+                          CommandTargets::Name& place, KitDate& date) {
+    return RunTransitDialog(parent, name, place, date);
+  };
+  t.RunPartnerDialog = [](Window* parent, CommandTargets::Name& him, CommandTargets::Name& her) {
+    return RunPartnerDialog(parent, him, her);
+  };
   t.RunOrbTable = [](Window* parent, std::uint8_t kind) { RunOrbTable(parent, kind); };
   t.RunChartOptions = [](Window* parent) { RunChartOptions(parent); };
   t.RunColorsDialog = [](Window* parent) { RunColorsDialog(parent); };

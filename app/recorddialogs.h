@@ -24,17 +24,17 @@ constexpr platform::UINT MsgPick3 = 902;
 // A list window as the dialogs open it. Open shows the list owned by parent,
 // opened at the name openAt, and returns at once; on a pick the list stores the
 // picked name (empty when the record is gone) and sends or posts reply (wParam 0,
-// lParam 0) to parent. Picked then gives that name. Whoever links the list
-// windows into the program sets both; while Open is not set a list button does
-// nothing.
+// lParam 0) to parent. Picked then gives that name. Both are the program's
+// person and place lists unless a test puts its own; while Open is not set a
+// list button does nothing.
 struct ListLink {
   std::function<void(platform::Window* parent, std::string_view openAt, platform::UINT reply,
                      bool closeAfterPick)>
       Open;
   std::function<std::string()> Picked;
 };
-inline ListLink PersonListLink;
-inline ListLink PlaceListLink;
+extern ListLink PersonListLink;
+extern ListLink PlaceListLink;
 
 // Opens the list when it is linked; false when it is not.
 bool OpenList(const ListLink& list, platform::Window* parent, std::string_view openAt,
