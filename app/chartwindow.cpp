@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/textwindow.h"
 #include "app/windowplacement.h"
 #include "model/settings.h"
 #include "model/utilities.h"
@@ -215,13 +216,14 @@ void ChartWindow::Click(platform::POINT at) {
   if (Parent() != nullptr)
     platform::PostMessage(Parent(), ChartActivatedMessage, static_cast<platform::WPARAM>(number_), 0);
   const int hit = ChartHitTest(Wheel(), GetClientRect(), at);
-  if (hit < 0 || !Popups.ShowDataBox) return;
+  if (hit < 0) return;
   // Building the texts pumps messages; a close asked meanwhile waits for the end.
   const std::shared_ptr<bool> alive = alive_;
   ClickBusy = true;
   inClick_ = true;
-  Popups.ShowDataBox(*this, Horoscope1(), Horoscope2(), static_cast<std::uint8_t>(data_.Kind + 1),
-                     hit);
+  const auto orbKind = static_cast<std::uint8_t>(data_.Kind + 1);
+  if (Popups.ShowDataBox) Popups.ShowDataBox(*this, Horoscope1(), Horoscope2(), orbKind, hit);
+  else ShowDataBox(this, Horoscope1(), Horoscope2(), orbKind, hit);
   ClickBusy = false;
   if (!*alive) return;
   inClick_ = false;

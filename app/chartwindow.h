@@ -43,7 +43,8 @@ class ChartWindow;
 
 // The popup windows a chart brings up to date: the chart data window, the
 // aspectarian, and the interpretation text of a clicked planet (orbKind = the
-// chart kind + 1). Unset ones do nothing.
+// chart kind + 1). Unset tables do nothing; an unset ShowDataBox opens the
+// program's interpretation text window.
 struct ChartPopups {
   std::function<void(ChartWindow& chart, model::Horoscope* h1, model::Horoscope* h2)>
       ShowPlanetTable;
