@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/chartwindow.h"
 #include "app/mainwindow.h"
 #include "app/tests/appqt.h"
 #include "app/verozapp.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/scroller.h"
 #include "platform/ui/system.h"
+#include "zerovez/kosmalib.h"
 
 namespace app {
 namespace {
@@ -307,11 +309,8 @@ TEST_F(TextWindowTest, TheRuleSpansTheDefaultWidthOnAnyScreen) {
 }
 
 TEST_F(TextWindowTest, ScrollsByLinesAndPagesFromKeysAndTheScrollBar) {
+  // The packer joins source lines by blanks; a blank line makes a line break.
   std::string source = "@ 1 0 0 0 0 0\n";
-  for (int i = 0; i < 60; ++i) source += "Line " + std::to_string(i) + "\r\n";
-  // The packer joins lines by blanks; a blank line makes a line break.
-  source.clear();
-  source = "@ 1 0 0 0 0 0\n";
   for (int i = 0; i < 60; ++i) source += "Line " + std::to_string(i) + "\n\n";
   PackTexts(source.c_str());
   const model::Horoscope h = Natal();
@@ -429,6 +428,90 @@ TEST_F(TextWindowTest, LeavesTheFileOpenForAReportThatHoldsIt) {
   model::CloseTextFile();
   EXPECT_FALSE(model::TextFileOpen);
   EXPECT_TRUE(boxes.empty());
+}
+
+// A planet click in a natal chart, with the delivered texts: the box opens with
+// every section of the planet, and a click on another planet replaces it.
+TEST_F(TextWindowTest, APlanetClickOpensTheBoxAndTheNextClickReplacesIt) {
+  for (const char* ext : {".DAT", ".IX"})
+    std::filesystem::copy_file(std::string(VEROZ_TEXTS_DIR) + "Ks_Text" + ext,
+                               std::string("Ks_Text") + ext);
+  std::string ephe = std::string(VEROZ_SOURCE_DIR) + "/zerovez/ephe/";
+  SET_EPHE_PATH(ephe.data());
+  model::PlaceRecord bern;
+  bern.Name = "Bern";
+  bern.Longitude = 7.44;
+  bern.Latitude = 46.95;
+  bern.GregorianSince = model::MakePackedDate(1700, 1, 12);
+  bern.NormalTimeSince = model::MakePackedDate(1894, 6, 1);
+  bern.NormMeridian = 15.0;
+  bern.PrevMeridian = 7.5;
+  model::PersonRecord anna;
+  anna.Name = "Muster, Anna";
+  anna.BirthPlace = "Bern";
+  anna.BirthDate = model::MakePackedDate(1950, 7, 15);
+  anna.BirthTime = model::MakePackedTime(14, 30);
+  anna.TimeKind = model::TimeSummer;
+  SetChartRecords({[&](std::string_view name, model::PersonRecord& p) {
+                     if (name != "Muster, Anna") return false;
+                     p = anna;
+                     return true;
+                   },
+                   [&](std::string_view name, model::PlaceRecord& p) {
+                     if (name != "Bern") return false;
+                     p = bern;
+                     return true;
+                   }});
+  ScreenWidth = 900;
+  ScreenHeight = 700;
+  parent_ = new platform::Window(nullptr, "main");
+  ASSERT_TRUE(parent_->Create());
+  ChartWindow* chart = MakeChartWindow(parent_, 1, ChartRadix, "Muster, Anna", "", {}, false);
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(chart->Create());
+  chart->ShowWindow(platform::SW_SHOWMAXIMIZED);
+  testing::FocusTo(chart->Widget());
+  ASSERT_FALSE(chart->Widget()->grab().toImage().isNull());  // the paint places the glyphs
+  const platform::RECT client = chart->GetClientRect();
+  const model::Horoscope& h = *chart->Horoscope1();
+  const double scale = std::min(client.right, client.bottom) / 20000.0;
+  auto click = [&](int planet) {
+    const auto at = static_cast<std::size_t>(planet);
+    chart->Click({static_cast<int>((h.PlanetX[at] + 200) * scale),
+                  static_cast<int>(client.bottom - (h.PlanetY[at] - 480) * scale)});
+    QApplication::processEvents();
+    return dynamic_cast<DataBox*>(DataBoxWindow);
+  };
+
+  DataBox* venus = click(3);
+  ASSERT_NE(venus, nullptr);
+  EXPECT_EQ(venus->Title(), "Venus");
+  EXPECT_TRUE(venus->IsVisible());
+  EXPECT_EQ(venus->Parent(), chart);
+  const auto& lines = venus->Lines();
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0].rfind("Venus  in  ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[2].rfind("Venus in ", 0), 0u) << lines[2];  // the text begins
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.rfind("Venus in the ", 0) == 0; }),
+            lines.end());
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_FALSE(model::TextFileOpen);
+  const QImage picture = venus->Widget()->grab().toImage();
+  if (const char* out = std::getenv("VEROZ_TEXTWINDOW_CHART_PNG")) picture.save(out);
+
+  const platform::WindowRef first(venus);
+  DataBox* moon = click(1);
+  ASSERT_NE(moon, nullptr);
+  EXPECT_FALSE(first);
+  EXPECT_EQ(moon->Title(), "Moon");
+  EXPECT_NE(std::find_if(moon->Lines().begin(), moon->Lines().end(),
+                         [](const std::string& l) { return l.rfind("Moon Horoscope: Moon in ", 0) == 0; }),
+            moon->Lines().end());
+  chart->Dispose();
+  QApplication::processEvents();
+  EXPECT_EQ(DataBoxWindow, nullptr);
+  SetChartRecords({});
 }
 
 }  // namespace
