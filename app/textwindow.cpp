@@ -1,6 +1,6 @@
 #include "app/textwindow.h"
 
-#include <array>
+#include <algorithm>
 #include <utility>
 
 #include "app/mainwindow.h"
@@ -46,9 +46,6 @@ std::string HouseOrdinal(int house) {
   }
 }
 
-// The screen's width and height as read at start; the box is sized from them.
-int Screen(std::int32_t measured) { return static_cast<int>(measured); }
-
 platform::WINDOWPLACEMENT StoredPlacement() {
   platform::WindowPos pos{};
   model::ReadWindowPos(DataBoxPlacementKey, pos);
@@ -68,8 +65,8 @@ DataBox::DataBox(platform::Window* parent, std::string title, const model::Horos
                platform::WS_SYSMENU | platform::WS_THICKFRAME | platform::WS_VSCROLL;
   Attr.x = 20;
   Attr.y = 20;
-  Attr.w = Screen(ScreenWidth) - 30;
-  Attr.h = Screen(ScreenHeight) - 30;
+  Attr.w = static_cast<int>(ScreenWidth) - 30;
+  Attr.h = static_cast<int>(ScreenHeight) - 30;
 
   // Every width is measured on the screen, with its font, before the box exists.
   measure_ = platform::GetDC(nullptr);
@@ -93,7 +90,7 @@ DataBox::DataBox(platform::Window* parent, std::string title, const model::Horos
 
   const platform::WINDOWPLACEMENT stored = StoredPlacement();
   if (stored.length == platform::WINDOWPLACEMENT_LENGTH &&
-      NormalWidth(stored) > Screen(ScreenWidth) / 5)
+      NormalWidth(stored) > static_cast<int>(ScreenWidth) / 5)
     wrapWidth_ = NormalWidth(stored) - 30;
 
   if (kind_ == model::OrbNatal && h1_ != nullptr) BuildNatal();
@@ -225,7 +222,7 @@ void DataBox::SetupWindow() {
   Window::SetupWindow();
   const platform::WINDOWPLACEMENT stored = StoredPlacement();
   if (stored.length == platform::WINDOWPLACEMENT_LENGTH &&
-      NormalWidth(stored) > Screen(ScreenWidth) / 5)
+      NormalWidth(stored) > static_cast<int>(ScreenWidth) / 5)
     RestoreWindowPos(*this, DataBoxPlacementKey);
 }
 
