@@ -11,11 +11,6 @@ if(TARGET vzmodel_texts_test)
                              VEROZ_TEXTPACK="$<TARGET_FILE:vztextpack>")
   add_dependencies(vzmodel_texts_test vztextpack)
 endif()
-if(TARGET vzapp_textwindow_test)
-  target_compile_definitions(vzapp_textwindow_test PRIVATE
-                             VEROZ_TEXTPACK="$<TARGET_FILE:vztextpack>")
-  add_dependencies(vzapp_textwindow_test vztextpack)
-endif()
 
 # The program's own texts: packed at build time from the committed source into
 # the shared data beside the program (share/veroz/texts/), from where the first
@@ -40,6 +35,8 @@ if(TARGET vzapp_deliveredtexts_test)
   add_dependencies(vzapp_deliveredtexts_test veroz_texts)
 endif()
 if(TARGET vzapp_textwindow_test)
-  target_compile_definitions(vzapp_textwindow_test PRIVATE VEROZ_TEXTS_DIR="${veroz_texts_dir}/")
-  add_dependencies(vzapp_textwindow_test veroz_texts)
+  target_compile_definitions(vzapp_textwindow_test PRIVATE
+                             VEROZ_TEXTPACK="$<TARGET_FILE:vztextpack>"
+                             VEROZ_TEXTS_DIR="${veroz_texts_dir}/")
+  add_dependencies(vzapp_textwindow_test vztextpack veroz_texts)
 endif()
