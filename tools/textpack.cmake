@@ -40,3 +40,7 @@ if(TARGET vzapp_textwindow_test)
                              VEROZ_TEXTS_DIR="${veroz_texts_dir}/")
   add_dependencies(vzapp_textwindow_test vztextpack veroz_texts)
 endif()
+# The start-up test's first start copies the packed texts from the build tree.
+if(TARGET vzapp_startup_test)
+  add_dependencies(vzapp_startup_test veroz_texts)
+endif()
