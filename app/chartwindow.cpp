@@ -4,6 +4,7 @@
 
 #include "app/aspecttable.h"
 #include "app/planettable.h"
+#include "app/textwindow.h"
 #include "app/windowplacement.h"
 #include "model/settings.h"
 #include "model/utilities.h"
@@ -36,7 +37,7 @@ constexpr std::uint32_t ChartBackground = 0x00C0C0C0;  // the light grey stock b
 ChartRecords Records;
 
 // A chart brings the chart data window and the aspectarian up to date with its
-// own data sets.
+// own data sets, and a planet click opens the interpretation text.
 ChartPopups DefaultPopups() {
   ChartPopups popups;
   popups.ShowPlanetTable = [](ChartWindow& chart, model::Horoscope* h1, model::Horoscope* h2) {
@@ -44,6 +45,10 @@ ChartPopups DefaultPopups() {
   };
   popups.ShowAspectTable = [](ChartWindow& chart, model::Horoscope* h1, model::Horoscope* h2) {
     ShowAspectTable(&chart, h1, h2);
+  };
+  popups.ShowDataBox = [](ChartWindow& chart, model::Horoscope* h1, model::Horoscope* h2,
+                          std::uint8_t orbKind, int planet) {
+    ShowDataBox(&chart, h1, h2, orbKind, planet);
   };
   return popups;
 }
@@ -232,13 +237,13 @@ void ChartWindow::Click(platform::POINT at) {
   if (Parent() != nullptr)
     platform::PostMessage(Parent(), ChartActivatedMessage, static_cast<platform::WPARAM>(number_), 0);
   const int hit = ChartHitTest(Wheel(), GetClientRect(), at);
-  if (hit < 0 || !Popups.ShowDataBox) return;
+  if (hit < 0) return;
   // Building the texts pumps messages; a close asked meanwhile waits for the end.
   const std::shared_ptr<bool> alive = alive_;
   ClickBusy = true;
   inClick_ = true;
-  Popups.ShowDataBox(*this, Horoscope1(), Horoscope2(), static_cast<std::uint8_t>(data_.Kind + 1),
-                     hit);
+  const auto orbKind = static_cast<std::uint8_t>(data_.Kind + 1);
+  if (Popups.ShowDataBox) Popups.ShowDataBox(*this, Horoscope1(), Horoscope2(), orbKind, hit);
   ClickBusy = false;
   if (!*alive) return;
   inClick_ = false;

@@ -43,8 +43,7 @@ class ChartWindow;
 
 // The popup windows a chart brings up to date: the chart data window, the
 // aspectarian, and the interpretation text of a clicked planet (orbKind = the
-// chart kind + 1). Unset ones do nothing; until it is set, a chart shows the
-// chart data window and the aspectarian and opens no text.
+// chart kind + 1). Unset ones do nothing.
 struct ChartPopups {
   std::function<void(ChartWindow& chart, model::Horoscope* h1, model::Horoscope* h2)>
       ShowPlanetTable;

@@ -181,6 +181,33 @@ int CopyEphemerisFiles(const std::vector<std::string>& sources, const std::strin
   return 0;
 }
 
+std::string TextsSource() { return InstallDataDirectory() + "texts/"; }
+
+int CopyTextsFile(const std::string& source, const std::string& dir, std::string* error) {
+  const QString from = WithSlash(QString::fromStdString(source));
+  const QString to = WithSlash(QString::fromStdString(dir));
+  const QString base = QString::fromStdString(std::string(model::TextFileName));
+  const QStringList files = {base + ".DAT", base + ".IX"};
+  if (QFileInfo::exists(to + files[0]) || !QFileInfo::exists(from + files[0]) ||
+      !QFileInfo::exists(from + files[1]) || QDir(from).canonicalPath() == QDir(to).canonicalPath())
+    return 0;
+  // The index first and the data file last, each through a temporary name: the
+  // data file stands only when both are complete.
+  for (const QString& name : {files[1], files[0]}) {
+    const QString part = to + name + ".part";
+    QFile::remove(part);
+    QFile::remove(to + name);
+    if (!QFile::copy(from + name, part) || !QFile::rename(part, to + name)) {
+      QFile::remove(part);
+      if (error != nullptr)
+        *error = "Cannot copy the texts file " + (from + name).toStdString() + " to " +
+                 to.toStdString();
+      return -1;
+    }
+  }
+  return static_cast<int>(files.size());
+}
+
 bool MakeProgramDirectory(const std::string& dir, std::string* error) {
   const QString path = QString::fromStdString(dir);
   if (!QDir().mkpath(path) || !QFileInfo(path).isDir() || !QFileInfo(path).isWritable()) {
@@ -252,6 +279,9 @@ void MainApplication::InitMainWindow() {
   }
   // Without the files the outer planets cannot be computed; the rest works.
   if (CopyEphemerisFiles(EphemerisSources(GetModuleFileName()), dir, &error) < 0)
+    StopBox(SplashPicture, error, LoadString(1005));
+  // Without texts the program says so and runs on.
+  if (CopyTextsFile(TextsSource(), dir, &error) < 0)
     StopBox(SplashPicture, error, LoadString(1005));
   SetCurrentDirectory(dir);
   std::string ephe = dir.size() < 128 ? dir : std::string("./");

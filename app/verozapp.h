@@ -46,6 +46,16 @@ std::vector<std::string> EphemerisSources(const std::string& programFile);
 int CopyEphemerisFiles(const std::vector<std::string>& sources, const std::string& dir,
                        std::string* error);
 
+// The folder the delivered texts file comes from: texts/ of the install's shared
+// data (platform::InstallDataDirectory), which a build tree has too. Ends with '/'.
+std::string TextsSource();
+
+// Copies the texts file (the data and index files of model::TextFileName) from
+// source into dir when dir has no data file of it, so that a folder's own texts
+// are never replaced. Returns the number of files copied (0 when dir has its
+// texts or source has none), or -1 with a message when a copy failed.
+int CopyTextsFile(const std::string& source, const std::string& dir, std::string* error);
+
 // Creates the program directory and its parents; false with a message when the
 // folder cannot be made or written.
 bool MakeProgramDirectory(const std::string& dir, std::string* error);

@@ -45,6 +45,7 @@ std::string TextRecordKey(const void* record, int)
 
 void OpenTextFile(std::string_view name)
 {
+    ++TextFileUsers;
     if (TextFileOpen)
         return;
     engine::OpenFileBlock(TextFile.Block, name.substr(0, 8), false, false, false, NetwareMode);
@@ -65,6 +66,10 @@ void OpenTextFile(std::string_view name)
 
 void CloseTextFile()
 {
+    if (TextFileUsers > 0)
+        --TextFileUsers;
+    if (TextFileUsers > 0)
+        return;
     if (TextFileOpen)
         engine::CloseFileBlock(TextFile.Block);
     TextFileOpen = false;

@@ -53,6 +53,9 @@ inline engine::DbFile TextFile{nullptr, "Ks_Text"};
 inline std::string& TextFileName = TextFile.Name;
 inline bool TextFileOpen = false;
 inline bool SectionBufferReady = false;
+// The OpenTextFile calls not yet answered by a CloseTextFile: the text window
+// and a report may each hold the file, and neither closes it under the other.
+inline int TextFileUsers = 0;
 inline std::array<std::uint8_t, TextBufferSize> TextBuffer{};
 
 // For TextAspect the lower planet goes first; no other kind is reordered.
@@ -64,7 +67,9 @@ void SetTextKeyDescription();
 std::string TextRecordKey(const void* record, int keyNr);
 
 // Opens the file of the name's first 8 characters unless it is open; a failure
-// is shown with the engine's number and text.
+// is shown with the engine's number and text. Opens and closes nest: every call,
+// a failed one too, is answered by one CloseTextFile, and the file closes when
+// the last user closes it.
 void OpenTextFile(std::string_view name);
 void CloseTextFile();
 

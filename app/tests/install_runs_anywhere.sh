@@ -2,7 +2,7 @@
 # An install to a prefix other than the configured one runs from there: every
 # file lands under the prefix, the program finds its library through its run
 # path, and, started from another folder on a fresh data folder, takes the
-# ephemeris files of the install. Usage: install_runs_anywhere.sh BUILD_DIR
+# ephemeris files and the texts file of the install. Usage: install_runs_anywhere.sh BUILD_DIR
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
@@ -27,6 +27,8 @@ for page in index 105 106 108 109 121 122 123 126 128; do
   [ -f "$prefix/share/veroz/help/Veroz/$page.html" ] || fail "no help page $page in $prefix/share/veroz/help/Veroz"
 done
 [ -f "$prefix/share/veroz/help/Veroz/veroz.css" ] || fail "no stylesheet of the help pages"
+[ -s "$prefix/share/veroz/texts/Ks_Text.DAT" ] && [ -s "$prefix/share/veroz/texts/Ks_Text.IX" ] ||
+  fail "no texts file in $prefix/share/veroz/texts"
 
 # A fresh data folder, named relatively from the folder the program starts in,
 # and a runtime folder of its own for the single-instance lock and socket.
@@ -46,6 +48,12 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 [ "$copied" = "$installed" ] || fail "the ephemeris files did not reach the data folder"
+for _ in $(seq 600); do
+  [ -f "$work/home/data/Ks_Text.DAT" ] && break
+  sleep 0.1
+done
+cmp -s "$prefix/share/veroz/texts/Ks_Text.DAT" "$work/home/data/Ks_Text.DAT" ||
+  fail "the texts file did not reach the data folder"
 # A relative data folder made current stays the same folder.
 [ ! -e "$work/home/home" ] || fail "a second data folder was made inside the first"
 

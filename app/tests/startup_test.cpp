@@ -190,8 +190,12 @@ TEST_F(StartupRun, AFirstStartFromAnotherFolderWorksInTheDataFolder) {
     EXPECT_FALSE(QDir(data).entryList({"LRZ5_*"}).isEmpty());
     EXPECT_EQ(QDir(data).entryList({"LRZ5_*"}),
               QDir(QString(VEROZ_SOURCE_DIR) + "/zerovez/ephe").entryList({"LRZ5_*"}));
-    // The missing texts file is said once, by the program's own box.
-    EXPECT_EQ(boxes, std::vector<std::string>{NoTexts});
+    // The delivered texts file is copied into the new folder and opens.
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    QFile copied(data + "/Ks_Text.DAT");
+    QFile delivered(QString::fromStdString(TextsSource()) + "Ks_Text.DAT");
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly) && delivered.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), delivered.readAll());
     EXPECT_EQ(HelpFileName, "Veroz.HLP");
     EXPECT_FALSE(model::NetwareMode);
     platform::DestroyWindow(app.MainWindow);
@@ -328,6 +332,9 @@ TEST_F(StartupRun, ARelativeDataFolderKeepsItsSettingsAndEphemeris) {
 }
 
 TEST_F(StartupRun, AFirstStartLeavesAReadyDataFolder) {
+  // An install without texts.
+  QTemporaryDir share;
+  platform::SetInstallDataDirectory(share.path().toStdString());
   {
     MainApplication app;
     app.InitApplication();
@@ -351,6 +358,7 @@ TEST_F(StartupRun, AFirstStartLeavesAReadyDataFolder) {
   EXPECT_EQ(boxes, std::vector<std::string>{NoTexts});
   platform::DestroyWindow(again.MainWindow);
   again.Done();
+  platform::SetInstallDataDirectory("");
 }
 
 TEST(StartupSplash, TheSplashWaitDispatchesMessages) {

@@ -187,4 +187,37 @@ TEST_F(TextsFile, ThePackingToolRefusesBadSources)
         EXPECT_NE(Pack(c.source), 0) << c.what;
 }
 
+// The text window opens the file while a report holds it, and the other way
+// round: each close answers one open, and only the last one closes the file.
+TEST_F(TextsFile, OpensAndClosesNest)
+{
+    ASSERT_EQ(Pack(SourceOf({{{TextGeneral, 0, 0, 0, 0, 1}, "Text", "Text"}})), 0);
+    OpenTextFile("Ks_Text");  // the report
+    OpenTextFile("Ks_Text");  // the text window, while the report runs
+    CloseTextFile();
+    ASSERT_TRUE(TextFileOpen);
+    std::int32_t ref = 0;
+    engine::FindKeyRetry(TextFile, 1, ref, MakeTextKey(TextGeneral, 0, 0, 0, 0, 1));
+    EXPECT_TRUE(engine::DbOk);
+    CloseTextFile();
+    EXPECT_FALSE(TextFileOpen);
+    CloseTextFile();  // one close too many does no harm
+    EXPECT_FALSE(TextFileOpen);
+    EXPECT_EQ(TextFileUsers, 0);
+
+    // A failed open counts too: its close must not close the file that another
+    // user opened meanwhile.
+    std::filesystem::rename("Ks_Text.DAT", "Ks_Text.OFF");
+    OpenTextFile("Ks_Text");
+    EXPECT_FALSE(TextFileOpen);
+    std::filesystem::rename("Ks_Text.OFF", "Ks_Text.DAT");
+    OpenTextFile("Ks_Text");
+    ASSERT_TRUE(TextFileOpen);
+    CloseTextFile();
+    EXPECT_TRUE(TextFileOpen);
+    CloseTextFile();
+    EXPECT_FALSE(TextFileOpen);
+    EXPECT_EQ(boxes_.size(), 1u);  // the failed open
+}
+
 }  // namespace
