@@ -11,3 +11,8 @@ if(TARGET vzmodel_texts_test)
                              VEROZ_TEXTPACK="$<TARGET_FILE:vztextpack>")
   add_dependencies(vzmodel_texts_test vztextpack)
 endif()
+if(TARGET vzapp_natalreport_test)
+  target_compile_definitions(vzapp_natalreport_test PRIVATE
+                             VEROZ_TEXTPACK="$<TARGET_FILE:vztextpack>")
+  add_dependencies(vzapp_natalreport_test vztextpack)
+endif()
