@@ -122,10 +122,10 @@ class NatalReport {
 
   void Tables() {
     PageBreak();
-    model::ClearTextBuffer();  // each heading reserves three lines
+    model::ClearTextBuffer();  // no evaluation text: each heading reserves three lines
     const std::string positions = Str(TextPositions);
     SetPrintStatus(positions);
-    PrintSectionHeading(f_, positions);
+    PrintSectionHeading(f_, positions, 0);
     PlanetTable();
     if (f_.Skipping()) return;
     if (f_.CurY + TableRoomLines * f_.LineHeight > f_.BottomY) PageBreak();
@@ -154,7 +154,7 @@ class NatalReport {
     // The system the chart's cusps were computed with, not the one set now.
     const std::string heading = HouseCuspHeading(h_.HouseSystem);
     SetPrintStatus(heading);
-    PrintSectionHeading(f_, heading);
+    PrintSectionHeading(f_, heading, 0);
     for (int c = 1; c <= 12; ++c) {
       PrintTextAt(f_, Column(0.0), f_.CurY, Str(TextHouse) + Decimal(c));
       PrintTextAt(f_, Column(4.0), f_.CurY, InSign(h_.Cusp[static_cast<std::size_t>(c)]));

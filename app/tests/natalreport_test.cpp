@@ -77,7 +77,7 @@ std::vector<StoredText> KnownTexts() {
   auto add = [&t](const std::string& key, const std::string& name) {
     t.push_back({key, "Txt" + name + " says what the stars say of it, in a few plain words."});
   };
-  add(Key(0, 0, 0, 0, 0, 1), "P1");
+  t.push_back({Key(0, 0, 0, 0, 0, 1), "TxtP1 first paragraph of the prologue.\n\nSecond paragraph after an empty line.\nSame paragraph on the next source line."});
   add(Key(0, 0, 0, 0, 0, 2), "P2");
   add(Key(0, 0, 0, 0, 0, 3), "E3");
   add(Key(0, 0, 0, 0, 0, 4), "E4");
