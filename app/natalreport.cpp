@@ -93,7 +93,7 @@ class NatalReport {
     // The page the second document begins with is page 2: counted now, so that
     // whatever follows it, with or without a page break of its own, prints under
     // the number 2 from the top margin on.
-    PrintNatalHeader(f_);
+    if (!f_.Skipping()) PrintNatalHeader(f_);
   }
 
   // Looks a text up; false when the file does not hold it.
