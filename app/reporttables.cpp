@@ -67,7 +67,9 @@ std::string AngleCellText(centisec lon1, centisec lon2, bool diagonal) {
   return text;
 }
 
-void PrintAngleTable(ReportFrame& f) {
+void PrintAngleTable(ReportFrame& f) { PrintAngleTable(f, f.Chart.Horoscope1, f.Chart.Horoscope2); }
+
+void PrintAngleTable(ReportFrame& f, const model::Horoscope& h1, const model::Horoscope& h2) {
   if (f.CurY + AngleTableLines * f.LineHeight > f.BottomY) PageBreak(f);
   const std::string heading = platform::LoadString(TextAngleTable);
   SetPrintStatus(heading);
@@ -78,8 +80,6 @@ void PrintAngleTable(ReportFrame& f) {
   for (int j = 0; j < PlanetsPrinted; ++j)
     PrintTextAt(f, column(j), f.CurY, PlanetName(j).substr(0, 3));
   f.CurY += f.LineHeight;
-  const model::Horoscope& h1 = f.Chart.Horoscope1;
-  const model::Horoscope& h2 = f.Chart.Horoscope2;
   for (int i = 0; i < PlanetsPrinted; ++i) {
     dc.SetTextAlign(platform::TA_LEFT | platform::TA_TOP);
     PrintTextAt(f, f.LeftX, f.CurY, PlanetName(i));

@@ -33,6 +33,9 @@ void PrintPlanetTable(ReportFrame& f, int which);
 // first data set's planets (rows) and the second's (columns), each at most 180
 // degrees, the diagonal blank.
 void PrintAngleTable(ReportFrame& f);
+// The same table between two given data sets, rows and columns (the natal report
+// gives its one data set twice).
+void PrintAngleTable(ReportFrame& f, const model::Horoscope& rows, const model::Horoscope& columns);
 // The text of one cell of the angle table: blanks on the diagonal, else the
 // angle in degrees with one decimal, right-aligned in 6 characters.
 std::string AngleCellText(centisec lon1, centisec lon2, bool diagonal);

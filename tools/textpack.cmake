@@ -44,3 +44,8 @@ endif()
 if(TARGET vzapp_startup_test)
   add_dependencies(vzapp_startup_test veroz_texts)
 endif()
+if(TARGET vzapp_natalreport_test)
+  target_compile_definitions(vzapp_natalreport_test PRIVATE
+                             VEROZ_TEXTPACK="$<TARGET_FILE:vztextpack>")
+  add_dependencies(vzapp_natalreport_test vztextpack)
+endif()
