@@ -11,3 +11,9 @@ if(TARGET vzmodel_texts_test)
                              VEROZ_TEXTPACK="$<TARGET_FILE:vztextpack>")
   add_dependencies(vzmodel_texts_test vztextpack)
 endif()
+# The synastry report's tests pack their texts with it too.
+if(TARGET vzapp_synastry_report_test)
+  target_compile_definitions(vzapp_synastry_report_test PRIVATE
+                             VEROZ_TEXTPACK="$<TARGET_FILE:vztextpack>")
+  add_dependencies(vzapp_synastry_report_test vztextpack)
+endif()
