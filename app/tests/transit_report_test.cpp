@@ -111,6 +111,32 @@ TEST_F(TransitReport, TheGridHoldsTheAspectsAndTheAngleTableLeavesItsDiagonalBla
   EXPECT_NE(FindText(tables, "Angle between the Planets"), nullptr);
 }
 
+TEST_F(TransitReport, TextsPrintInTheColoursChosenWithTheirFonts) {
+  ChooseSections(true, true, false, true);
+  model::Settings.ColHead = model::ColorRed;
+  model::Settings.ColTitle = model::ColorBlue;
+  model::Settings.ColText = model::ColorGreen;
+  for (bool colour : {true, false}) {
+    job = std::make_shared<testing::RecordingJob>();
+    SetPrintService(testing::RecordingService(job));
+    model::Settings.ColorPrint = colour;
+    ASSERT_EQ(PrintTransitChart(nullptr, testing::TransitChart()), ReportOutcome::Printed);
+    ASSERT_EQ(job->Sheets.size(), 2u);
+    auto colourOf = [this](std::size_t sheet, const std::string& text) -> platform::COLORREF {
+      const platform::DrawCall* c = FindText(job->Sheets[sheet], text);
+      EXPECT_NE(c, nullptr) << text;
+      return c != nullptr ? c->color : 0xFFFFFFFF;
+    };
+    const auto ink = [colour](platform::COLORREF c) { return colour ? c : model::ColorBlack; };
+    EXPECT_EQ(colourOf(0, "Transit-Chart"), ink(model::ColorRed)) << colour;
+    EXPECT_EQ(colourOf(0, "Hans Muster"), ink(model::ColorRed)) << colour;
+    EXPECT_EQ(colourOf(1, "- 2 -"), ink(model::ColorRed)) << colour;
+    EXPECT_EQ(colourOf(1, "Planetary Positions Hans Muster"), ink(model::ColorBlue)) << colour;
+    EXPECT_EQ(colourOf(1, "Northern Node"), ink(model::ColorGreen)) << colour;
+    EXPECT_EQ(colourOf(1, "Angle between the Planets"), ink(model::ColorBlue)) << colour;
+  }
+}
+
 TEST_F(TransitReport, TheCurrentSlotIsKept) {
   ChooseSections(true, false, false, false);
   int slot = 4;
