@@ -236,6 +236,9 @@ TEST_F(PrinterOptionsTest, SetUpWritesThePdfEntryAndHelpOpensItsPage) {
       for (int i = 0; i < printers->count(); ++i) choices.push_back(printers->itemText(i).toStdString());
       printers->setCurrentIndex(printers->count() - 1);
       setup->findChildren<QLineEdit*>().front()->setText(QString::fromStdString(pdf));
+      const char* keep = std::getenv("VEROZ_REPORT_PNG_DIR");
+      EXPECT_TRUE(setup->grab().save(keep != nullptr ? QString(keep) + "/printersetup.png"
+                                                     : dir_.path() + "/setup.png"));
       for (QPushButton* b : setup->findChildren<QPushButton*>())
         if (b->text() == "OK") b->click();
     };
