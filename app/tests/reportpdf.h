@@ -59,6 +59,7 @@ class PdfReportTest : public ReportTest {
     const char* keep = std::getenv("VEROZ_REPORT_PNG_DIR");
     const std::string base = (keep != nullptr ? std::string(keep) : dir_.path().toStdString()) +
                              "/" + name + std::to_string(page);
+    if (keep != nullptr) QFile::remove(QString::fromStdString(base + ".pdf"));
     if (keep != nullptr) QFile::copy(QString::fromStdString(pdf), QString::fromStdString(base + ".pdf"));
     const std::string cmd = "pdftoppm -r 80 -png -singlefile -f " + std::to_string(page) + " -l " +
                             std::to_string(page) + " '" + pdf + "' '" + base + "'";
