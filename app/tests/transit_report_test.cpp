@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/chartwindow.h"
+#include "app/printprogress.h"
 #include "app/reporttables.h"
 #include "app/tests/reportfixture.h"
 #include "app/tests/reportpdf.h"
@@ -134,6 +135,32 @@ TEST_F(TransitReport, TextsPrintInTheColoursChosenWithTheirFonts) {
     EXPECT_EQ(colourOf(1, "Planetary Positions Hans Muster"), ink(model::ColorBlue)) << colour;
     EXPECT_EQ(colourOf(1, "Northern Node"), ink(model::ColorGreen)) << colour;
     EXPECT_EQ(colourOf(1, "Angle between the Planets"), ink(model::ColorBlue)) << colour;
+  }
+}
+
+TEST_F(TransitReport, StatusLinesInOrderAndCancelAtEachEndsTheDocument) {
+  ChooseSections(true, true, true, true);
+  const std::vector<std::string> steps = {"Natal Chart", "Aspectarian",
+                                          "Planetary Positions Hans Muster",
+                                          "Planetary Positions Transit", "Angle between the Planets"};
+  for (std::size_t k = 0; k <= steps.size(); ++k) {
+    job = std::make_shared<testing::RecordingJob>();
+    SetPrintService(testing::RecordingService(job));
+    std::vector<std::string> seen;
+    SetPrintStatusObserver([&seen, k](const std::string& s) {
+      seen.push_back(s);
+      if (seen.size() == k + 1) PrintAborted = true;
+    });
+    const ReportOutcome outcome = PrintTransitChart(nullptr, testing::TransitChart());
+    if (k == steps.size()) {
+      EXPECT_EQ(outcome, ReportOutcome::Printed);
+      EXPECT_EQ(seen, steps);
+    } else {
+      EXPECT_EQ(outcome, ReportOutcome::Cancelled) << steps[k];
+      EXPECT_EQ(seen, std::vector<std::string>(steps.begin(), steps.begin() + static_cast<long>(k) + 1));
+      EXPECT_TRUE(job->Sheets.empty()) << steps[k];  // the job is dropped
+    }
+    EXPECT_EQ(PrintDialog, nullptr);
   }
 }
 
