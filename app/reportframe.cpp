@@ -307,9 +307,11 @@ void ReportFrame::InkPage() {
   Page = PagePrinted;
   if (!numbered) return;
   const platform::Font font = Dc->SelectObject(HeadFont);
+  const platform::COLORREF color = Dc->SetTextColor(PrintFontColor(*this, HeadFont));
   const unsigned align = Dc->SetTextAlign(platform::TA_CENTER | platform::TA_TOP);
   Dc->TextOut(Low16(PageWidth / 2), Low16(HeadY), "- " + std::to_string(PageNo) + " -");
   Dc->SetTextAlign(align);
+  Dc->SetTextColor(color);
   Dc->SelectObject(font);
 }
 
@@ -381,9 +383,28 @@ void PrintTextAt(ReportFrame& f, std::int32_t x, std::int32_t y, std::string_vie
   f.Canvas().TextOut(Low16(x), Low16(y), s);
 }
 
+platform::COLORREF PrintFontColor(const ReportFrame& f, const platform::Font& font) {
+  const model::SettingsRecord& s = f.SettingsCopy;
+  if (!s.ColorPrint) return model::ColorBlack;
+  if (font == f.HeadFont) return s.ColHead;
+  if (font == f.TitleFont) return s.ColTitle;
+  if (font == f.TextFont) return s.ColText;
+  if (font == f.TableFont) return s.ColTable;
+  return model::ColorBlack;
+}
+
+namespace {
+bool IsFrameFont(const ReportFrame& f, const platform::Font& font) {
+  return font == f.HeadFont || font == f.TitleFont || font == f.TextFont || font == f.TableFont;
+}
+}  // namespace
+
 void SelectPrintFont(ReportFrame& f, const platform::Font& font) {
   DeviceContext& dc = f.Measure();
   dc.SelectObject(font);
+  // Texts print in the colour chosen with their font; the chart's own fonts
+  // leave the colour to the drawing that selects them.
+  if (IsFrameFont(f, font)) dc.SetTextColor(PrintFontColor(f, font));
   f.LineHeight = static_cast<std::int16_t>(dc.GetTextExtent("f").cy);
   f.DigitWidth = static_cast<std::int16_t>(dc.GetTextExtent("0123456789").cx / 10);
 }

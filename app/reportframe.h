@@ -237,8 +237,12 @@ class ReportFrame {
 // TextOut at (x, y) with the current font, colour and alignment; the low 16 bits
 // of the position are used. Nothing for an empty text.
 void PrintTextAt(ReportFrame& f, std::int32_t x, std::int32_t y, std::string_view s);
+// The colour chosen with one of the frame's four printout fonts (head, title,
+// text, table) when the report prints in colour; black otherwise.
+platform::COLORREF PrintFontColor(const ReportFrame& f, const platform::Font& font);
 // Selects the font and takes LineHeight from the extent of "f" and DigitWidth
-// from that of "0123456789" divided by 10.
+// from that of "0123456789" divided by 10; one of the frame's fonts brings its
+// colour (PrintFontColor) with it.
 void SelectPrintFont(ReportFrame& f, const platform::Font& font);
 // lfHeight and lfWidth times the scale, rounded half to even.
 void ScalePrintFont(double scale, platform::LOGFONT& font);

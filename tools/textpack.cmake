@@ -49,3 +49,9 @@ if(TARGET vzapp_natalreport_test)
                              VEROZ_TEXTPACK="$<TARGET_FILE:vztextpack>")
   add_dependencies(vzapp_natalreport_test vztextpack)
 endif()
+# The synastry report's tests pack their texts with it too.
+if(TARGET vzapp_synastry_report_test)
+  target_compile_definitions(vzapp_synastry_report_test PRIVATE
+                             VEROZ_TEXTPACK="$<TARGET_FILE:vztextpack>")
+  add_dependencies(vzapp_synastry_report_test vztextpack)
+endif()

@@ -25,6 +25,19 @@ constexpr int IdLandscape = 106;
 constexpr const char* kPdfChoice = "PDF file";
 constexpr std::array<const char*, 4> kPapers = {"A4", "A5", "Letter", "Legal"};
 
+std::function<std::vector<std::string>()>& PrinterList() {
+  static std::function<std::vector<std::string>()> list;
+  return list;
+}
+
+std::function<std::string()>& DefaultPrinter() {
+  static std::function<std::string()> printer;
+  return printer;
+}
+
+std::vector<std::string> Printers() { return PrinterList() ? PrinterList()() : SystemPrinters(); }
+std::string DefaultOne() { return DefaultPrinter() ? DefaultPrinter()() : DefaultSystemPrinter(); }
+
 std::string DeviceEntry() {
   char buffer[512];
   GetProfileString("windows", "device", "", buffer, sizeof buffer);
@@ -39,13 +52,13 @@ class PrinterSetupDialog : public Dialog {
 
   void SetupWindow() override {
     QComboBox* printers = Combo(IdPrinter);
-    for (const std::string& p : SystemPrinters()) printers->addItem(ToQString(p));
+    for (const std::string& p : Printers()) printers->addItem(ToQString(p));
     printers->addItem(kPdfChoice);
     std::string device, driver, port;
     const bool known = SplitDeviceEntry(DeviceEntry(), device, driver, port);
     // Texts of the dialog and of WIN.INI are windows-1252, the folder's name the system's.
     std::string pdf = FromQString(QString::fromLocal8Bit(ProgramDirectory().c_str()) + "veroz.pdf");
-    int current = printers->findText(ToQString(DefaultSystemPrinter()));
+    int current = printers->findText(ToQString(DefaultOne()));
     if (known && driver == kPdfDriver) {
       current = printers->count() - 1;
       pdf = port;
@@ -106,6 +119,12 @@ std::string PrinterDeviceEntry(const std::string& printer) { return printer + ",
 
 std::string PdfDeviceEntry(const std::string& path) {
   return std::string(kPdfChoice) + "," + kPdfDriver + "," + path;
+}
+
+void SetSetupPrinters(std::function<std::vector<std::string>()> printers,
+                      std::function<std::string()> defaultPrinter) {
+  PrinterList() = std::move(printers);
+  DefaultPrinter() = std::move(defaultPrinter);
 }
 
 bool DLGPRINTERSETUP(Window* owner) {

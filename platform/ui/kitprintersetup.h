@@ -4,7 +4,9 @@
 // orientation (WritePageSetup of printerdc.h).
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/printerdc.h"
 
@@ -18,5 +20,10 @@ bool DLGPRINTERSETUP(Window* owner);
 // The device entry of the system printer name, or of a PDF file at path.
 std::string PrinterDeviceEntry(const std::string& printer);
 std::string PdfDeviceEntry(const std::string& path);
+
+// Test seam: the printers the setup lists, and the default among them, in place
+// of the system's; empty functions restore the system's.
+void SetSetupPrinters(std::function<std::vector<std::string>()> printers,
+                      std::function<std::string()> defaultPrinter);
 
 }  // namespace platform

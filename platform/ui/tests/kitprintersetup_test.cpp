@@ -96,6 +96,50 @@ TEST_F(PrinterSetupTest, APdfFileInAMissingFolderIsRefused) {
   EXPECT_EQ(Device(), "");
 }
 
+// The system's printers, as the seam gives them, come first and the PDF file
+// last; the default printer is the one chosen when WIN.INI names none.
+TEST_F(PrinterSetupTest, ListsTheSystemsPrintersAndThePdfFileAndWritesThePrintersEntry) {
+  SetSetupPrinters([] { return std::vector<std::string>{"Laser", "Tinte"}; },
+                   [] { return std::string("Tinte"); });
+  std::vector<std::string> listed;
+  std::string current;
+  QTimer::singleShot(0, [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    ASSERT_NE(d, nullptr);
+    const auto combos = d->findChildren<QComboBox*>();
+    ASSERT_EQ(combos.size(), 2);
+    for (int i = 0; i < combos[0]->count(); ++i) listed.push_back(combos[0]->itemText(i).toStdString());
+    current = combos[0]->currentText().toStdString();
+    combos[0]->setCurrentIndex(0);
+    combos[1]->setCurrentText("Letter");
+    for (QRadioButton* r : d->findChildren<QRadioButton*>()) r->setChecked(r->text() == "Landscape");
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      if (b->text() == "OK") b->click();
+  });
+  EXPECT_TRUE(DLGPRINTERSETUP(nullptr));
+  SetSetupPrinters({}, {});
+  EXPECT_EQ(listed, (std::vector<std::string>{"Laser", "Tinte", "PDF file"}));
+  EXPECT_EQ(current, "Tinte");
+  EXPECT_EQ(Device(), PrinterDeviceEntry("Laser"));
+  EXPECT_EQ(ReadPageSetup().paper, "Letter");
+  EXPECT_TRUE(ReadPageSetup().landscape);
+}
+
+TEST_F(PrinterSetupTest, WithoutAnyPrinterThePdfFileIsTheChoice) {
+  SetSetupPrinters([] { return std::vector<std::string>{}; }, [] { return std::string(); });
+  std::string current;
+  QTimer::singleShot(0, [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    ASSERT_NE(d, nullptr);
+    current = d->findChildren<QComboBox*>().front()->currentText().toStdString();
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      if (b->text() == "Cancel") b->click();
+  });
+  EXPECT_FALSE(DLGPRINTERSETUP(nullptr));
+  SetSetupPrinters({}, {});
+  EXPECT_EQ(current, "PDF file");
+}
+
 TEST(PrinterEntryTest, EntriesSplitIntoTheirThreePieces) {
   std::string device, driver, port;
   ASSERT_TRUE(SplitDeviceEntry(PrinterDeviceEntry("Laser"), device, driver, port));
