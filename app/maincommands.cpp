@@ -8,12 +8,17 @@
 #include "app/colorsdialog.h"
 #include "app/legend.h"
 #include "app/mainwindow.h"
+#include "app/natalreport.h"
 #include "app/orbtable.h"
 #include "app/persondialog.h"
 #include "app/placedialog.h"
 #include "app/placeimport.h"
+#include "app/printeroptions.h"
+#include "app/printoptions.h"
 #include "app/recordlookup.h"
 #include "app/reorganizedialog.h"
+#include "app/synastryreport.h"
+#include "app/transitreport.h"
 #include "app/verozapp.h"
 #include "engine/dbinterface.h"
 #include "model/persons.h"
@@ -95,6 +100,26 @@ CommandTargets BuiltCommandTargets() {
   t.RunPartnerDialog = [](Window* parent, CommandTargets::Name& him, CommandTargets::Name& her) {
     return RunPartnerDialog(parent, him, her);
   };
+  t.RunNatalPrintDialog = [](Window* owner, const std::string& name1) {
+    return RunNatalPrintDialog(owner, name1);
+  };
+  t.RunTransitPrintDialog = [](Window* owner, const std::string& name1, const std::string& name2) {
+    return RunTransitPrintDialog(owner, name1, name2);
+  };
+  t.RunSynastryPrintDialog = [](Window* owner, const std::string& name1,
+                                const std::string& name2) {
+    return RunSynastryPrintDialog(owner, name1, name2);
+  };
+  t.PrintNatalChart = [](Window* owner, ChartWindow& chart, int& slot) {
+    PrintNatalChart(owner, chart, slot);
+  };
+  t.PrintTransitChart = [](Window* owner, ChartWindow& chart, int& slot) {
+    PrintTransitChart(owner, chart, slot);
+  };
+  t.PrintSynastryChart = [](Window* owner, ChartWindow& chart, int& slot) {
+    PrintSynastryChart(owner, chart, slot);
+  };
+  t.RunPrinterOptions = [](Window* owner) { RunPrinterOptions(owner); };
   t.RunOrbTable = [](Window* parent, std::uint8_t kind) { RunOrbTable(parent, kind); };
   t.RunChartOptions = [](Window* parent) { RunChartOptions(parent); };
   t.RunColorsDialog = [](Window* parent) { RunColorsDialog(parent); };

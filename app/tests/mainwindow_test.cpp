@@ -483,13 +483,18 @@ TEST_F(MainWindowTest, PrintingWithoutAChartSaysThereIsNothingToPrint) {
   QTimer::singleShot(0, answer);
   platform::SendMessage(w, platform::WM_COMMAND, CmdPrint, 0);
   EXPECT_EQ(shown, std::vector<std::string>{"NoHoroskop: Print Horoscope"});
-  // With a chart the print options come instead.
+  // With a chart the print options of its kind come instead; cancelled, nothing prints.
   shown.clear();
   Open(*w, "A");
-  QTimer::singleShot(0, answer);
+  QTimer::singleShot(0, [&shown] {
+    auto* d = dynamic_cast<platform::Dialog*>(platform::WindowOf(QApplication::activeModalWidget()));
+    if (d == nullptr) return;
+    shown.push_back(d->ResourceName());
+    d->EndDialog(platform::IDCANCEL);
+  });
   platform::SendMessage(w, platform::WM_COMMAND, CmdPrint, 0);
   QApplication::processEvents();
-  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(shown, std::vector<std::string>{"PrnRadix"});
   platform::DestroyWindow(w);
 }
 
