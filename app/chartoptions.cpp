@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "app/settingsdialog.h"
 #include "app/verozapp.h"
 #include "model/settings.h"
 #include "platform/base/messagebox.h"
@@ -134,13 +135,8 @@ void ChartOptionsDialog::OnHelp(platform::Message&) {
 int RunChartOptions(platform::Window* parent) {
   // Cancel undoes nothing but what this dialog did: not the settings changed
   // since the last save, as a reload of the profile would.
-  const model::SettingsRecord opened = model::Settings;
   ChartOptionsDialog dialog(parent);
-  const int result = platform::Application() != nullptr ? platform::Application()->ExecDialog(dialog)
-                                                        : dialog.Execute();
-  if (result == platform::IDOK) model::SaveSettings();
-  else model::Settings = opened;
-  return result;
+  return RunSettingsDialog(dialog);
 }
 
 }  // namespace app

@@ -44,8 +44,7 @@ bool RunChoose(const std::function<bool()>& run) {
 }
 
 bool Execute(platform::Dialog& dialog) {
-  const int result = platform::Application() != nullptr ? platform::Application()->ExecDialog(dialog)
-                                                        : dialog.Execute();
+  const int result = platform::ExecModal(dialog);
   return result == platform::IDOK;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "app/settingsdialog.h"
 #include "app/verozapp.h"
 #include "model/settings.h"
 #include "platform/base/messagebox.h"
@@ -73,17 +74,8 @@ void ColorsDialog::OnHelp(platform::Message&) {
 int RunColorsDialog(platform::Window* parent) {
   // Cancel undoes the colours chosen here and nothing else: not the settings
   // changed since the last save, as a reload of the profile would.
-  const model::SettingsRecord opened = model::Settings;
   ColorsDialog dialog(parent);
-  const int result = platform::Application() != nullptr ? platform::Application()->ExecDialog(dialog)
-                                                        : dialog.Execute();
-  if (result == platform::IDOK) {
-    model::SaveSettings();
-  } else {
-    model::Settings = opened;
-    RepaintFamily(parent);
-  }
-  return result;
+  return RunSettingsDialog(dialog, [parent] { RepaintFamily(parent); });
 }
 
 }  // namespace app

@@ -191,8 +191,7 @@ void PrintCurrentChart(MainWindow& w) {
   Window* current = w.CurrentChart();
   if (current == nullptr) {
     Dialog nothing(&w, "NoHoroskop");
-    if (Application() != nullptr) Application()->ExecDialog(nothing);
-    else nothing.Execute();
+    ExecModal(nothing);
     return;
   }
   // The names of the chart's data sets; a chart of two has both.

@@ -86,8 +86,7 @@ void OrbTableDialog::OnHelp(platform::Message&) {
 int RunOrbTable(platform::Window* parent, std::uint8_t kind) {
   if (kind < 1 || kind > 4) return -1;
   OrbTableDialog dialog(parent, kind);
-  const int result = platform::Application() != nullptr ? platform::Application()->ExecDialog(dialog)
-                                                        : dialog.Execute();
+  const int result = platform::ExecModal(dialog);
   if (result == platform::IDOK) model::SaveSettings();
   return result;
 }

@@ -267,8 +267,7 @@ void RunPersonDialog(platform::Window* parent, model::CountedString<30>& name) {
   int result = platform::IDCANCEL;
   {
     PersonRecordDialog dialog(parent);
-    result = platform::Application() != nullptr ? platform::Application()->ExecDialog(dialog)
-                                                : dialog.Execute();
+    result = platform::ExecModal(dialog);
   }
   if (result == platform::IDOK) {
     model::FindPlace(model::PersonBuffer.BirthPlace.View(), model::PlaceBuffer);

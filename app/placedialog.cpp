@@ -288,8 +288,7 @@ void RunPlaceDialog(platform::Window* parent, model::CountedString<30>& name) {
   CurrentPlaceName = name;
   {
     PlaceRecordDialog dialog(parent);
-    if (platform::Application() != nullptr) platform::Application()->ExecDialog(dialog);
-    else dialog.Execute();
+    platform::ExecModal(dialog);
   }
   if (opened) model::ClosePlaceFile();
   model::PlaceBuffer = kept;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/settingsdialog.h"
 #include "app/verozapp.h"
 #include "model/settings.h"
 #include "platform/base/messagebox.h"
@@ -215,13 +216,8 @@ bool PrinterOptionsDialog::CanClose() {
 int RunPrinterOptions(platform::Window* parent) {
   // Cancel undoes what this dialog did, font choices included: not the
   // settings changed since the last save, as a reload of the profile would.
-  const model::SettingsRecord opened = model::Settings;
   PrinterOptionsDialog dialog(parent);
-  const int result = platform::Application() != nullptr ? platform::Application()->ExecDialog(dialog)
-                                                        : dialog.Execute();
-  if (result == platform::IDOK) model::SaveSettings();
-  else model::Settings = opened;
-  return result;
+  return RunSettingsDialog(dialog);
 }
 
 }  // namespace app

@@ -13,8 +13,7 @@ namespace {
 constexpr int NameLength = 80;
 
 int Run(PrintOptionsDialog& dialog) {
-  return platform::Application() != nullptr ? platform::Application()->ExecDialog(dialog)
-                                            : dialog.Execute();
+  return platform::ExecModal(dialog);
 }
 
 }  // namespace

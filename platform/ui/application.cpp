@@ -238,4 +238,8 @@ void WaitForEvents(std::uint32_t ms) {
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+int ExecModal(Dialog& dialog) {
+  return Application() != nullptr ? Application()->ExecDialog(dialog) : dialog.Execute();
+}
+
 }  // namespace platform

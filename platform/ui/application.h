@@ -55,6 +55,9 @@ class ApplicationBase {
 
 // The one application object, or null.
 ApplicationBase* Application();
+// Runs a modal dialog through the application object, or by itself where there
+// is none (tests, start-up before the application exists).
+int ExecModal(Dialog& dialog);
 
 // Puts a message for the task itself into the queue (the hand-over of a second
 // start arrives this way); ProcessAppMsg sees it.
