@@ -367,6 +367,11 @@ void MainWindow::ShowStopBox(unsigned textId, unsigned captionId) {
 }
 
 void MainWindow::ToggleTable(Window*& window, bool& enabled, int item) {
+  // Opening one recomputes from the record files, which a long operation may hold.
+  if (!Ready) {
+    MessageBeep(0);
+    return;
+  }
   if (IsWindow(window)) {
     DestroyWindow(window);
     window = nullptr;

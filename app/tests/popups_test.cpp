@@ -212,6 +212,12 @@ TEST_F(PopupsTest, CommandsCloseAndReopenTheDataWindows) {
     EXPECT_TRUE(main->GetMenu()->IsChecked(command));
     ASSERT_NE(window, nullptr) << command;
     EXPECT_EQ(window->Parent(), main);
+    // While a long operation holds the record files, the switch does nothing.
+    main->Ready = false;
+    platform::SendMessage(main, platform::WM_COMMAND, static_cast<platform::WPARAM>(command), 0);
+    EXPECT_NE(window, nullptr) << command;
+    EXPECT_TRUE(enabled);
+    main->Ready = true;
   }
 }
 
