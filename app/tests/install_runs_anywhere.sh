@@ -3,7 +3,9 @@
 # file lands under the prefix, the program finds its library through its run
 # path, the desktop entry starts it by name and names the icon installed at
 # each hicolor size, and, started from another folder on a fresh data folder,
-# takes the ephemeris files and the texts file of the install. Usage: install_runs_anywhere.sh BUILD_DIR
+# takes the ephemeris files and the texts file of the install. With "package",
+# the same holds for the build's Debian package unpacked into a scratch root.
+# Usage: install_runs_anywhere.sh BUILD_DIR [package]
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
@@ -15,11 +17,29 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$work/out.log" ] && cat "$work/out.log" >&2; exit 1; }
 
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" > "$work/install.log"
-# Nothing outside the prefix.
-if grep -E '^-- (Installing|Up-to-date):' "$work/install.log" | grep -v -- " $prefix/"; then
-  fail "files installed outside $prefix"
+if [ "${2:-}" = package ]; then
+  # The Debian package of the build, unpacked into a scratch root.
+  "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -G DEB -B "$work/deb" > "$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+  deb=$(ls "$work"/deb/veroz_*.deb)
+  [ "$(dpkg-deb -f "$deb" Package)" = veroz ] || fail "the package is not named veroz"
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for dep in fonts-dejavu-core libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6network6; do
+    [[ ", $depends," == *", $dep "* || ", $depends," == *", $dep,"* ]] ||
+      fail "the package does not depend on $dep: $depends"
+  done
+  if dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/'; then
+    fail "the package has files outside /usr"
+  fi
+  dpkg -x "$deb" "$work/root"
+  prefix="$work/root/usr"
+else
+  prefix="$work/prefix"
+  cmake --install "$build" --prefix "$prefix" > "$work/install.log"
+  # Nothing outside the prefix.
+  if grep -E '^-- (Installing|Up-to-date):' "$work/install.log" | grep -v -- " $prefix/"; then
+    fail "files installed outside $prefix"
+  fi
 fi
 [ -x "$prefix/bin/veroz" ] || fail "no $prefix/bin/veroz"
 installed=$(cd "$prefix/share/veroz/ephe" 2>/dev/null && ls LRZ5_* CHI_* 2>/dev/null | sort || true)
