@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # An install to a prefix other than the configured one runs from there: every
 # file lands under the prefix, the program finds its library through its run
-# path, and, started from another folder on a fresh data folder, takes the
-# ephemeris files and the texts file of the install. Usage: install_runs_anywhere.sh BUILD_DIR
+# path, the desktop entry starts it by name and names the icon installed at
+# each hicolor size, and, started from another folder on a fresh data folder,
+# takes the ephemeris files and the texts file of the install. With "package",
+# the same holds for the build's Debian package unpacked into a scratch root.
+# Usage: install_runs_anywhere.sh BUILD_DIR [package]
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
@@ -14,11 +17,29 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$work/out.log" ] && cat "$work/out.log" >&2; exit 1; }
 
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" > "$work/install.log"
-# Nothing outside the prefix.
-if grep -E '^-- (Installing|Up-to-date):' "$work/install.log" | grep -v -- " $prefix/"; then
-  fail "files installed outside $prefix"
+if [ "${2:-}" = package ]; then
+  # The Debian package of the build, unpacked into a scratch root.
+  "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -G DEB -B "$work/deb" > "$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+  deb=$(ls "$work"/deb/veroz_*.deb)
+  [ "$(dpkg-deb -f "$deb" Package)" = veroz ] || fail "the package is not named veroz"
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for dep in fonts-dejavu-core libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6network6; do
+    [[ ", $depends," == *", $dep "* || ", $depends," == *", $dep,"* ]] ||
+      fail "the package does not depend on $dep: $depends"
+  done
+  if dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/'; then
+    fail "the package has files outside /usr"
+  fi
+  dpkg -x "$deb" "$work/root"
+  prefix="$work/root/usr"
+else
+  prefix="$work/prefix"
+  cmake --install "$build" --prefix "$prefix" > "$work/install.log"
+  # Nothing outside the prefix.
+  if grep -E '^-- (Installing|Up-to-date):' "$work/install.log" | grep -v -- " $prefix/"; then
+    fail "files installed outside $prefix"
+  fi
 fi
 [ -x "$prefix/bin/veroz" ] || fail "no $prefix/bin/veroz"
 installed=$(cd "$prefix/share/veroz/ephe" 2>/dev/null && ls LRZ5_* CHI_* 2>/dev/null | sort || true)
@@ -29,6 +50,33 @@ done
 [ -f "$prefix/share/veroz/help/Veroz/veroz.css" ] || fail "no stylesheet of the help pages"
 [ -s "$prefix/share/veroz/texts/Ks_Text.DAT" ] && [ -s "$prefix/share/veroz/texts/Ks_Text.IX" ] ||
   fail "no texts file in $prefix/share/veroz/texts"
+[ -s "$prefix/share/veroz/places/CITIES.ASC" ] || fail "no places file in $prefix/share/veroz/places"
+ldd "$prefix/bin/veroz" | grep -q "libzerovez.so => $prefix/" || fail "the program does not take the planet library of $prefix"
+
+# The desktop entry starts the program by name and shows the icon of the install.
+entry="$prefix/share/applications/veroz.desktop"
+[ -f "$entry" ] || fail "no desktop entry in $prefix/share/applications"
+if command -v desktop-file-validate > /dev/null; then
+  desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+fi
+key() { sed -n "/^\[Desktop Entry\]/,/^\[/s/^$1=//p" "$entry"; }
+[ "$(grep -v '^#' "$entry" | grep -v '^$' | head -n 1)" = "[Desktop Entry]" ] ||
+  fail "the desktop entry does not begin with its group"
+[ "$(key Type)" = Application ] || fail "the desktop entry is not of an application"
+[ -n "$(key Name)" ] || fail "the desktop entry has no name"
+[ "$(key Exec | cut -d' ' -f1)" = veroz ] && [ -x "$prefix/bin/$(key Exec | cut -d' ' -f1)" ] ||
+  fail "the desktop entry does not start the installed program"
+[[ "$(key Categories)" == *\; ]] || fail "the desktop entry's categories do not end with ;"
+icon=$(key Icon)
+[ -n "$icon" ] && [[ "$icon" != */* ]] || fail "the desktop entry names no icon of the theme"
+for size in 32 48 64 128; do
+  png="$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png"
+  [ -f "$png" ] || fail "no ${size}x${size} icon $icon.png"
+  # The PNG header: the signature, then width and height in the IHDR chunk.
+  [ "$(od -An -tx1 -N8 "$png" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$png is no PNG"
+  dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $3*256+$4, $7*256+$8}')
+  [ "$dims" = "$size $size" ] || fail "$png is $dims, not ${size}x${size}"
+done
 
 # A fresh data folder, named relatively from the folder the program starts in,
 # and a runtime folder of its own for the single-instance lock and socket.
