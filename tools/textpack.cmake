@@ -55,3 +55,8 @@ if(TARGET vzapp_synastry_report_test)
                              VEROZ_TEXTPACK="$<TARGET_FILE:vztextpack>")
   add_dependencies(vzapp_synastry_report_test vztextpack)
 endif()
+# A program built on its own (scripts/run.sh builds only it) still finds its
+# texts in the build tree at its first start.
+if(TARGET veroz)
+  add_dependencies(veroz veroz_texts)
+endif()
