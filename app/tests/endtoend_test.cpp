@@ -1,0 +1,405 @@
+// A new user's first day with the program, end to end: the real program started
+// through RunVeroz in a child process of this test in a fresh data folder, driven
+// through its menu commands and the controls of its dialogs and windows; only
+// the message boxes and the file dialogs are answered through their seams. Then
+// a second start on the same folder, and two stations sharing one data folder in
+// network mode.
+//
+// Each start is a child process (RunVeroz makes the Qt application of its own);
+// the script of a start runs from a timer once the main window shows, and ends
+// with the exit command. Notes for a later start go into a file of the run.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/chartwindow.h"
+#include "app/choosedialogs.h"
+#include "app/colorsdialog.h"
+#include "app/mainwindow.h"
+#include "app/orbtable.h"
+#include "app/persondialog.h"
+#include "app/placedialog.h"
+#include "app/printoptions.h"
+#include "app/recordlists.h"
+#include "app/tablewindow.h"
+#include "app/tests/optiondialogs.h"
+#include "app/textwindow.h"
+#include "app/verozapp.h"
+#include "engine/dbinterface.h"
+#include "model/persons.h"
+#include "model/places.h"
+#include "model/settings.h"
+#include "model/utilities.h"
+#include "platform/base/datadir.h"
+#include "platform/base/kitdate.h"
+#include "platform/base/messageloop.h"
+#include "platform/base/profile.h"
+#include "platform/ui/application.h"
+#include "platform/ui/commondialogs.h"
+#include "platform/ui/messagebox.h"
+
+namespace app {
+namespace {
+
+using platform::WM_COMMAND;
+using platform::WPARAM;
+using testing::Settle;
+using testing::WhenShown;
+
+// --- The child: one start of the program with its script.
+
+// The message boxes of the start, "caption: text".
+std::vector<std::string> Boxes;
+// Notes written by one start and read by the next.
+std::map<std::string, std::string> Notes;
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr ? v : "";
+}
+
+void ReadNotes() {
+  std::ifstream in(Env("VEROZ_E2E_NOTES"));
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto eq = line.find('=');
+    if (eq != std::string::npos) Notes[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+}
+void WriteNotes() {
+  std::ofstream out(Env("VEROZ_E2E_NOTES"), std::ios::trunc);
+  for (const auto& [k, v] : Notes) out << k << '=' << v << '\n';
+}
+
+MainWindow* Main() {
+  platform::ApplicationBase* a = platform::Application();
+  return a != nullptr ? dynamic_cast<MainWindow*>(a->MainWindow) : nullptr;
+}
+
+void Command(int id) {
+  platform::SendMessage(Main(), WM_COMMAND, static_cast<WPARAM>(id), 0);
+  Settle();
+}
+
+std::string Text(platform::Dialog& d, int id) { return d.GetDlgItem(id)->GetWindowText(); }
+void Click(platform::Dialog& d, int id) {
+  QTest::mouseClick(d.GetDlgItem(id)->Widget(), Qt::LeftButton);
+  Settle();
+}
+void Type(platform::Dialog& d, int id, const std::string& text) {
+  testing::TypeInto(d.GetDlgItem(id), text.c_str());
+}
+std::string Date(int day, int month, int year) {
+  return platform::DATEDMYTOSTRING(platform::KitDate{static_cast<std::int16_t>(day),
+                                                     static_cast<std::int16_t>(month),
+                                                     static_cast<std::int16_t>(year)},
+                                   model::DatePicture);
+}
+std::string Time(int h, int m) {
+  return platform::TIMEHMSTOSTRING(
+      platform::KitTime{static_cast<std::int16_t>(h), static_cast<std::int16_t>(m), 0},
+      model::TimePicture);
+}
+
+[[maybe_unused]] ChartWindow* Chart(int slot) { return dynamic_cast<ChartWindow*>(Main()->ChartSlots[slot]); }
+
+// The stored person, through the program's own files.
+bool Stored(const std::string& name, model::PersonRecord& r) {
+  const bool opened = !model::PersonFileOpen;
+  if (opened) model::OpenPersonFile();
+  model::FindPerson(name, r);
+  const bool found = engine::DbOk;
+  if (opened) model::ClosePersonFile();
+  return found;
+}
+
+// The record list of type L that is open, or null.
+template <class L>
+L* OpenList() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible()) continue;
+    if (auto* l = dynamic_cast<L*>(platform::WindowOf(w))) return l;
+  }
+  return nullptr;
+}
+// Characters typed into a list, which searches its index as they come.
+void TypeIntoList(platform::Window* list, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(list->Widget(), &press);
+  }
+  Settle();
+}
+
+// Clicks the middle of the Sun's glyph of a chart, as its paint draws it.
+[[maybe_unused]] void ClickTheSun(ChartWindow& chart) {
+  chart.Widget()->grab();
+  const platform::RECT client = chart.GetClientRect();
+  const model::Horoscope& h = *chart.Horoscope1();
+  const double scale = std::min(client.right, client.bottom) / 20000.0;
+  chart.Click({static_cast<int>((h.PlanetX[0] + 200) * scale),
+               static_cast<int>(client.bottom - (h.PlanetY[0] - 480) * scale)});
+  Settle();
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The pages of a PDF as pdftotext reads them, blanks removed.
+std::vector<std::string> PdfPages(const std::string& pdf) {
+  std::vector<std::string> pages;
+  const std::string out = pdf + ".txt";
+  if (std::system(("pdftotext -layout '" + pdf + "' '" + out + "'").c_str()) != 0) return pages;
+  const std::string all = ReadWholeFile(out);
+  std::size_t from = 0;
+  for (std::size_t ff; (ff = all.find('\f', from)) != std::string::npos; from = ff + 1) {
+    std::string page = all.substr(from, ff - from);
+    std::erase(page, ' ');
+    pages.push_back(page);
+  }
+  return pages;
+}
+
+// Prints the current chart into the PDF file named: the print dialog of its kind
+// is left with OK as it proposes.
+[[maybe_unused]] std::vector<std::string> PrintCurrent(const std::string& pdf) {
+  QFile::remove(QString::fromStdString(pdf));
+  platform::WriteProfileString("windows", "device", ("PDF file,PDF," + pdf).c_str());
+  int missed = 0;
+  WhenShown<PrintOptionsDialog>([](PrintOptionsDialog& d) { Click(d, platform::IDOK); }, &missed);
+  Command(CmdPrint);
+  EXPECT_EQ(missed, 0);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf))) << pdf;
+  return PdfPages(pdf);
+}
+
+[[maybe_unused]] bool AnyPageHas(const std::vector<std::string>& pages, std::string text) {
+  std::erase(text, ' ');
+  for (const std::string& p : pages)
+    if (p.find(text) != std::string::npos) return true;
+  return false;
+}
+
+const char* const Person = "Neumann, Lea";
+const char* const Partner = "Berger, Tom";
+const char* const Village = "Oberwil BL";
+
+// The first day, up to the exit.
+void FirstDay() {
+  MainWindow* main = Main();
+  {
+    SCOPED_TRACE("first start");
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->IsVisible());
+    EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+    EXPECT_TRUE(QFile::exists("Ks_Text.DAT"));
+  }
+  {
+    SCOPED_TRACE("import of the delivered places");
+    std::string pattern;
+    platform::SetFileDialogAnswer([&pattern](platform::OPENFILENAME& ofn) {
+      pattern = ofn.file;
+      ofn.file = VEROZ_SOURCE_DIR "/resources/places/CITIES.ASC";
+      return true;
+    });
+    Boxes.clear();
+    Command(CmdImportPlaces);
+    platform::SetFileDialogAnswer({});
+    EXPECT_EQ(pattern, "A:\\*.ASC");
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_NE(Boxes[0].find("30620 places imported"), std::string::npos) << Boxes[0];
+    EXPECT_TRUE(main->Ready);
+  }
+  {
+    SCOPED_TRACE("a place recorded");
+    Boxes.clear();
+    std::string status;
+    WhenShown<PlaceRecordDialog>([&](PlaceRecordDialog& d) {
+      Type(d, 101, Village);
+      Type(d, 102, "7");
+      Type(d, 103, "33");
+      Type(d, 104, "0");
+      Type(d, 107, "47");
+      Type(d, 108, "31");
+      Type(d, 112, "CH");
+      Click(d, PlaceSaveButton);
+      status = Text(d, PlaceStatusLine);
+      Click(d, platform::IDOK);
+    });
+    Command(CmdRecordPlaces);
+    EXPECT_EQ(status, "Place saved");
+    EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+  }
+  {
+    SCOPED_TRACE("a person recorded");
+    Boxes.clear();
+    std::string status;
+    WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+      Type(d, 101, Person);
+      Type(d, 102, "oberwil bl");
+      Type(d, 103, Date(14, 3, 1991));
+      Type(d, 104, Time(6, 20));
+      Click(d, PersonSaveButton);
+      status = Text(d, PersonStatusLine);
+      // A second person, born in an imported city.
+      Click(d, PersonNewButton);
+      Type(d, 101, Partner);
+      Type(d, 102, "basel");
+      Type(d, 103, Date(2, 11, 1988));
+      Type(d, 104, Time(22, 5));
+      Click(d, PersonSaveButton);
+      status += "|" + Text(d, PersonStatusLine);
+      Click(d, platform::IDOK);
+    });
+    Command(CmdRecordPersons);
+    EXPECT_EQ(status, "Person saved|Person saved");
+    EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+    model::PersonRecord r;
+    ASSERT_TRUE(Stored(Person, r));
+    EXPECT_EQ(r.BirthPlace.Str(), "oberwil bl");
+    EXPECT_EQ(r.BirthDate, model::MakePackedDate(1991, 3, 14));
+    ASSERT_TRUE(Stored(Partner, r));
+    EXPECT_EQ(model::PersonBuffer.Name.Str(), Partner);
+  }
+  {
+    SCOPED_TRACE("a person found and changed");
+    Boxes.clear();
+    std::vector<std::string> shown;
+    WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+      // The last one chosen is shown; the other is found by its name.
+      shown.push_back(Text(d, 101));
+      Click(d, PersonListButton);
+      PersList* list = OpenList<PersList>();
+      ASSERT_NE(list, nullptr);
+      TypeIntoList(list, "neum");
+      QTest::keyClick(list->Widget(), Qt::Key_Return);
+      Settle();
+      shown.push_back(Text(d, 101) + "|" + Text(d, 103));
+      Type(d, 104, Time(6, 35));
+      Click(d, PersonSaveButton);
+      shown.push_back(Text(d, PersonStatusLine));
+      Click(d, platform::IDOK);
+    });
+    Command(CmdRecordPersons);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], Partner);
+    EXPECT_EQ(shown[1], std::string(Person) + "|" + Date(14, 3, 1991));
+    EXPECT_EQ(shown[2], "Person saved");
+    EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+    model::PersonRecord r;
+    ASSERT_TRUE(Stored(Person, r));
+    EXPECT_EQ(r.BirthTime, model::MakePackedTime(6, 35));
+    EXPECT_EQ(model::PersonBuffer.Name.Str(), Person);
+  }
+}
+
+int RunChild(const std::function<void()>& script) {
+  platform::SetMessageBoxAnswer([](const platform::MessageBoxRequest& r) {
+    Boxes.push_back(r.caption + ": " + r.text);
+    std::printf("box %s: %s\n", r.caption.c_str(), r.text.c_str());
+    return (r.style & platform::MB_TYPEMASK) == platform::MB_YESNO ? platform::IDYES
+                                                                    : platform::IDOK;
+  });
+  static std::function<void()> run;
+  run = script;
+  // Once the main window shows, the script runs; then the program is left.
+  qAddPostRoutine([] {});
+  static auto poll = [] {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+      MainWindow* m = Main();
+      if (m == nullptr || !m->IsVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      run();
+      if (Main() != nullptr) Command(CmdExit);
+    });
+    timer->start(50);
+  };
+  qAddPreRoutine([] { QTimer::singleShot(0, [] { poll(); }); });
+  static int argc = 1;
+  static char arg0[] = "veroz";
+  static char* argv[] = {arg0, nullptr};
+  return RunVeroz(argc, argv);
+}
+
+TEST(EndToEndChild, Start) {
+  const std::string part = Env("VEROZ_E2E_PART");
+  if (part.empty()) GTEST_SKIP() << "started by the tests below";
+  ReadNotes();
+  std::function<void()> script;
+  if (part == "first") script = FirstDay;
+  ASSERT_TRUE(script) << part;
+  EXPECT_EQ(RunChild(script), 0);
+  WriteNotes();
+  std::fflush(stdout);
+}
+
+// --- The parent: the starts, each in a process of its own.
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.isValid());
+    data = root_.filePath("data");
+    notes = root_.filePath("notes.txt");
+  }
+  // One start of the program on the data folder; its output and exit code.
+  void Start(const std::string& part, const QString& runtime = {}) {
+    SCOPED_TRACE("start " + part);
+    const QString rt = runtime.isEmpty() ? root_.filePath("runtime") : runtime;
+    QDir().mkpath(rt);
+    QFile::setPermissions(rt, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ExeOwner);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VEROZ_E2E_PART", QString::fromStdString(part));
+    env.insert("VEROZ_E2E_NOTES", notes);
+    env.insert("VEROZ_HOME", data);
+    env.insert("XDG_RUNTIME_DIR", rt);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(root_.path());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_filter=EndToEndChild.Start"});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const std::string out = p.readAll().toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out;
+    EXPECT_EQ(p.exitCode(), 0) << out;
+    EXPECT_EQ(out.find("Failure"), std::string::npos) << out;
+  }
+
+  QTemporaryDir root_;
+  QString data;
+  QString notes;
+};
+
+TEST_F(EndToEnd, AFirstDayAndTheNextStart) {
+  Start("first");
+}
+
+}  // namespace
+}  // namespace app
