@@ -120,7 +120,7 @@ std::string Time(int h, int m) {
       model::TimePicture);
 }
 
-[[maybe_unused]] ChartWindow* Chart(int slot) { return dynamic_cast<ChartWindow*>(Main()->ChartSlots[slot]); }
+ChartWindow* Chart(int slot) { return dynamic_cast<ChartWindow*>(Main()->ChartSlots[slot]); }
 
 // The stored person, through the program's own files.
 bool Stored(const std::string& name, model::PersonRecord& r) {
@@ -151,7 +151,7 @@ void TypeIntoList(platform::Window* list, const QString& text) {
 }
 
 // Clicks the middle of the Sun's glyph of a chart, as its paint draws it.
-[[maybe_unused]] void ClickTheSun(ChartWindow& chart) {
+void ClickTheSun(ChartWindow& chart) {
   chart.Widget()->grab();
   const platform::RECT client = chart.GetClientRect();
   const model::Horoscope& h = *chart.Horoscope1();
@@ -185,7 +185,7 @@ std::vector<std::string> PdfPages(const std::string& pdf) {
 
 // Prints the current chart into the PDF file named: the print dialog of its kind
 // is left with OK as it proposes.
-[[maybe_unused]] std::vector<std::string> PrintCurrent(const std::string& pdf) {
+std::vector<std::string> PrintCurrent(const std::string& pdf) {
   QFile::remove(QString::fromStdString(pdf));
   platform::WriteProfileString("windows", "device", ("PDF file,PDF," + pdf).c_str());
   int missed = 0;
@@ -196,7 +196,7 @@ std::vector<std::string> PdfPages(const std::string& pdf) {
   return PdfPages(pdf);
 }
 
-[[maybe_unused]] bool AnyPageHas(const std::vector<std::string>& pages, std::string text) {
+bool AnyPageHas(const std::vector<std::string>& pages, std::string text) {
   std::erase(text, ' ');
   for (const std::string& p : pages)
     if (p.find(text) != std::string::npos) return true;
@@ -316,6 +316,222 @@ void FirstDay() {
   }
 }
 
+// The first day, from the charts to the exit.
+void ChartsOfTheDay() {
+  MainWindow* main = Main();
+  {
+    SCOPED_TRACE("a natal chart from its choose dialog");
+    Boxes.clear();
+    std::string proposed;
+    WhenShown<RadixDialog>([&](RadixDialog& d) {
+      proposed = Text(d, 101);
+      Type(d, 101, "NEUMANN, lea");
+      Click(d, platform::IDOK);
+    });
+    Command(CmdNatalChart);
+    EXPECT_EQ(proposed, Person);
+    ASSERT_NE(Chart(1), nullptr);
+    EXPECT_EQ(Chart(1)->Kind(), ChartRadix);
+    EXPECT_EQ(Chart(1)->Person1().Name.Str(), Person);
+    EXPECT_TRUE(Chart(1)->Horoscope1()->Valid()) << Chart(1)->Horoscope1()->Error;
+    EXPECT_EQ(main->CurrentSlot, 1);
+    EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+  }
+  {
+    SCOPED_TRACE("a transit chart from its choose dialog");
+    Boxes.clear();
+    WhenShown<TransitDialog>([&](TransitDialog& d) {
+      Type(d, 105, "Bern");
+      Type(d, 103, Date(26, 12, 2026));
+      Click(d, platform::IDOK);
+    });
+    Command(CmdTransits);
+    ASSERT_NE(Chart(2), nullptr);
+    EXPECT_EQ(Chart(2)->Kind(), ChartTransit);
+    EXPECT_EQ(Chart(2)->Person1().Name.Str(), Person);
+    EXPECT_EQ(Chart(2)->Date().Year, 2026);
+    ASSERT_NE(Chart(2)->Horoscope2(), nullptr);
+    EXPECT_TRUE(Chart(2)->Horoscope2()->Valid());
+    EXPECT_EQ(main->CurrentSlot, 2);
+    EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+  }
+  {
+    SCOPED_TRACE("a synastry chart from its choose dialog");
+    Boxes.clear();
+    WhenShown<PartnerDialog>([&](PartnerDialog& d) {
+      Type(d, 110, Person);
+      Type(d, 111, Partner);
+      Click(d, platform::IDOK);
+    });
+    Command(CmdSynastry);
+    ASSERT_NE(Chart(3), nullptr);
+    EXPECT_EQ(Chart(3)->Kind(), ChartSynastry);
+    EXPECT_EQ(Chart(3)->Person2().Name.Str(), Partner);
+    ASSERT_NE(Chart(3)->Horoscope2(), nullptr);
+    EXPECT_TRUE(Chart(3)->Horoscope2()->Valid());
+    EXPECT_EQ(main->CurrentSlot, 3);
+    EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+  }
+  {
+    SCOPED_TRACE("the legend, the aspect tool, the aspectarian and the chart data window");
+    // Each command toggles its window; a window a new user has open already is
+    // closed by the first and opened again by the second.
+    const struct {
+      int command;
+      platform::Window*& window;
+    } toggles[] = {{CmdLegend, LegendWindow},
+                   {CmdAspectsWindow, AspectToolboxWindow},
+                   {CmdAspectarian, AspectTableWindow},
+                   {CmdChartData, PlanetTableWindow}};
+    for (const auto& t : toggles) {
+      SCOPED_TRACE(t.command);
+      const bool open = platform::IsWindow(t.window);
+      Notes["open at start " + std::to_string(t.command)] = open ? "yes" : "no";
+      Command(t.command);
+      EXPECT_NE(platform::IsWindow(t.window), open);
+      if (open) Command(t.command);
+    }
+    EXPECT_TRUE(platform::IsWindow(LegendWindow));
+    EXPECT_TRUE(platform::IsWindow(AspectToolboxWindow));
+    ASSERT_TRUE(platform::IsWindow(AspectTableWindow));
+    ASSERT_TRUE(platform::IsWindow(PlanetTableWindow));
+    EXPECT_TRUE(LegendEnabled && AspectTableEnabled && PlanetTableEnabled);
+    auto* planets = dynamic_cast<TableWindow*>(PlanetTableWindow);
+    auto* aspects = dynamic_cast<TableWindow*>(AspectTableWindow);
+    ASSERT_TRUE(planets != nullptr && aspects != nullptr);
+    // A click in a chart makes it the current one, and the data windows follow.
+    for (int slot : {1, 3}) {
+      SCOPED_TRACE("click in chart " + std::to_string(slot));
+      Chart(slot)->Click({2, 2});
+      Settle();
+      EXPECT_EQ(main->CurrentSlot, slot);
+      planets = dynamic_cast<TableWindow*>(PlanetTableWindow);
+      aspects = dynamic_cast<TableWindow*>(AspectTableWindow);
+      ASSERT_TRUE(planets != nullptr && aspects != nullptr);
+      EXPECT_EQ(planets->Horoscope1, Chart(slot)->Horoscope1());
+      EXPECT_EQ(planets->Horoscope2, Chart(slot)->Horoscope2());
+      EXPECT_EQ(aspects->Horoscope1, Chart(slot)->Horoscope1());
+      EXPECT_EQ(aspects->Horoscope2, Chart(slot)->Horoscope2());
+    }
+  }
+  {
+    SCOPED_TRACE("a planet click shows its texts");
+    Boxes.clear();
+    ClickTheSun(*Chart(1));
+    auto* box = dynamic_cast<DataBox*>(DataBoxWindow);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsVisible());
+    EXPECT_GT(box->Lines().size(), 3u);
+    EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+  }
+  {
+    SCOPED_TRACE("the house system changed");
+    Command(CmdHouseSystem + 1);
+    EXPECT_EQ(model::Settings.HouseSystem, 1);
+    ASSERT_NE(main->Horoscope1, nullptr);
+    EXPECT_TRUE(main->Horoscope1->Valid());
+  }
+  {
+    SCOPED_TRACE("a colour and an orb changed and kept");
+    platform::SetColorDialogAnswer([](platform::CHOOSECOLOR& cc) {
+      cc.rgbResult = 0x00123456;
+      return true;
+    });
+    int missed = 0;
+    WhenShown<ColorsDialog>([](ColorsDialog& d) {
+      Click(d, FirstPlanetColorButton + 1);  // the Moon
+      Click(d, platform::IDOK);
+    }, &missed);
+    Command(CmdColors);
+    platform::SetColorDialogAnswer({});
+    EXPECT_EQ(missed, 0);
+    EXPECT_EQ(model::Settings.PlanetColor[1], 0x00123456u);
+    std::string before;
+    WhenShown<OrbTableDialog>([&](OrbTableDialog& d) {
+      before = Text(d, OrbFieldId(0, 1));
+      Type(d, OrbFieldId(0, 1), "9.5");  // Sun, conjunction
+      Click(d, platform::IDOK);
+    }, &missed);
+    Command(CmdOrbsNatal);
+    EXPECT_EQ(missed, 0);
+    EXPECT_NE(before, "9.5");
+    EXPECT_NEAR(static_cast<double>(model::Settings.Orbs[1][0][1]), 9.5, 1e-9);
+    // Kept at once in the profile.
+    const std::string profile = ReadWholeFile("Veroz.INI");
+    EXPECT_NE(profile.find("9.5"), std::string::npos);
+  }
+  {
+    SCOPED_TRACE("a natal report printed");
+    Chart(1)->Click({2, 2});
+    Settle();
+    ASSERT_EQ(main->CurrentSlot, 1);
+    const auto pages = PrintCurrent(Env("VEROZ_E2E_DIR") + "/natal.pdf");
+    EXPECT_GE(pages.size(), 2u);
+    EXPECT_TRUE(AnyPageHas(pages, "Lea Neumann"));  // the given name first
+    EXPECT_TRUE(AnyPageHas(pages, "Natal Chart"));
+  }
+  {
+    SCOPED_TRACE("a transit report printed");
+    Chart(2)->Click({2, 2});
+    Settle();
+    ASSERT_EQ(main->CurrentSlot, 2);
+    const auto pages = PrintCurrent(Env("VEROZ_E2E_DIR") + "/transit.pdf");
+    EXPECT_GE(pages.size(), 1u);
+    EXPECT_TRUE(AnyPageHas(pages, "Transit-Chart"));
+    EXPECT_TRUE(AnyPageHas(pages, "26.12.2026"));
+    EXPECT_TRUE(AnyPageHas(pages, "Lea Neumann"));  // the given name first
+  }
+  {
+    SCOPED_TRACE("a synastry report printed");
+    Chart(3)->Click({2, 2});
+    Settle();
+    ASSERT_EQ(main->CurrentSlot, 3);
+    const auto pages = PrintCurrent(Env("VEROZ_E2E_DIR") + "/synastry.pdf");
+    EXPECT_GE(pages.size(), 1u);
+    EXPECT_TRUE(AnyPageHas(pages, "Partnership-Horoscope (Synastry)"));
+    EXPECT_TRUE(AnyPageHas(pages, "Lea Neumann"));  // the given name first
+    EXPECT_TRUE(AnyPageHas(pages, "Tom Berger"));
+  }
+  {
+    SCOPED_TRACE("the four reorganise commands");
+    for (int c : {CmdReorganizeAll, CmdReorganizePersons, CmdReorganizePlaces,
+                  CmdReorganizeTexts}) {
+      SCOPED_TRACE(c);
+      Boxes.clear();
+      Command(c);
+      EXPECT_TRUE(main->Ready);
+      EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+    }
+    model::PersonRecord r;
+    EXPECT_TRUE(Stored(Person, r));
+    EXPECT_TRUE(Stored(Partner, r));
+  }
+  {
+    SCOPED_TRACE("exit");
+    // The placements the next start restores.
+    main->MoveWindow(40, 30, 900, 700, true);
+    Settle();
+    const platform::RECT r = main->GetWindowRect();
+    Notes["main"] = std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                    std::to_string(r.right) + "," + std::to_string(r.bottom);
+    const platform::RECT t = PlanetTableWindow->GetWindowRect();
+    Notes["planets"] = std::to_string(t.left) + "," + std::to_string(t.top) + "," +
+                       std::to_string(t.right) + "," + std::to_string(t.bottom);
+    Notes["person"] = model::PersonBuffer.Name.Str();
+    Notes["place"] = model::PlaceBuffer.Name.Str();
+    Boxes.clear();
+    Command(CmdExit);
+    EXPECT_EQ(Main(), nullptr);
+    EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+  }
+}
+
+void FirstDayWhole() {
+  FirstDay();
+  if (::testing::Test::HasFatalFailure()) return;
+  ChartsOfTheDay();
+}
+
 int RunChild(const std::function<void()>& script) {
   platform::SetMessageBoxAnswer([](const platform::MessageBoxRequest& r) {
     Boxes.push_back(r.caption + ": " + r.text);
@@ -351,7 +567,7 @@ TEST(EndToEndChild, Start) {
   if (part.empty()) GTEST_SKIP() << "started by the tests below";
   ReadNotes();
   std::function<void()> script;
-  if (part == "first") script = FirstDay;
+  if (part == "first") script = FirstDayWhole;
   ASSERT_TRUE(script) << part;
   EXPECT_EQ(RunChild(script), 0);
   WriteNotes();
@@ -378,6 +594,7 @@ class EndToEnd : public ::testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VEROZ_E2E_PART", QString::fromStdString(part));
     env.insert("VEROZ_E2E_NOTES", notes);
+    env.insert("VEROZ_E2E_DIR", root_.path());
     env.insert("VEROZ_HOME", data);
     env.insert("XDG_RUNTIME_DIR", rt);
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -387,9 +604,9 @@ class EndToEnd : public ::testing::Test {
     p.start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_filter=EndToEndChild.Start"});
     ASSERT_TRUE(p.waitForFinished(120000));
     const std::string out = p.readAll().toStdString();
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out;
-    EXPECT_EQ(p.exitCode(), 0) << out;
-    EXPECT_EQ(out.find("Failure"), std::string::npos) << out;
+    EXPECT_TRUE(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 &&
+                out.find("Failure") == std::string::npos)
+        << out;
   }
 
   QTemporaryDir root_;
