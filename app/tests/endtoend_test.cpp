@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@
 #include "engine/dbinterface.h"
 #include "model/persons.h"
 #include "model/places.h"
+#include "model/recordfiles.h"
 #include "model/settings.h"
 #include "model/utilities.h"
 #include "platform/base/datadir.h"
@@ -63,7 +65,40 @@ namespace {
 using platform::WM_COMMAND;
 using platform::WPARAM;
 using testing::Settle;
-using testing::WhenShown;
+
+// Runs act on the modal dialog of type D once it is the active modal window;
+// act ends it. The dialog may come up only after its command has done other
+// work, so the look is repeated; a dialog of another type, or none within some
+// five seconds, is cancelled and counted in missed.
+template <class D>
+void WhenShown(std::function<void(D&)> act, int* missed = nullptr) {
+  auto* timer = new QTimer;
+  auto ticks = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, ticks, act = std::move(act), missed] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* d = dynamic_cast<D*>(platform::WindowOf(modal));
+    if (d == nullptr) {
+      auto* other = dynamic_cast<platform::Dialog*>(platform::WindowOf(modal));
+      if (other == nullptr && ++*ticks < 250) return;
+      timer->stop();
+      timer->deleteLater();
+      if (missed != nullptr) ++*missed;
+      ADD_FAILURE() << "the dialog expected did not show";
+      if (other != nullptr) other->EndDialog(platform::IDCANCEL);
+      return;
+    }
+    timer->stop();
+    timer->deleteLater();
+    Settle();
+    act(*d);
+    // A dialog that refused to end would hold the run.
+    if (QApplication::activeModalWidget() == modal && d->Widget()->isVisible()) {
+      ADD_FAILURE() << "the dialog stayed open";
+      d->EndDialog(platform::IDCANCEL);
+    }
+  });
+  timer->start(20);
+}
 
 // --- The child: one start of the program with its script.
 
@@ -532,6 +567,109 @@ void FirstDayWhole() {
   ChartsOfTheDay();
 }
 
+std::string RectText(const platform::RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+         "," + std::to_string(r.bottom);
+}
+
+// The second start on the folder of the first day.
+void NextStart() {
+  MainWindow* main = Main();
+  SCOPED_TRACE("a second start");
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+  EXPECT_EQ(RectText(main->GetWindowRect()), Notes["main"]);
+  // The four windows open at the exit are open again.
+  EXPECT_TRUE(platform::IsWindow(LegendWindow));
+  EXPECT_TRUE(platform::IsWindow(AspectToolboxWindow));
+  EXPECT_TRUE(LegendEnabled && PlanetTableEnabled && AspectTableEnabled);
+  EXPECT_EQ(model::Settings.HouseSystem, 1);
+  EXPECT_EQ(model::Settings.PlanetColor[1], 0x00123456u);
+  EXPECT_NEAR(static_cast<double>(model::Settings.Orbs[1][0][1]), 9.5, 1e-9);
+  EXPECT_EQ(model::Settings.DefaultName.Str(), Notes["person"]);
+  EXPECT_EQ(model::Settings.DefaultPlace.Str(), Notes["place"]);
+  // With a chart the chart data window comes back where it was.
+  WhenShown<RadixDialog>([&](RadixDialog& d) {
+    Type(d, 101, Notes["person"]);
+    Click(d, platform::IDOK);
+  });
+  Command(CmdNatalChart);
+  ASSERT_NE(Chart(1), nullptr);
+  ASSERT_TRUE(platform::IsWindow(PlanetTableWindow));
+  EXPECT_EQ(RectText(PlanetTableWindow->GetWindowRect()), Notes["planets"]);
+  EXPECT_EQ(dynamic_cast<TableWindow*>(PlanetTableWindow)->Horoscope1, Chart(1)->Horoscope1());
+}
+
+// Waits, handling messages, until the file exists; false after half a minute.
+bool AwaitFile(const std::string& path) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!QFile::exists(QString::fromStdString(path))) {
+    if (clock.elapsed() > 30000) return false;
+    Settle();
+    QTest::qWait(20);
+  }
+  return true;
+}
+void Signal(const std::string& path) { std::ofstream(path) << "done\n"; }
+
+// The person the other station stored shows in this station's list: picked
+// there, the person dialog shows it.
+std::string PickedInTheList(const char* typed) {
+  std::string picked;
+  WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+    Click(d, PersonListButton);
+    PersList* list = OpenList<PersList>();
+    if (list != nullptr) {
+      TypeIntoList(list, typed);
+      QTest::keyClick(list->Widget(), Qt::Key_Return);
+      Settle();
+      picked = Text(d, 101);
+    }
+    Click(d, platform::IDCANCEL);
+  });
+  Command(CmdRecordPersons);
+  return picked;
+}
+
+// One of two stations on a shared data folder in network mode.
+void Station() {
+  const std::string me = Env("VEROZ_E2E_STATION");
+  const std::string dir = Env("VEROZ_E2E_DIR") + "/";
+  const bool first = me == "A";
+  const std::string mine = first ? "Erste, Station" : "Zweite, Station";
+  const std::string theirs = first ? "Zweite, Station" : "Erste, Station";
+  SCOPED_TRACE("station " + me);
+  Signal(dir + me + ".up");
+  ASSERT_NE(Main(), nullptr);
+  EXPECT_TRUE(model::NetwareMode);
+  EXPECT_EQ(engine::DbNetMode(), 1);
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+  if (!first) {
+    ASSERT_TRUE(AwaitFile(dir + "A.stored"));
+    EXPECT_EQ(PickedInTheList("erste"), theirs);
+  }
+  std::string status;
+  WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+    Click(d, PersonNewButton);
+    Type(d, 101, mine);
+    Type(d, 102, "Bern");
+    Type(d, 103, Date(1, 8, 1980));
+    Type(d, 104, Time(12, 0));
+    Click(d, PersonSaveButton);
+    status = Text(d, PersonStatusLine);
+    Click(d, platform::IDOK);
+  });
+  Command(CmdRecordPersons);
+  EXPECT_EQ(status, "Person saved");
+  Signal(dir + me + ".stored");
+  if (first) {
+    ASSERT_TRUE(AwaitFile(dir + "B.stored"));
+    EXPECT_EQ(PickedInTheList("zweite"), theirs);
+  }
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+}
+
 int RunChild(const std::function<void()>& script) {
   platform::SetMessageBoxAnswer([](const platform::MessageBoxRequest& r) {
     Boxes.push_back(r.caption + ": " + r.text);
@@ -568,6 +706,8 @@ TEST(EndToEndChild, Start) {
   ReadNotes();
   std::function<void()> script;
   if (part == "first") script = FirstDayWhole;
+  if (part == "again") script = NextStart;
+  if (part == "station") script = Station;
   ASSERT_TRUE(script) << part;
   EXPECT_EQ(RunChild(script), 0);
   WriteNotes();
@@ -583,30 +723,39 @@ class EndToEnd : public ::testing::Test {
     data = root_.filePath("data");
     notes = root_.filePath("notes.txt");
   }
-  // One start of the program on the data folder; its output and exit code.
-  void Start(const std::string& part, const QString& runtime = {}) {
-    SCOPED_TRACE("start " + part);
-    const QString rt = runtime.isEmpty() ? root_.filePath("runtime") : runtime;
-    QDir().mkpath(rt);
-    QFile::setPermissions(rt, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                  QFileDevice::ExeOwner);
-    QProcess p;
+  // A start of the program on the data folder, with its own runtime folder.
+  std::unique_ptr<QProcess> Launch(const std::string& part, const QString& runtime,
+                                   const QString& station = {}) {
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ExeOwner);
+    auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VEROZ_E2E_PART", QString::fromStdString(part));
     env.insert("VEROZ_E2E_NOTES", notes);
     env.insert("VEROZ_E2E_DIR", root_.path());
+    env.insert("VEROZ_E2E_STATION", station);
     env.insert("VEROZ_HOME", data);
-    env.insert("XDG_RUNTIME_DIR", rt);
+    env.insert("XDG_RUNTIME_DIR", runtime);
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(root_.path());
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_filter=EndToEndChild.Start"});
+    p->setProcessEnvironment(env);
+    p->setWorkingDirectory(root_.path());
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_filter=EndToEndChild.Start"});
+    return p;
+  }
+  // Its end: every check of the child passed and the program ended normally.
+  static void Finish(QProcess& p) {
     ASSERT_TRUE(p.waitForFinished(120000));
     const std::string out = p.readAll().toStdString();
     EXPECT_TRUE(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 &&
                 out.find("Failure") == std::string::npos)
         << out;
+  }
+  void Start(const std::string& part) {
+    SCOPED_TRACE("start " + part);
+    auto p = Launch(part, root_.filePath("runtime"));
+    Finish(*p);
   }
 
   QTemporaryDir root_;
@@ -616,6 +765,29 @@ class EndToEnd : public ::testing::Test {
 
 TEST_F(EndToEnd, AFirstDayAndTheNextStart) {
   Start("first");
+  if (HasFailure()) return;
+  Start("again");
+}
+
+TEST_F(EndToEnd, TwoStationsShareTheirDataFolderInNetworkMode) {
+  QDir().mkpath(data);
+  platform::WritePrivateProfileString("System", "network.drv", "NETWARE.DRV",
+                                      (data + "/Veroz.INI").toStdString());
+  // The second station starts once the first has made the folder ready.
+  auto a = Launch("station", root_.filePath("runtime-a"), "A");
+  QElapsedTimer clock;
+  clock.start();
+  while (!QFile::exists(root_.filePath("A.up")) && clock.elapsed() < 30000)
+    a->waitForFinished(20);
+  auto b = Launch("station", root_.filePath("runtime-b"), "B");
+  {
+    SCOPED_TRACE("station A");
+    Finish(*a);
+  }
+  {
+    SCOPED_TRACE("station B");
+    Finish(*b);
+  }
 }
 
 }  // namespace
