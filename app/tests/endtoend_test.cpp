@@ -645,7 +645,21 @@ void Station() {
   EXPECT_TRUE(model::NetwareMode);
   EXPECT_EQ(engine::DbNetMode(), 1);
   EXPECT_TRUE(Boxes.empty()) << Boxes.front();
-  if (!first) {
+  if (first) {
+    std::string saved;
+    WhenShown<PlaceRecordDialog>([&](PlaceRecordDialog& d) {
+      Type(d, 101, "Bern");
+      Type(d, 102, "7");
+      Type(d, 103, "26");
+      Type(d, 107, "46");
+      Type(d, 108, "57");
+      Click(d, PlaceSaveButton);
+      saved = Text(d, PlaceStatusLine);
+      Click(d, platform::IDOK);
+    });
+    Command(CmdRecordPlaces);
+    EXPECT_EQ(saved, "Place saved");
+  } else {
     ASSERT_TRUE(AwaitFile(dir + "A.stored"));
     EXPECT_EQ(PickedInTheList("erste"), theirs);
   }
