@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -164,11 +165,15 @@ int CopyEphemerisFiles(const std::vector<std::string>& sources, const std::strin
     int copied = 0;
     for (const QString& name : files) {
       if (QFileInfo::exists(to + name)) continue;
-      // Through a temporary name, so that a broken copy never stands as the file.
-      const QString part = to + name + ".part";
+      // Through a temporary name, so that a broken copy never stands as the file;
+      // one of this process, as another station may be copying into a shared
+      // folder at the same time.
+      const QString part =
+          to + name + ".part" + QString::number(QCoreApplication::applicationPid());
       QFile::remove(part);
       if (!QFile::copy(from + name, part) || !QFile::rename(part, to + name)) {
         QFile::remove(part);
+        if (QFileInfo::exists(to + name)) continue;  // the other one was first
         if (error != nullptr)
           *error = "Cannot copy the ephemeris file " + (from + name).toStdString() + " to " +
                    to.toStdString();
