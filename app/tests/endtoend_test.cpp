@@ -787,12 +787,8 @@ TEST_F(EndToEnd, TwoStationsShareTheirDataFolderInNetworkMode) {
   QDir().mkpath(data);
   platform::WritePrivateProfileString("System", "network.drv", "NETWARE.DRV",
                                       (data + "/Veroz.INI").toStdString());
-  // The second station starts once the first has made the folder ready.
+  // Both start at once on the fresh folder.
   auto a = Launch("station", root_.filePath("runtime-a"), "A");
-  QElapsedTimer clock;
-  clock.start();
-  while (!QFile::exists(root_.filePath("A.up")) && clock.elapsed() < 30000)
-    a->waitForFinished(20);
   auto b = Launch("station", root_.filePath("runtime-b"), "B");
   {
     SCOPED_TRACE("station A");
