@@ -421,7 +421,6 @@ void ChartsOfTheDay() {
     for (const auto& t : toggles) {
       SCOPED_TRACE(t.command);
       const bool open = platform::IsWindow(t.window);
-      Notes["open at start " + std::to_string(t.command)] = open ? "yes" : "no";
       Command(t.command);
       EXPECT_NE(platform::IsWindow(t.window), open);
       if (open) Command(t.command);
@@ -694,7 +693,6 @@ int RunChild(const std::function<void()>& script) {
   static std::function<void()> run;
   run = script;
   // Once the main window shows, the script runs; then the program is left.
-  qAddPostRoutine([] {});
   static auto poll = [] {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer] {
