@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cstdio>
 #include <unistd.h>
 
 #include "app/kitcontrols.h"
@@ -164,11 +167,15 @@ int CopyEphemerisFiles(const std::vector<std::string>& sources, const std::strin
     int copied = 0;
     for (const QString& name : files) {
       if (QFileInfo::exists(to + name)) continue;
-      // Through a temporary name, so that a broken copy never stands as the file.
-      const QString part = to + name + ".part";
+      // Through a temporary name, so that a broken copy never stands as the file;
+      // one of this process, as another station may be copying into a shared
+      // folder at the same time.
+      const QString part =
+          to + name + ".part" + QString::number(QCoreApplication::applicationPid());
       QFile::remove(part);
       if (!QFile::copy(from + name, part) || !QFile::rename(part, to + name)) {
         QFile::remove(part);
+        if (QFileInfo::exists(to + name)) continue;  // the other one was first
         if (error != nullptr)
           *error = "Cannot copy the ephemeris file " + (from + name).toStdString() + " to " +
                    to.toStdString();
@@ -192,12 +199,17 @@ int CopyTextsFile(const std::string& source, const std::string& dir, std::string
       !QFileInfo::exists(from + files[1]) || QDir(from).canonicalPath() == QDir(to).canonicalPath())
     return 0;
   // The index first and the data file last, each through a temporary name: the
-  // data file stands only when both are complete.
+  // data file stands only when both are complete. The temporary names are of
+  // this process: another station may copy into a shared folder at the same time.
   for (const QString& name : {files[1], files[0]}) {
-    const QString part = to + name + ".part";
+    const QString part =
+        to + name + ".part" + QString::number(QCoreApplication::applicationPid());
     QFile::remove(part);
-    QFile::remove(to + name);
-    if (!QFile::copy(from + name, part) || !QFile::rename(part, to + name)) {
+    // Renamed over a file left there, at once: a file of the same name that
+    // another station has just put in place never goes missing meanwhile.
+    if (!QFile::copy(from + name, part) ||
+        std::rename(QFile::encodeName(part).constData(),
+                    QFile::encodeName(to + name).constData()) != 0) {
       QFile::remove(part);
       if (error != nullptr)
         *error = "Cannot copy the texts file " + (from + name).toStdString() + " to " +

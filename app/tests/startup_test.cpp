@@ -83,6 +83,45 @@ TEST(StartupTest, EphemerisFilesComeFromTheFirstFolderThatHasThem) {
   EXPECT_EQ(CopyEphemerisFiles(sources, root.filePath("data").toStdString(), &error), 0);
 }
 
+TEST(StartupTest, ACopyAnotherStationIsMakingIsLeftAlone) {
+  // Two stations on a fresh shared folder copy the same files at once.
+  testing::EnsureApp();
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  QDir(root.path()).mkpath("install");
+  QDir(root.path()).mkpath("data");
+  WriteFile(root.filePath("install/LRZ5_24"), "outer 24");
+  WriteFile(root.filePath("data/LRZ5_24.part"), "the other station's copy");
+  std::string error;
+  EXPECT_EQ(CopyEphemerisFiles({root.filePath("install").toStdString()},
+                               root.filePath("data").toStdString(), &error),
+            1)
+      << error;
+  EXPECT_EQ(ReadFile(root.filePath("data/LRZ5_24")), "outer 24");
+  EXPECT_EQ(ReadFile(root.filePath("data/LRZ5_24.part")), "the other station's copy");
+}
+
+TEST(StartupTest, ATextsCopyAnotherStationIsMakingIsLeftAlone) {
+  testing::EnsureApp();
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  QDir(root.path()).mkpath("install");
+  QDir(root.path()).mkpath("data");
+  WriteFile(root.filePath("install/Ks_Text.DAT"), "data");
+  WriteFile(root.filePath("install/Ks_Text.IX"), "index");
+  WriteFile(root.filePath("data/Ks_Text.IX.part"), "the other station's index");
+  WriteFile(root.filePath("data/Ks_Text.DAT.part"), "the other station's data");
+  std::string error;
+  EXPECT_EQ(CopyTextsFile(root.filePath("install").toStdString(),
+                          root.filePath("data").toStdString(), &error),
+            2)
+      << error;
+  EXPECT_EQ(ReadFile(root.filePath("data/Ks_Text.DAT")), "data");
+  EXPECT_EQ(ReadFile(root.filePath("data/Ks_Text.IX")), "index");
+  EXPECT_EQ(ReadFile(root.filePath("data/Ks_Text.IX.part")), "the other station's index");
+  EXPECT_EQ(ReadFile(root.filePath("data/Ks_Text.DAT.part")), "the other station's data");
+}
+
 TEST(StartupTest, AProgramInTheBuildTreeFindsTheSourceTreesEphemeris) {
   testing::EnsureApp();
   const std::vector<std::string> sources =
