@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/tests/reportfixture.h"
+#include "app/tests/reportpdf.h"
 #include "app/tests/samplereport.h"
 #include "platform/base/profile.h"
 
@@ -25,49 +26,15 @@ using platform::DrawCall;
 using testing::ReportTest;
 using testing::SampleChoice;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class ReportPdf : public ReportTest {
+class ReportPdf : public testing::PdfReportTest {
  protected:
-  void SetUp() override {
-    ReportTest::SetUp();
-    SetPrintService({});  // the system's: PDF files for real
-    pdf = dir_.path().toStdString() + "/natal.pdf";
-    platform::WriteProfileString("windows", "device", ("PDF file,PDF," + pdf).c_str());
-  }
   ReportOutcome Print(const SampleChoice& choice) {
-    QFile::remove(QString::fromStdString(pdf));
+    Remove();
     ReportRequest r;
     r.UsesTexts = false;
     r.Sections = [choice](ReportFrame& f) { testing::SampleSections(f, choice); };
     return RunReport(r, testing::TransitChart());
   }
-  bool Exists() const { return QFile::exists(QString::fromStdString(pdf)); }
-  int Pages() const {
-    const std::string out = dir_.path().toStdString() + "/info.txt";
-    if (std::system(("pdfinfo '" + pdf + "' > '" + out + "' 2>&1").c_str()) != 0) return -1;
-    const std::string info = ReadFile(out);
-    const auto at = info.find("\nPages:");
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 7);
-  }
-  // The text of each page.
-  std::vector<std::string> PageTexts() const {
-    const std::string out = dir_.path().toStdString() + "/text.txt";
-    std::vector<std::string> pages;
-    if (std::system(("pdftotext -layout '" + pdf + "' '" + out + "'").c_str()) != 0) return pages;
-    std::string all = ReadFile(out);
-    std::size_t from = 0;
-    for (std::size_t ff; (ff = all.find('\f', from)) != std::string::npos; from = ff + 1)
-      pages.push_back(all.substr(from, ff - from));
-    return pages;
-  }
-
-  std::string pdf;
 };
 
 TEST_F(ReportPdf, EachChoiceOfSectionsGivesItsSheets) {
