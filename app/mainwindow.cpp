@@ -32,11 +32,6 @@ namespace {
 
 constexpr const char* ChildWindowsSection = "ChildWindows";
 
-// The child windows with a switch that the program builds so far.
-constexpr bool BuildsLegend = true;
-constexpr bool BuildsAspectToolbox = true;
-constexpr bool BuildsPlanetTable = true;
-constexpr bool BuildsAspectTable = true;
 constexpr const char* AstrologySection = "Astrology";
 
 // The kit's status bar of two panes as a child window of the main window.
@@ -144,35 +139,28 @@ MainWindow::~MainWindow() {
 
 void MainWindow::SaveChildWindows() {
   const bool normal = !IsIconic() && !IsZoomed();
-  // A switch is written "on" while its window is open. A window the program
-  // does not build yet is never open: its switch keeps what the user had.
+  // A switch is written "on" exactly while its window is open.
   struct Popup {
     Window*& window;
     const char* key;
-    bool built;
-    bool userHad;
   };
   // The legend and the aspect tool window: the main window keeps their placements.
-  for (const Popup& p : {Popup{LegendWindow, "Legend", BuildsLegend, LegendEnabled},
-                         Popup{AspectToolboxWindow, "AspectWin", BuildsAspectToolbox,
-                               aspectWinSwitch_}}) {
+  for (const Popup& p : {Popup{LegendWindow, "Legend"}, Popup{AspectToolboxWindow, "AspectWin"}}) {
     const bool open = IsWindow(p.window);
     if (open) {
       if (normal) SaveWindowPos(*p.window, p.key);
       DestroyWindow(p.window);
     }
     p.window = nullptr;
-    WriteSwitch(p.key, open || (!p.built && p.userHad));
+    WriteSwitch(p.key, open);
   }
   // The two data windows write their own placements when they close.
-  for (const Popup& p : {Popup{PlanetTableWindow, "PlanetTable", BuildsPlanetTable,
-                               PlanetTableEnabled},
-                         Popup{AspectTableWindow, "AspectTable", BuildsAspectTable,
-                               AspectTableEnabled}}) {
+  for (const Popup& p :
+       {Popup{PlanetTableWindow, "PlanetTable"}, Popup{AspectTableWindow, "AspectTable"}}) {
     const bool open = IsWindow(p.window);
     if (open) DestroyWindow(p.window);
     p.window = nullptr;
-    WriteSwitch(p.key, open || (!p.built && p.userHad));
+    WriteSwitch(p.key, open);
   }
 }
 
@@ -194,8 +182,7 @@ void MainWindow::SetupWindow() {
   LegendWindow = nullptr;
   if (LegendEnabled) OpenLegend(this);
   AspectToolboxWindow = nullptr;
-  aspectWinSwitch_ = SwitchOn("AspectWin");
-  if (aspectWinSwitch_) OpenAspectToolbox();
+  if (SwitchOn("AspectWin")) OpenAspectToolbox();
   PlanetTableEnabled = SwitchOn("PlanetTable");
   CheckMenuItem(GetMenu(), CmdChartData, PlanetTableEnabled ? MF_CHECKED : MF_UNCHECKED);
   AspectTableEnabled = SwitchOn("AspectTable");

@@ -143,7 +143,6 @@ class MainWindow : public platform::Window {
   void SaveChildWindows();
 
   ChartFactory makeChart_;
-  bool aspectWinSwitch_ = false;  // "AspectWin" as the profile gave it at start
   std::array<ChartRequest, ChartSlotCount + 1> requests_{};
 };
 
