@@ -228,19 +228,6 @@ PageDescriptor* FetchPage(FileBlock& fb, int32_t pageNr, int keyNr) {
   return d;
 }
 
-PageDescriptor* NewPage(FileBlock& fb, int32_t* pageNr, int keyNr, bool append) {
-  ResetDbError();
-  PageDescriptor* d = TakeOldest();
-  if (!d) return nullptr;
-  AllocSlot(fb, pageNr, keyNr, append);
-  if (!DbOk) return nullptr;
-  Assign(d, &fb, *pageNr, keyNr);
-  d->Page.count = 0;
-  d->Page.leftmostChild = 0;
-  MoveToFront(d);
-  return d;
-}
-
 PageDescriptor* TakePageBuffer(FileBlock& fb, int32_t pageNr, int keyNr) {
   PageDescriptor* d = FindCachedPage(fb, pageNr, keyNr);
   if (!d) {

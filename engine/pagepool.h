@@ -4,7 +4,7 @@
 // The ring: PageRing is the least recently used descriptor, its Next the most
 // recently used one; following Next goes from newer to older. The buffers that
 // hold no page always come last, so that they are reused first. A buffer holds a
-// page (Owner set) from FetchPage or NewPage until it is reused, dropped or
+// page (Owner set) from FetchPage or TakePageBuffer until it is reused, dropped or
 // released. A buffer whose read failed holds no page, so that no partial content
 // is ever served as a cached page. A page whose write failed stays cached and
 // dirty, unchanged, until a later write succeeds or it is dropped; an eviction
@@ -43,9 +43,6 @@ int32_t PageCount();
 // on failure. A page number outside the key's pages or a page that cannot be
 // decoded is 10170.
 PageDescriptor* FetchPage(FileBlock& fb, int32_t pageNr, int keyNr);
-// A buffer for a newly allocated page of keyNr (the caller fills it); with
-// append the page is not taken from the free chain.
-PageDescriptor* NewPage(FileBlock& fb, int32_t* pageNr, int keyNr, bool append = false);
 // A buffer for page pageNr of keyNr, which the caller has allocated and fills:
 // the page is not read.
 PageDescriptor* TakePageBuffer(FileBlock& fb, int32_t pageNr, int keyNr);
