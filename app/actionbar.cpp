@@ -14,9 +14,7 @@ CmdButton::CmdButton(Window* parent, int id) : Control(parent, id) {
   Bind(WM_LBUTTONUP, &CmdButton::OnLeftButtonUp);
 }
 
-Window* CmdButton::Target() const {
-  return Parent() != nullptr ? Parent()->Parent() : nullptr;
-}
+Window* CmdButton::Target() const { return Parent() != nullptr ? Parent()->Parent() : nullptr; }
 
 void CmdButton::OnMouseMove(Message& m) {
   DefWndProc(m);

@@ -71,7 +71,8 @@ void AspectToolbox::SetupWindow() {
     AddButton(button);
   }
   for (int r = 1; r <= model::AspectCount; ++r)
-    SetButtonState(AspectButtonBase + r, model::Settings.AspectSwitches[static_cast<std::size_t>(r)] ? 1 : 0);
+    SetButtonState(AspectButtonBase + r,
+                   model::Settings.AspectSwitches[static_cast<std::size_t>(r)] ? 1 : 0);
   SetButtonState(NoButtonId, 0);
 }
 
@@ -89,17 +90,19 @@ int AspectToolbox::CellAt(platform::LPARAM point) const {
 void AspectToolbox::OnMouseMove(Message& m) {
   const int cell = CellAt(m.lParam);
   if (cell == 0) return;
-  platform::Window* main = platform::Application() != nullptr ? platform::Application()->MainWindow
-                                                              : nullptr;
+  platform::Window* main =
+      platform::Application() != nullptr ? platform::Application()->MainWindow : nullptr;
   if (main == nullptr) main = Parent();
-  platform::PostMessage(main, MsgShowHint, static_cast<platform::WPARAM>(AspectButtonBase + cell), 0);
+  platform::PostMessage(main, MsgShowHint, static_cast<platform::WPARAM>(AspectButtonBase + cell),
+                        0);
 }
 
 void AspectToolbox::OnLeftButtonUp(Message&) {
   // The kit toggled the button on the press; all eleven are read wherever the
   // release happened.
   for (int r = 1; r <= model::AspectCount; ++r)
-    model::Settings.AspectSwitches[static_cast<std::size_t>(r)] = IsButtonDown(AspectButtonBase + r) != 0;
+    model::Settings.AspectSwitches[static_cast<std::size_t>(r)] =
+        IsButtonDown(AspectButtonBase + r) != 0;
   platform::PostMessage(Parent(), MsgAspectsChanged, 0, 0);
 }
 

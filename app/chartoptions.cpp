@@ -26,21 +26,29 @@ constexpr std::uint16_t PenWidthHints[6] = {1038, 1039, 1040, 1041, 1042, 1043};
 // Entry j 1..11 of ChartGeometry; hint 1062 + j.
 std::int32_t ChartGeometry::*const GeometrySettings[12] = {
     nullptr,
-    &ChartGeometry::CenterX,      &ChartGeometry::CenterY,       &ChartGeometry::CircleChart,
-    &ChartGeometry::CircleTransit, &ChartGeometry::CircleCusp,   &ChartGeometry::CircleOutSide,
-    &ChartGeometry::CircleScale1, &ChartGeometry::CircleScale2,  &ChartGeometry::CircleScale3,
-    &ChartGeometry::CirclePlanet, &ChartGeometry::CircleAspect,
+    &ChartGeometry::CenterX,
+    &ChartGeometry::CenterY,
+    &ChartGeometry::CircleChart,
+    &ChartGeometry::CircleTransit,
+    &ChartGeometry::CircleCusp,
+    &ChartGeometry::CircleOutSide,
+    &ChartGeometry::CircleScale1,
+    &ChartGeometry::CircleScale2,
+    &ChartGeometry::CircleScale3,
+    &ChartGeometry::CirclePlanet,
+    &ChartGeometry::CircleAspect,
 };
 constexpr std::uint16_t FirstGeometryHint = 1062;
 
 std::array<double, 2> SettingsRecord::*const OffsetSettings[10] = {
-    &SettingsRecord::PlanetXOfs,  &SettingsRecord::PlanetYOfs,    &SettingsRecord::SignXOfs,
-    &SettingsRecord::SignYOfs,    &SettingsRecord::AspXOfs,       &SettingsRecord::AspYOfs,
-    &SettingsRecord::ElementXOfs, &SettingsRecord::ElementYOfs,   &SettingsRecord::ElePlanetXOfs,
+    &SettingsRecord::PlanetXOfs,    &SettingsRecord::PlanetYOfs,  &SettingsRecord::SignXOfs,
+    &SettingsRecord::SignYOfs,      &SettingsRecord::AspXOfs,     &SettingsRecord::AspYOfs,
+    &SettingsRecord::ElementXOfs,   &SettingsRecord::ElementYOfs, &SettingsRecord::ElePlanetXOfs,
     &SettingsRecord::ElePlanetYOfs,
 };
 // The planets in the element table share the hints of the planets in the chart.
-constexpr std::uint16_t OffsetHints[10] = {1059, 1060, 1061, 1062, 1104, 1105, 1149, 1150, 1059, 1060};
+constexpr std::uint16_t OffsetHints[10] = {1059, 1060, 1061, 1062, 1104,
+                                           1105, 1149, 1150, 1059, 1060};
 
 // The fields' own number format, whatever the user's regional settings.
 constexpr platform::FloatFormat OffsetFormat{'\0', '.', '\''};
@@ -69,8 +77,8 @@ ChartOptionsDialog::ChartOptionsDialog(platform::Window* parent) : Dialog(parent
     }
   }
   for (int i = 0; i < 6; ++i) {
-    PenWidths[At(i)] =
-        new HintIntegerEdit(this, FirstPenWidthField + i, PenWidthLow, PenWidthHigh, PenWidthHints[i]);
+    PenWidths[At(i)] = new HintIntegerEdit(this, FirstPenWidthField + i, PenWidthLow, PenWidthHigh,
+                                           PenWidthHints[i]);
     fields_.emplace_back(PenWidths[At(i)]);
   }
   // Rows of an X and a Y offset: printer X, printer Y, then screen X, screen Y.
@@ -122,7 +130,8 @@ bool ChartOptionsDialog::CanClose() {
     for (int j = 1; j <= 11; ++j)
       GeometryFields[At(device)][At(j)]->GetValue(s.Geometry[At(device)].*GeometrySettings[j]);
     for (int k = 0; k < 10; ++k) {
-      if (HintFloatEdit* f = OffsetFields[At(device)][At(k)]) f->GetValue((s.*OffsetSettings[k])[At(device)]);
+      if (HintFloatEdit* f = OffsetFields[At(device)][At(k)])
+        f->GetValue((s.*OffsetSettings[k])[At(device)]);
     }
   }
   return Dialog::CanClose();

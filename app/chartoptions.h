@@ -40,7 +40,7 @@ class ChartOptionsDialog : public platform::Dialog {
 
   std::array<HintIntegerEdit*, 6> PenWidths{};
   std::array<std::array<HintIntegerEdit*, 12>, 2> GeometryFields{};  // [device][1..11]
-  std::array<std::array<HintFloatEdit*, 10>, 2> OffsetFields{};       // screen 6..9 null
+  std::array<std::array<HintFloatEdit*, 10>, 2> OffsetFields{};      // screen 6..9 null
 
  private:
   void OnHelp(platform::Message& m);

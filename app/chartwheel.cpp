@@ -18,7 +18,7 @@ using platform::DeviceContext;
 using platform::POINT;
 using platform::RECT;
 
-constexpr int MinTarget = 31;  // pixels; a smaller target draws nothing
+constexpr int MinTarget = 31;            // pixels; a smaller target draws nothing
 constexpr centisec SignSpan = 10800000;  // 30 degrees
 constexpr centisec DegreeSpan = 360000;
 constexpr double DegToRad = std::numbers::pi / 180.0;
@@ -134,7 +134,9 @@ void DrawHouses(DeviceContext& dc, const ChartWheel& w, const WheelFrame& f) {
   dc.SetTextAlign(platform::TA_LEFT | platform::TA_TOP);
   dc.SetTextColor(model::ColorBlack);
   for (int house = 1; house <= 12; ++house) {
-    const centisec lon = house == 1 ? f.Asc : house == 10 ? h.Cusp[14] : h.Cusp[static_cast<std::size_t>(house)];
+    const centisec lon = house == 1    ? f.Asc
+                         : house == 10 ? h.Cusp[14]
+                                       : h.Cusp[static_cast<std::size_t>(house)];
     DrawHouseCusp(dc, t, f, house, lon, !(house == 10 && equal));
     // In the Equal system the MC line carries "b" and the tenth cusp a line of
     // its own, drawn with house 10.
@@ -163,7 +165,8 @@ const platform::Pen* DrawAspectLines(DeviceContext& dc, const ChartWheel& w, con
       if (aspect < 1 || aspect > model::AspectCount) continue;
       last = &w.Tools->AspectPens[static_cast<std::size_t>(aspect)];
       dc.SelectObject(*last);
-      const centisec other = h2 == nullptr ? h1.Lon[static_cast<std::size_t>(j)] : h2->Lon[static_cast<std::size_t>(j)];
+      const centisec other = h2 == nullptr ? h1.Lon[static_cast<std::size_t>(j)]
+                                           : h2->Lon[static_cast<std::size_t>(j)];
       Line(dc, f.PointTruncated(f.Angle(h1.Lon[static_cast<std::size_t>(i)]), r),
            f.PointTruncated(f.Angle(other), r));
     }
@@ -208,9 +211,12 @@ ChartTools MakeChartTools(std::uint8_t kind, bool blackWhite) {
   lp.lopnWidth = Low16(s.ThinCircle);
   t.ThinCirclePen = CreatePenIndirect(lp);
   for (std::size_t i = 0; i < t.PlanetPens.size(); ++i) {
-    if (kind == ChartRadix) colour(s.PlanetColor[i]);
-    else if (i == 0) colour(s.FirstChartColor);
-    else colour(kind == ChartTransit ? s.TransitChartColor : s.PartnerChartColor);
+    if (kind == ChartRadix)
+      colour(s.PlanetColor[i]);
+    else if (i == 0)
+      colour(s.FirstChartColor);
+    else
+      colour(kind == ChartTransit ? s.TransitChartColor : s.PartnerChartColor);
     t.PlanetPens[i] = CreatePenIndirect(lp);
   }
   lp = MakeLogPen(platform::PS_SOLID, s.ThickACMC, model::ColorBlack);
@@ -237,7 +243,8 @@ ChartTools MakeChartTools(std::uint8_t kind, bool blackWhite) {
 
 bool ChartMappingOf(const RECT& rect, ChartMapping& m) {
   if (rect.right - rect.left < MinTarget || rect.bottom - rect.top < MinTarget) return false;
-  m.Scale = std::min(static_cast<double>(rect.right), static_cast<double>(rect.bottom)) / ChartSpace;
+  m.Scale =
+      std::min(static_cast<double>(rect.right), static_cast<double>(rect.bottom)) / ChartSpace;
   m.Bottom = rect.bottom;
   return true;
 }
@@ -261,10 +268,10 @@ WheelFrame MakeWheelFrame(const RECT& rect, int device, centisec asc) {
   WheelFrame f;
   f.Device = device;
   const model::ChartGeometry& g = model::Settings.Geometry[static_cast<std::size_t>(device)];
-  f.Geometry = {Low16(g.CenterX), Low16(g.CenterY), Low16(g.CircleChart), Low16(g.CircleTransit),
-                Low16(g.CircleCusp), Low16(g.CircleOutSide), Low16(g.CircleScale1),
-                Low16(g.CircleScale2), Low16(g.CircleScale3), Low16(g.CirclePlanet),
-                Low16(g.CircleAspect)};
+  f.Geometry = {Low16(g.CenterX),       Low16(g.CenterY),      Low16(g.CircleChart),
+                Low16(g.CircleTransit), Low16(g.CircleCusp),   Low16(g.CircleOutSide),
+                Low16(g.CircleScale1),  Low16(g.CircleScale2), Low16(g.CircleScale3),
+                Low16(g.CirclePlanet),  Low16(g.CircleAspect)};
   f.CX = f.Geometry.CenterX;
   f.CY = f.Geometry.CenterY;
   // The chart space fills the shorter side; the longer one centres it.
@@ -276,10 +283,10 @@ WheelFrame MakeWheelFrame(const RECT& rect, int device, centisec asc) {
     f.AreaHeight = static_cast<int>(static_cast<long long>(ChartSpace) * rect.bottom / shorter);
     // The printed page keeps the shift its layout was made for, with the
     // division first; the screen centres exactly.
-    const int shift = device == model::DevicePrinter
-                          ? ((ChartSpace / shorter) * longer - ChartSpace) / 2
-                          : RoundChart((static_cast<double>(ChartSpace) * longer / shorter -
-                                        ChartSpace) / 2);
+    const int shift =
+        device == model::DevicePrinter
+            ? ((ChartSpace / shorter) * longer - ChartSpace) / 2
+            : RoundChart((static_cast<double>(ChartSpace) * longer / shorter - ChartSpace) / 2);
     (wide ? f.CX : f.CY) += shift;
   }
   f.Asc = asc;

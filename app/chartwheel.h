@@ -19,8 +19,12 @@
 
 namespace app {
 
-enum ChartKind : std::uint8_t { ChartRadix = 0, ChartTransit = 1, ChartSynastry = 2,
-                                ChartComposite = 3 };
+enum ChartKind : std::uint8_t {
+  ChartRadix = 0,
+  ChartTransit = 1,
+  ChartSynastry = 2,
+  ChartComposite = 3
+};
 
 constexpr int ChartSpace = 20000;
 // Fonts of the wheel, in chart units.

@@ -47,9 +47,8 @@ ChartPopups DefaultPopups() {
     ShowAspectTable(&chart, h1, h2);
   };
   popups.ShowDataBox = [](ChartWindow& chart, model::Horoscope* h1, model::Horoscope* h2,
-                          std::uint8_t orbKind, int planet) {
-    ShowDataBox(&chart, h1, h2, orbKind, planet);
-  };
+                          std::uint8_t orbKind,
+                          int planet) { ShowDataBox(&chart, h1, h2, orbKind, planet); };
   return popups;
 }
 ChartPopups Popups = DefaultPopups();
@@ -87,7 +86,8 @@ model::Real6 MeridianOf(const model::PersonRecord& person, const model::PlaceRec
   return person.BirthDate >= place.NormalTimeSince ? place.NormMeridian : place.PrevMeridian;
 }
 
-std::unique_ptr<model::Horoscope> HoroscopeOf(const model::PersonRecord& person, const model::PlaceRecord& place,
+std::unique_ptr<model::Horoscope> HoroscopeOf(const model::PersonRecord& person,
+                                              const model::PlaceRecord& place,
                                               std::uint8_t orbKind) {
   return std::make_unique<model::Horoscope>(
       person.Name.View(), person.BirthPlace.View(), person.BirthDate, person.BirthTime,
@@ -235,7 +235,8 @@ void ChartWindow::Click(platform::POINT at) {
   if (ClickBusy) return;
   ShowTables();
   if (Parent() != nullptr)
-    platform::PostMessage(Parent(), ChartActivatedMessage, static_cast<platform::WPARAM>(number_), 0);
+    platform::PostMessage(Parent(), ChartActivatedMessage, static_cast<platform::WPARAM>(number_),
+                          0);
   const int hit = ChartHitTest(Wheel(), GetClientRect(), at);
   if (hit < 0) return;
   // Building the texts pumps messages; a close asked meanwhile waits for the end.
@@ -287,8 +288,10 @@ ChartWindow* MakeChartWindow(Window* parent, int number, std::uint8_t kind, std:
 
 void DisposeChartWindow(Window* window) {
   if (!platform::IsWindow(window)) return;
-  if (auto* chart = dynamic_cast<ChartWindow*>(window)) chart->Dispose();
-  else platform::DestroyWindow(window);
+  if (auto* chart = dynamic_cast<ChartWindow*>(window))
+    chart->Dispose();
+  else
+    platform::DestroyWindow(window);
 }
 
 }  // namespace app

@@ -65,7 +65,7 @@ struct ChartData {
   model::Real6 Meridian;  // of person 1's birth, degrees east
   std::unique_ptr<model::Horoscope> Horoscope1;
   std::unique_ptr<model::Horoscope> Horoscope2;  // null for a natal chart
-  std::string Title;  // windows-1252
+  std::string Title;                             // windows-1252
 };
 
 // Reads the persons and places and computes the data sets. False, with a text

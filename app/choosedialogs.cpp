@@ -97,7 +97,8 @@ bool ChooseDialog::PersonAndBirthplaceStored(std::string_view name, int field) {
   }
   model::FindPlace(model::PersonBuffer.BirthPlace.View(), model::PlaceBuffer);
   if (!engine::DbOk) {
-    RefuseField(this, FormatString(TextPlaceNotFound, model::PersonBuffer.BirthPlace.View()), field);
+    RefuseField(this, FormatString(TextPlaceNotFound, model::PersonBuffer.BirthPlace.View()),
+                field);
     return false;
   }
   return true;

@@ -16,9 +16,9 @@
 namespace app {
 
 constexpr int ChooseStatusLine = 199;
-constexpr int ChoosePersonButton = 150;   // Partner: HIM
-constexpr int ChooseHerButton = 151;      // Partner
-constexpr int TransitPlaceButton = 199;   // shares its id with the status line, which comes first
+constexpr int ChoosePersonButton = 150;  // Partner: HIM
+constexpr int ChooseHerButton = 151;     // Partner
+constexpr int TransitPlaceButton = 199;  // shares its id with the status line, which comes first
 constexpr int RadixHelpContext = 121;
 constexpr int PartnerHelpContext = 122;
 constexpr int TransitHelpContext = 123;

@@ -16,9 +16,9 @@ using platform::COLORREF;
 using platform::RGB;
 
 std::array<COLORREF, 16> CustomColors = {
-    RGB(0, 0, 0),   RGB(0, 0, 48),  RGB(0, 0, 96),  RGB(0, 0, 144), RGB(0, 0, 192), RGB(0, 0, 240),
-    RGB(0, 16, 0),  RGB(0, 64, 0),  RGB(0, 128, 0), RGB(0, 176, 0), RGB(0, 240, 0), RGB(16, 0, 0),
-    RGB(48, 0, 0),  RGB(96, 0, 0),  RGB(144, 0, 0), RGB(240, 0, 0),
+    RGB(0, 0, 0),  RGB(0, 0, 48), RGB(0, 0, 96),  RGB(0, 0, 144), RGB(0, 0, 192), RGB(0, 0, 240),
+    RGB(0, 16, 0), RGB(0, 64, 0), RGB(0, 128, 0), RGB(0, 176, 0), RGB(0, 240, 0), RGB(16, 0, 0),
+    RGB(48, 0, 0), RGB(96, 0, 0), RGB(144, 0, 0), RGB(240, 0, 0),
 };
 
 namespace {

@@ -20,13 +20,17 @@ void PlaceGlyph(model::Horoscope& h, const WheelFrame& f, int fontHeight, int p)
   const auto i = static_cast<std::size_t>(p);
   const double a = f.Angle(h.Lon[i]);
   const double r = h.PlanetRadius[i];
-  h.PlanetX[i] = RoundChart(fontHeight * model::Settings.PlanetXOfs[static_cast<std::size_t>(f.Device)]) +
-                 RoundChart(f.CX - r * std::cos(a));
-  h.PlanetY[i] = RoundChart(fontHeight * model::Settings.PlanetYOfs[static_cast<std::size_t>(f.Device)]) +
-                 RoundChart(f.CY - r * std::sin(a));
+  h.PlanetX[i] =
+      RoundChart(fontHeight * model::Settings.PlanetXOfs[static_cast<std::size_t>(f.Device)]) +
+      RoundChart(f.CX - r * std::cos(a));
+  h.PlanetY[i] =
+      RoundChart(fontHeight * model::Settings.PlanetYOfs[static_cast<std::size_t>(f.Device)]) +
+      RoundChart(f.CY - r * std::sin(a));
 }
 
-std::string GlyphOf(int p) { return p == 10 ? std::string("<") : std::string(1, static_cast<char>('Q' + p)); }
+std::string GlyphOf(int p) {
+  return p == 10 ? std::string("<") : std::string(1, static_cast<char>('Q' + p));
+}
 
 }  // namespace
 
@@ -35,7 +39,8 @@ bool GlyphsOverlap(const model::Horoscope& h, int i, int j, int fontHeight) {
   const auto a = static_cast<std::size_t>(i);
   const auto b = static_cast<std::size_t>(j);
   const std::int32_t limit = fontHeight / 2;
-  return std::abs(h.PlanetX[a] - h.PlanetX[b]) < limit && std::abs(h.PlanetY[a] - h.PlanetY[b]) < limit;
+  return std::abs(h.PlanetX[a] - h.PlanetX[b]) < limit &&
+         std::abs(h.PlanetY[a] - h.PlanetY[b]) < limit;
 }
 
 int PlaceGlyphs(model::Horoscope& h, const WheelFrame& f, int fontHeight, int chart) {
@@ -88,7 +93,8 @@ void DrawPlanets(platform::DeviceContext& dc, const ChartWheel& wheel, const Whe
 
   const model::SettingsRecord& s = model::Settings;
   const bool radix = wheel.Kind == ChartRadix;
-  const platform::COLORREF second = wheel.Kind == ChartTransit ? s.TransitChartColor : s.PartnerChartColor;
+  const platform::COLORREF second =
+      wheel.Kind == ChartTransit ? s.TransitChartColor : s.PartnerChartColor;
   for (int p = 0; p < DrawnPlanets; ++p) {
     const auto i = static_cast<std::size_t>(p);
     if (!wheel.BlackWhite)

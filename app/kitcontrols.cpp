@@ -26,16 +26,18 @@ QWidget* ToolboxWindow::MakeWidget(QWidget* parentWidget) {
 }
 
 void ToolboxWindow::AddButton(const ToolboxButton& button) {
-  platform::SendMessage(this, platform::KIT_TOOLBOX_ADD, 0, reinterpret_cast<platform::LPARAM>(&button));
+  platform::SendMessage(this, platform::KIT_TOOLBOX_ADD, 0,
+                        reinterpret_cast<platform::LPARAM>(&button));
 }
 
 std::int16_t ToolboxWindow::IsButtonDown(int id) {
-  return static_cast<std::int16_t>(
-      platform::SendMessage(this, platform::KIT_TOOLBOX_ISDOWN, static_cast<platform::WPARAM>(id), 0));
+  return static_cast<std::int16_t>(platform::SendMessage(this, platform::KIT_TOOLBOX_ISDOWN,
+                                                         static_cast<platform::WPARAM>(id), 0));
 }
 
 void ToolboxWindow::SetButtonState(int id, std::int32_t state) {
-  platform::SendMessage(this, platform::KIT_TOOLBOX_SETSTATE, static_cast<platform::WPARAM>(id), state);
+  platform::SendMessage(this, platform::KIT_TOOLBOX_SETSTATE, static_cast<platform::WPARAM>(id),
+                        state);
 }
 
 // --- ProgressBar
@@ -69,7 +71,9 @@ bool FloatEdit::SetFormat(const platform::FloatFormat& format) {
   return platform::FLOATSETFORMAT(this, &format);
 }
 
-bool FloatEdit::SetRange(double low, double high) { return platform::FLOATSETRANGE(this, low, high); }
+bool FloatEdit::SetRange(double low, double high) {
+  return platform::FLOATSETRANGE(this, low, high);
+}
 
 bool FloatEdit::SetValue(double value) { return platform::FLOATSETVALUE(this, value); }
 

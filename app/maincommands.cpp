@@ -87,16 +87,12 @@ CommandTargets BuiltCommandTargets() {
   t.RunPersonDialog = [](Window* owner, CommandTargets::Name& name) {
     RunPersonDialog(owner, name);
   };
-  t.RunPlaceDialog = [](Window* owner, CommandTargets::Name& name) {
-    RunPlaceDialog(owner, name);
-  };
+  t.RunPlaceDialog = [](Window* owner, CommandTargets::Name& name) { RunPlaceDialog(owner, name); };
   t.RunRadixDialog = [](Window* parent, CommandTargets::Name& name) {
     return RunRadixDialog(parent, name);
   };
-  t.RunTransitDialog = [](Window* parent, CommandTargets::Name& name,
-                          CommandTargets::Name& place, KitDate& date) {
-    return RunTransitDialog(parent, name, place, date);
-  };
+  t.RunTransitDialog = [](Window* parent, CommandTargets::Name& name, CommandTargets::Name& place,
+                          KitDate& date) { return RunTransitDialog(parent, name, place, date); };
   t.RunPartnerDialog = [](Window* parent, CommandTargets::Name& him, CommandTargets::Name& her) {
     return RunPartnerDialog(parent, him, her);
   };
@@ -106,8 +102,7 @@ CommandTargets BuiltCommandTargets() {
   t.RunTransitPrintDialog = [](Window* owner, const std::string& name1, const std::string& name2) {
     return RunTransitPrintDialog(owner, name1, name2);
   };
-  t.RunSynastryPrintDialog = [](Window* owner, const std::string& name1,
-                                const std::string& name2) {
+  t.RunSynastryPrintDialog = [](Window* owner, const std::string& name1, const std::string& name2) {
     return RunSynastryPrintDialog(owner, name1, name2);
   };
   t.PrintNatalChart = [](Window* owner, ChartWindow& chart, int& slot) {
@@ -287,12 +282,10 @@ void Reorganize(MainWindow& w, ReorganizeWhat what) {
   if (personsWereOpen) model::ClosePersonFile();
   if (placesWereOpen) model::ClosePlaceFile();
   if (textsWereOpen) model::CloseTextFile();
-  const bool turbo =
-      EqualsNoCase(model::ReadStringSetting("misc", "ReoTurbo", "no", 10), "yes");
+  const bool turbo = EqualsNoCase(model::ReadStringSetting("misc", "ReoTurbo", "no", 10), "yes");
   const WindowRef self(&w);
   // A file whose run failed is not reopened as if it were whole.
-  auto run = [&](const std::string& name, std::int32_t recLen, engine::KeyFunc key,
-                 bool variable) {
+  auto run = [&](const std::string& name, std::int32_t recLen, engine::KeyFunc key, bool variable) {
     return self && Targets().RunReorganize(&w, name, recLen, 1, model::KeyDescrBuffer, key,
                                            variable, turbo);
   };

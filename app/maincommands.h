@@ -78,18 +78,18 @@ void BindMainCommands(MainWindow& w);
 // The files a reorganisation command works on.
 enum class ReorganizeWhat { All, Persons, Places, Texts };
 
-void RecordPersons(MainWindow& w);                 // 102
-void RecordPlaces(MainWindow& w);                  // 103
-void MakeChart(MainWindow& w, int command);        // 201, 202, 203
-void EditOrbs(MainWindow& w, std::uint8_t orbKind);  // 302 to 305
-void PrintCurrentChart(MainWindow& w);             // 314
-void ToggleLegend(MainWindow& w);                  // 501
-void PrinterOptions(MainWindow& w);                // 521
-void ChooseHouseSystem(MainWindow& w, int system);  // 522 to 527
-void ChartOptions(MainWindow& w);                  // 529
-void Colors(MainWindow& w);                        // 530
-void ImportPlaces(MainWindow& w);                  // 804
+void RecordPersons(MainWindow& w);                    // 102
+void RecordPlaces(MainWindow& w);                     // 103
+void MakeChart(MainWindow& w, int command);           // 201, 202, 203
+void EditOrbs(MainWindow& w, std::uint8_t orbKind);   // 302 to 305
+void PrintCurrentChart(MainWindow& w);                // 314
+void ToggleLegend(MainWindow& w);                     // 501
+void PrinterOptions(MainWindow& w);                   // 521
+void ChooseHouseSystem(MainWindow& w, int system);    // 522 to 527
+void ChartOptions(MainWindow& w);                     // 529
+void Colors(MainWindow& w);                           // 530
+void ImportPlaces(MainWindow& w);                     // 804
 void Reorganize(MainWindow& w, ReorganizeWhat what);  // 810 to 813
-void ShowHelpIndex(MainWindow& w);                 // 898
+void ShowHelpIndex(MainWindow& w);                    // 898
 
 }  // namespace app

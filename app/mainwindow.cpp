@@ -61,11 +61,10 @@ void WriteSwitch(const char* key, bool on) {
 
 // A data set of a person born at a place; null when it could not be computed.
 std::unique_ptr<model::Horoscope> DataSetOf(const model::PersonRecord& person,
-                                            const model::PlaceRecord& place,
-                                            std::uint8_t orbKind) {
-  const BirthCalendar c = CalendarOfBirth(person.BirthDate, place.GregorianSince,
-                                          place.NormalTimeSince, place.NormMeridian,
-                                          place.PrevMeridian);
+                                            const model::PlaceRecord& place, std::uint8_t orbKind) {
+  const BirthCalendar c =
+      CalendarOfBirth(person.BirthDate, place.GregorianSince, place.NormalTimeSince,
+                      place.NormMeridian, place.PrevMeridian);
   auto h = std::make_unique<model::Horoscope>(
       person.Name.View(), person.BirthPlace.View(), person.BirthDate, person.BirthTime,
       person.TimeKind, c.gregorian, c.meridian, place.Longitude, place.Latitude, orbKind);
@@ -77,8 +76,8 @@ std::unique_ptr<model::Horoscope> DataSetOf(const model::PersonRecord& person,
 
 BirthCalendar CalendarOfBirth(const model::PackedDate& birthDate,
                               const model::PackedDate& gregorianSince,
-                              const model::PackedDate& normalTimeSince,
-                              model::Real6 normMeridian, model::Real6 prevMeridian) {
+                              const model::PackedDate& normalTimeSince, model::Real6 normMeridian,
+                              model::Real6 prevMeridian) {
   BirthCalendar c;
   c.gregorian = birthDate >= gregorianSince;
   c.meridian = birthDate >= normalTimeSince ? normMeridian : prevMeridian;
@@ -86,12 +85,10 @@ BirthCalendar CalendarOfBirth(const model::PackedDate& birthDate,
 }
 
 MainWindow::MainWindow(Window* parent, const std::string& title)
-    : Window(parent, title),
-      makeChart_([](MainWindow& self, const ChartRequest& r) -> Window* {
+    : Window(parent, title), makeChart_([](MainWindow& self, const ChartRequest& r) -> Window* {
         return MakeChartWindow(&self, r.slot, r.kind, r.name1, r.name2, r.date, r.blackWhite);
       }) {
-  TransitDate = DATESTRINGTODMY(DATEGETCURRENTDATE(model::DatePicture).c_str(),
-                                model::DatePicture);
+  TransitDate = DATESTRINGTODMY(DATEGETCURRENTDATE(model::DatePicture).c_str(), model::DatePicture);
   PlanetTableWindow = nullptr;
   AspectTableWindow = nullptr;
   model::LoadSettings();
@@ -219,8 +216,10 @@ std::string MainWindow::HintText() const {
 }
 
 void MainWindow::SetWaitCursor(std::uint8_t on) {
-  if (on == 1) platform::SetCursor(Cursor::Wait);
-  else if (on == 0) platform::SetCursor(Cursor::Arrow);
+  if (on == 1)
+    platform::SetCursor(Cursor::Wait);
+  else if (on == 0)
+    platform::SetCursor(Cursor::Arrow);
 }
 
 void MainWindow::OnSize(Message& m) {
@@ -291,8 +290,10 @@ int MainWindow::OpenChart(std::uint8_t kind, const std::string& name1, const std
   ChartSlots[slot] = chart;
   if (chart != nullptr) {
     requests_[slot] = request;
-    if (chart->Create()) chart->ShowWindow(SW_SHOWNORMAL);
-    else DisposeChartWindow(chart);
+    if (chart->Create())
+      chart->ShowWindow(SW_SHOWNORMAL);
+    else
+      DisposeChartWindow(chart);
   }
   SetWaitCursor(0);
   CurrentSlot = slot;
@@ -309,8 +310,10 @@ void MainWindow::RebuildCurrentChart() {
   ChartSlots[kept.slot] = chart;
   if (chart == nullptr) return;
   requests_[kept.slot] = kept;
-  if (chart->Create()) chart->ShowWindow(SW_SHOWNORMAL);
-  else DisposeChartWindow(chart);
+  if (chart->Create())
+    chart->ShowWindow(SW_SHOWNORMAL);
+  else
+    DisposeChartWindow(chart);
 }
 
 void MainWindow::ComputeHoroscopes() {

@@ -31,17 +31,35 @@ constexpr int StatusBarHeight = 22;
 
 // Command numbers of the main window's menu and action bar.
 enum Command : int {
-  CmdRecordPersons = 102, CmdRecordPlaces = 103,
-  CmdNatalChart = 201, CmdTransits = 202, CmdSynastry = 203, CmdComposite = 204,
-  CmdAspectsWindow = 301, CmdOrbsCurrent = 302, CmdOrbsNatal = 303, CmdOrbsTransit = 304,
+  CmdRecordPersons = 102,
+  CmdRecordPlaces = 103,
+  CmdNatalChart = 201,
+  CmdTransits = 202,
+  CmdSynastry = 203,
+  CmdComposite = 204,
+  CmdAspectsWindow = 301,
+  CmdOrbsCurrent = 302,
+  CmdOrbsNatal = 303,
+  CmdOrbsTransit = 304,
   CmdOrbsSynastry = 305,
-  CmdEditText = 311, CmdOutputFile = 312, CmdExchangeFile = 313, CmdPrint = 314,
-  CmdLegend = 501, CmdAspectarian = 502, CmdChartData = 503,
-  CmdPrinterOptions = 521, CmdHouseSystem = 522, CmdChartOptions = 529, CmdColors = 530,
+  CmdEditText = 311,
+  CmdOutputFile = 312,
+  CmdExchangeFile = 313,
+  CmdPrint = 314,
+  CmdLegend = 501,
+  CmdAspectarian = 502,
+  CmdChartData = 503,
+  CmdPrinterOptions = 521,
+  CmdHouseSystem = 522,
+  CmdChartOptions = 529,
+  CmdColors = 530,
   CmdImportPlaces = 804,
-  CmdReorganizeAll = 810, CmdReorganizePersons = 811, CmdReorganizePlaces = 812,
+  CmdReorganizeAll = 810,
+  CmdReorganizePersons = 811,
+  CmdReorganizePlaces = 812,
   CmdReorganizeTexts = 813,
-  CmdHelp = 898, CmdExit = 899,
+  CmdHelp = 898,
+  CmdExit = 899,
 };
 
 // The windows that exist at most once; null while closed.
@@ -80,8 +98,8 @@ struct BirthCalendar {
 };
 BirthCalendar CalendarOfBirth(const model::PackedDate& birthDate,
                               const model::PackedDate& gregorianSince,
-                              const model::PackedDate& normalTimeSince,
-                              model::Real6 normMeridian, model::Real6 prevMeridian);
+                              const model::PackedDate& normalTimeSince, model::Real6 normMeridian,
+                              model::Real6 prevMeridian);
 
 class MainWindow : public platform::Window {
  public:

@@ -30,9 +30,9 @@ constexpr int HeaderLines = 5;
 constexpr int CornerWidth = 9;
 constexpr int CornerHeight = 11;
 constexpr int Planets = 11;
-constexpr int C = GridBaseUnit;  // 600
-constexpr int K = GridCell;      // 660
-constexpr int B = 88;            // the grid's extra upward shift
+constexpr int C = GridBaseUnit;     // 600
+constexpr int K = GridCell;         // 660
+constexpr int B = 88;               // the grid's extra upward shift
 constexpr int CoordinateChars = 8;  // degrees and minutes of the angle text
 
 std::int32_t Trunc(double v) { return static_cast<std::int32_t>(v); }
@@ -127,7 +127,8 @@ void PrintNatalAspectGrid(ReportFrame& f, int x0, int y0) {
   const int gx = x0 + C + ax;
   const int gy = y0 + C + B + ay;
   for (int k = 0; k <= 11; ++k) Line(dc, gx, gy - k * K, gx + std::min(k + 1, 11) * K, gy - k * K);
-  for (int c = 0; c <= 11; ++c) Line(dc, gx + c * K, gy - std::max(0, c - 1) * K, gx + c * K, gy - 11 * K);
+  for (int c = 0; c <= 11; ++c)
+    Line(dc, gx + c * K, gy - std::max(0, c - 1) * K, gx + c * K, gy - 11 * K);
 
   auto colour = [&s, &dc](platform::COLORREF c) {
     dc.SetTextColor(s.ColorPrint ? c : model::ColorBlack);
@@ -182,7 +183,8 @@ void PrintElementTable(ReportFrame& f, int x0, int y0) {
     for (int p = 0; p < Planets; ++p) {
       const int sign = model::SignOf(p, h);
       if (sign % 4 + 1 != r && sign % 3 + 5 != r) continue;
-      dc.SetTextColor(s.ColorPrint ? s.PlanetColor[static_cast<std::size_t>(p)] : model::ColorBlack);
+      dc.SetTextColor(s.ColorPrint ? s.PlanetColor[static_cast<std::size_t>(p)]
+                                   : model::ColorBlack);
       Glyph(dc, x, y, PlanetGlyph(p));
       x += K;
     }

@@ -98,8 +98,9 @@ class NatalReport {
 
   // Looks a text up; false when the file does not hold it.
   bool Find(std::int32_t& ref, int kind, int a, int b, int c, int d, int e) {
-    engine::FindKeyRetry(model::TextFile, 1, ref,
-                         model::MakeTextKey(Byte(kind), Byte(a), Byte(b), Byte(c), Byte(d), Byte(e)));
+    engine::FindKeyRetry(
+        model::TextFile, 1, ref,
+        model::MakeTextKey(Byte(kind), Byte(a), Byte(b), Byte(c), Byte(d), Byte(e)));
     return engine::DbOk;
   }
 
@@ -229,8 +230,8 @@ class NatalReport {
     SetPrintStatus(PlanetName(p) + Str(TextIn) + SignName(sign));
     std::int32_t ref = 0;
     if (!Find(ref, model::TextPlanetInSign, p, 0, sign, 0, 0)) return;
-    PrintText(ref, PlanetName(p) + " " + Str(TextIn) +
-                       InSign(h_.Lon[static_cast<std::size_t>(p)]) + " " + SignName(sign));
+    PrintText(ref, PlanetName(p) + " " + Str(TextIn) + InSign(h_.Lon[static_cast<std::size_t>(p)]) +
+                       " " + SignName(sign));
   }
 
   void PlanetInHouse(int p) {
@@ -269,7 +270,8 @@ class NatalReport {
     SetPrintStatus(moon + Str(TextAspectIn) + SignName(sign));
     std::int32_t ref = 0;
     if (!f_.Skipping() && Find(ref, model::TextMoonSign, Moon, 0, sign, 0, 0))
-      PrintText(ref, moon + " " + InSign(h_.Lon[static_cast<std::size_t>(Moon)]) + " " + SignName(sign));
+      PrintText(ref,
+                moon + " " + InSign(h_.Lon[static_cast<std::size_t>(Moon)]) + " " + SignName(sign));
     EndPrintPage(f_);
   }
 
@@ -290,8 +292,8 @@ std::string HouseCuspHeading(std::uint8_t houseSystem) {
 }
 
 std::string PlanetInHouseHeading(int planet, int house) {
-  const unsigned suffix = house >= 1 && house <= 3 ? TextFirstHouse + static_cast<unsigned>(house - 1)
-                                                   : TextNthHouse;
+  const unsigned suffix =
+      house >= 1 && house <= 3 ? TextFirstHouse + static_cast<unsigned>(house - 1) : TextNthHouse;
   return PlanetName(planet) + Str(TextInThe) + Decimal(house) + Str(suffix);
 }
 

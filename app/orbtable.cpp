@@ -24,8 +24,8 @@ constexpr unsigned OrbOutOfRangeText = 1301;
 constexpr platform::FloatFormat OrbFormat{'\0', '.', '\''};
 
 model::Real6& OrbOf(std::uint8_t kind, int planet, int aspect) {
-  return model::Settings.Orbs[kind][static_cast<std::size_t>(planet)]
-                             [static_cast<std::size_t>(aspect)];
+  return model::Settings
+      .Orbs[kind][static_cast<std::size_t>(planet)][static_cast<std::size_t>(aspect)];
 }
 
 // v as the profile keeps it: with one decimal.
@@ -48,7 +48,8 @@ void OrbTableDialog::SetupWindow() {
   Dialog::SetupWindow();
   for (int planet = 0; planet <= 10; ++planet) {
     for (int aspect = 1; aspect <= 11; ++aspect) {
-      FloatEdit* field = OrbFields[static_cast<std::size_t>(planet)][static_cast<std::size_t>(aspect)];
+      FloatEdit* field =
+          OrbFields[static_cast<std::size_t>(planet)][static_cast<std::size_t>(aspect)];
       field->SetFormat(OrbFormat);
       field->SetValue(OrbOf(Kind, planet, aspect));
     }
@@ -60,12 +61,13 @@ bool OrbTableDialog::CanClose() {
   std::array<std::array<double, 12>, 11> orbs{};
   for (int planet = 0; planet <= 10; ++planet) {
     for (int aspect = 1; aspect <= 11; ++aspect) {
-      FloatEdit* field = OrbFields[static_cast<std::size_t>(planet)][static_cast<std::size_t>(aspect)];
+      FloatEdit* field =
+          OrbFields[static_cast<std::size_t>(planet)][static_cast<std::size_t>(aspect)];
       double& v = orbs[static_cast<std::size_t>(planet)][static_cast<std::size_t>(aspect)];
       if (!field->GetValue(v) || v < OrbLow || v > OrbHigh) {
         const std::string text = platform::LoadString(401u + static_cast<unsigned>(planet)) + ", " +
-                                 platform::LoadString(459u + static_cast<unsigned>(aspect)) + ":\n" +
-                                 platform::LoadString(OrbOutOfRangeText);
+                                 platform::LoadString(459u + static_cast<unsigned>(aspect)) +
+                                 ":\n" + platform::LoadString(OrbOutOfRangeText);
         platform::MessageBox(this, text, Title(), platform::MB_OK | platform::MB_ICONSTOP);
         field->SetFocus();
         return false;

@@ -60,7 +60,8 @@ RangeIntegerEdit::RangeIntegerEdit(platform::Dialog* parent, int id, std::int16_
     : IntegerEdit(parent, id),
       Min(min),
       Max(max),
-      rangeFocus_(this, [this] { return InRange(); }, [this] { ShowRange(false); }) {
+      rangeFocus_(
+          this, [this] { return InRange(); }, [this] { ShowRange(false); }) {
   BindNotification(platform::EN_SETFOCUS, [this](Message&) { ShowRange(true); });
 }
 
@@ -194,7 +195,8 @@ bool PlaceRecordDialog::ValidatePlace(bool nameNeeded) {
         return false;
       }
     }
-    const double total = model::DmsToDeg(a.Degrees->Value(), a.Minutes->Value(), a.Seconds->Value());
+    const double total =
+        model::DmsToDeg(a.Degrees->Value(), a.Minutes->Value(), a.Seconds->Value());
     if (total > a.MaxDegrees) {
       RefuseField(this, FormatString(TextRange, 0, a.MaxDegrees), a.Degrees->GetId());
       return false;
@@ -206,8 +208,8 @@ bool PlaceRecordDialog::ValidatePlace(bool nameNeeded) {
     RefuseField(this, FormatString(TextInvalidDate, ""), id);
     return false;
   };
-  return angleGood(Longitude) && angleGood(Latitude) && angleGood(NormMeridian) &&
-         dateGood(118) && dateGood(119) && angleGood(PrevMeridian);
+  return angleGood(Longitude) && angleGood(Latitude) && angleGood(NormMeridian) && dateGood(118) &&
+         dateGood(119) && angleGood(PrevMeridian);
 }
 
 bool PlaceRecordDialog::CanClose() {

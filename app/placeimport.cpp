@@ -83,8 +83,7 @@ bool ReadNumber(std::string_view text, double range, double& value) {
   }
   if (i != text.size()) return false;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size() && value >= -range &&
-         value <= range;
+  return ec == std::errc() && end == text.data() + text.size() && value >= -range && value <= range;
 }
 
 bool ReadNumberField(const char* line, const NumberField& f, double& value) {
@@ -210,7 +209,8 @@ bool ChooseImportFile(platform::Window* owner, std::string& path) {
   const std::filesystem::path kept = CurrentDirectory();
   const std::filesystem::path delivered = platform::InstallDataDirectory() + "places";
   std::error_code ec;
-  const std::filesystem::path shown = std::filesystem::is_directory(delivered, ec) ? delivered : kept;
+  const std::filesystem::path shown =
+      std::filesystem::is_directory(delivered, ec) ? delivered : kept;
   ChangeDirectory(shown);
   platform::OPENFILENAME ofn;
   ofn.owner = owner;
@@ -227,19 +227,21 @@ bool ChooseImportFile(platform::Window* owner, std::string& path) {
 void RefuseFile(platform::Window* owner) {
   platform::Window* focus = platform::GetFocus();
   platform::MessageBox(focus != nullptr ? focus : owner, platform::LoadString(TextNotAPlacesFile),
-                       platform::LoadString(TextImportErrorCaption), platform::MB_ICONSTOP | platform::MB_OK);
+                       platform::LoadString(TextImportErrorCaption),
+                       platform::MB_ICONSTOP | platform::MB_OK);
 }
 
 void ReportUnreadable(platform::Window* owner, const std::string& path) {
   const std::string name = platform::FromQString(QString::fromLocal8Bit(path.c_str()));
   platform::MessageBox(owner, Fill(platform::LoadString(TextImportCannotRead), {name}),
-                       platform::LoadString(TextImportErrorCaption), platform::MB_ICONSTOP | platform::MB_OK);
+                       platform::LoadString(TextImportErrorCaption),
+                       platform::MB_ICONSTOP | platform::MB_OK);
 }
 
 void ShowSummary(platform::Window* owner, const ImportCounts& c) {
-  const std::string text = Fill(platform::LoadString(TextImportSummary),
-                                {std::to_string(c.Imported), std::to_string(c.Replaced),
-                                 std::to_string(c.Rejected)});
+  const std::string text =
+      Fill(platform::LoadString(TextImportSummary),
+           {std::to_string(c.Imported), std::to_string(c.Replaced), std::to_string(c.Rejected)});
   platform::MessageBox(owner, text, platform::LoadString(TextImportSummaryCaption),
                        platform::MB_ICONINFORMATION | platform::MB_OK);
 }
@@ -258,7 +260,8 @@ bool StoreLine(const char* line, ImportCounts& counts) {
     return true;
   }
   std::int32_t ref = 0;
-  engine::FindKeyRetry(model::PlaceFile, model::NameKeyNumber, ref, model::MakePlaceKey(rec.Name.View()));
+  engine::FindKeyRetry(model::PlaceFile, model::NameKeyNumber, ref,
+                       model::MakePlaceKey(rec.Name.View()));
   const bool stored = engine::DbOk;
   if (!stored && engine::DbError != engine::code::KeyNotFound) return false;
   model::StorePlace(rec);
@@ -311,7 +314,8 @@ bool ReadPlaceLine(const char* line, model::PlaceRecord& rec) {
   const std::string name = TrimRight(platform::OemToAnsi(std::string_view(line, NameWidth)));
   if (name.empty()) return false;
   double longitude = 0, latitude = 0, zone = 0, previous = 0;
-  if (!ReadNumberField(line, LongitudeField, longitude) || !ReadNumberField(line, LatitudeField, latitude) ||
+  if (!ReadNumberField(line, LongitudeField, longitude) ||
+      !ReadNumberField(line, LatitudeField, latitude) ||
       !ReadNumberField(line, ZoneMeridianField, zone) ||
       !ReadNumberField(line, PreviousMeridianField, previous))
     return false;
@@ -319,7 +323,8 @@ bool ReadPlaceLine(const char* line, model::PlaceRecord& rec) {
   rec.Name.Assign(name);
   rec.Longitude = longitude;
   rec.Latitude = latitude;
-  rec.Country.Assign(TrimRight(platform::OemToAnsi(std::string_view(line + CountryStart, CountryWidth))));
+  rec.Country.Assign(
+      TrimRight(platform::OemToAnsi(std::string_view(line + CountryStart, CountryWidth))));
   rec.NormMeridian = zone;
   rec.PrevMeridian = previous;
   rec.GregorianSince = model::MakePackedDate(1583, 1, 1);
@@ -349,7 +354,7 @@ ImportCounts ImportAdditionalPlaces(platform::Window* owner) {
   if (model::PlaceFileOpen && ChooseImportFile(owner, path)) {
     ImportFile file;
     const ImportFile::Opened opened = file.Open(path);
-    const FileCheck check = opened == ImportFile::Opened::Ok ? CheckRecords(file)
+    const FileCheck check = opened == ImportFile::Opened::Ok           ? CheckRecords(file)
                             : opened == ImportFile::Opened::NotRegular ? FileCheck::NotAPlacesFile
                                                                        : FileCheck::ReadFailed;
     if (check == FileCheck::NotAPlacesFile) {

@@ -139,8 +139,8 @@ void PlanetTable::DrawCusps(platform::DeviceContext& dc, const Layout& l, int ch
   dc.SelectObject(LabelFont);
   dc.SetTextAlign(platform::TA_RIGHT);
   for (int house = 1; house <= Houses; ++house)
-    DrawAngle(dc, l.y1 + (house - 1) * l.lh, h.Cusp[static_cast<std::size_t>(house)], l.dw, 32,
-              36, 40);
+    DrawAngle(dc, l.y1 + (house - 1) * l.lh, h.Cusp[static_cast<std::size_t>(house)], l.dw, 32, 36,
+              40);
   // The system the cusps were computed with, whatever the settings say now.
   const std::uint8_t system = h.HouseSystem < model::HouseSystemNames.size() ? h.HouseSystem : 0;
   dc.TextOut(43 * l.dw, (5 * ch) / 2,

@@ -32,7 +32,8 @@ class PlanetTable : public TableWindow {
   };
   // Name; date; time of data set k (1 or 2).
   std::string HeaderLine(int k) const;
-  void DrawPlanetColumns(platform::DeviceContext& dc, const Layout& l, int k, const int (&columns)[6]);
+  void DrawPlanetColumns(platform::DeviceContext& dc, const Layout& l, int k,
+                         const int (&columns)[6]);
   void DrawCusps(platform::DeviceContext& dc, const Layout& l, int ch);
 };
 

@@ -154,7 +154,8 @@ void PrinterOptionsDialog::SetupWindow() {
   // the focus (and the typed number) in the field.
   for (int id : {platform::IDCANCEL, platform::IDHELP, PrinterSetupButton})
     platform::KeepFocusOnClick(GetDlgItem(id));
-  for (int k = 0; k < PrinterFonts; ++k) platform::KeepFocusOnClick(GetDlgItem(FirstFontButton + k));
+  for (int k = 0; k < PrinterFonts; ++k)
+    platform::KeepFocusOnClick(GetDlgItem(FirstFontButton + k));
   Fields[FieldXFactor]->SetFocus();
 }
 

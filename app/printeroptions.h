@@ -25,8 +25,17 @@ constexpr int PrinterFonts = 5;
 constexpr std::uint32_t PrinterFontFlags = 0x00010542;
 
 // The eight number fields in the order of the dialog's fields.
-enum PrinterField { FieldXFactor, FieldYFactor, FieldLMargin, FieldRMargin, FieldTMargin,
-                    FieldBMargin, FieldHead, FieldFoot, PrinterFieldCount };
+enum PrinterField {
+  FieldXFactor,
+  FieldYFactor,
+  FieldLMargin,
+  FieldRMargin,
+  FieldTMargin,
+  FieldBMargin,
+  FieldHead,
+  FieldFoot,
+  PrinterFieldCount
+};
 
 // The page the reports print on, in centimetres (before the page factors).
 struct PageSizeCm {

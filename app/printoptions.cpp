@@ -12,9 +12,7 @@ namespace {
 // The name fields are statics of 80 characters.
 constexpr int NameLength = 80;
 
-int Run(PrintOptionsDialog& dialog) {
-  return platform::ExecModal(dialog);
-}
+int Run(PrintOptionsDialog& dialog) { return platform::ExecModal(dialog); }
 
 }  // namespace
 

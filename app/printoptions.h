@@ -24,7 +24,7 @@ constexpr int PrintColorRadio = 202;
 // Which flags (from flag 1) each dialog offers a check box for.
 inline constexpr std::array<bool, 4> TransitOffer = {false, true, true, true};
 inline constexpr std::array<bool, 6> SynastryOffer = {false, true, true, true, false, false};
-inline constexpr std::array<bool, 14> NatalOffer = {false, true, true, true, true,  false, true,
+inline constexpr std::array<bool, 14> NatalOffer = {false, true, true, true, true, false, true,
                                                     true,  true, true, true, true, false, true};
 
 class PrintOptionsDialog : public platform::Dialog {

@@ -21,18 +21,18 @@ std::string Loaded(unsigned id) {
 
 }  // namespace
 
-ListLink PersonListLink{
-    [](platform::Window* parent, std::string_view openAt, platform::UINT reply, bool closeAfterPick) {
-      PickedPersonName = std::string(openAt);
-      ShowPersonList(parent, reply, closeAfterPick);
-    },
-    [] { return PickedPersonName; }};
-ListLink PlaceListLink{
-    [](platform::Window* parent, std::string_view openAt, platform::UINT reply, bool closeAfterPick) {
-      PickedPlaceName = std::string(openAt);
-      ShowPlaceList(parent, reply, closeAfterPick);
-    },
-    [] { return PickedPlaceName; }};
+ListLink PersonListLink{[](platform::Window* parent, std::string_view openAt, platform::UINT reply,
+                           bool closeAfterPick) {
+                          PickedPersonName = std::string(openAt);
+                          ShowPersonList(parent, reply, closeAfterPick);
+                        },
+                        [] { return PickedPersonName; }};
+ListLink PlaceListLink{[](platform::Window* parent, std::string_view openAt, platform::UINT reply,
+                          bool closeAfterPick) {
+                         PickedPlaceName = std::string(openAt);
+                         ShowPlaceList(parent, reply, closeAfterPick);
+                       },
+                       [] { return PickedPlaceName; }};
 
 bool OpenList(const ListLink& list, platform::Window* parent, std::string_view openAt,
               platform::UINT reply) {

@@ -36,54 +36,54 @@ extern model::PlaceRecord ListPlaceBuffer;
 extern model::PersonRecord ListPersonBuffer;
 
 class RecordList : public IndexBrowser {
-public:
-    RecordList(platform::Window* parent, std::string title, const Setup& setup, engine::DbFile& file,
-               std::uint8_t* recordBytes, std::string placementKey, platform::UINT replyMessage,
-               bool closeAfterPick, bool postReply);
-    ~RecordList() override;
+ public:
+  RecordList(platform::Window* parent, std::string title, const Setup& setup, engine::DbFile& file,
+             std::uint8_t* recordBytes, std::string placementKey, platform::UINT replyMessage,
+             bool closeAfterPick, bool postReply);
+  ~RecordList() override;
 
-    void SetupWindow() override;
-    // Only while the file it was opened on is still open.
-    bool HasRows() const override;
+  void SetupWindow() override;
+  // Only while the file it was opened on is still open.
+  bool HasRows() const override;
 
-    platform::UINT ReplyMessage;
-    bool CloseAfterPick;
+  platform::UINT ReplyMessage;
+  bool CloseAfterPick;
 
-protected:
-    // The record read for a pick, or nothing (read false): sets the picked name.
-    virtual void TakePick(bool read) = 0;
+ protected:
+  // The record read for a pick, or nothing (read false): sets the picked name.
+  virtual void TakePick(bool read) = 0;
 
-private:
-    void OnPick(platform::Message& m);
+ private:
+  void OnPick(platform::Message& m);
 
-    engine::DbFile& file_;
-    engine::FileBlock* block_;
-    std::uint8_t* bytes_;
-    std::string placementKey_;
-    bool postReply_;
-    platform::WindowRef opener_;
+  engine::DbFile& file_;
+  engine::FileBlock* block_;
+  std::uint8_t* bytes_;
+  std::string placementKey_;
+  bool postReply_;
+  platform::WindowRef opener_;
 };
 
 class PlaceList : public RecordList {
-public:
-    PlaceList(platform::Window* parent, std::string title, const Setup& setup,
-              platform::UINT replyMessage, bool closeAfterPick);
-    int FormatRow(model::BrowserRow& row) override;
+ public:
+  PlaceList(platform::Window* parent, std::string title, const Setup& setup,
+            platform::UINT replyMessage, bool closeAfterPick);
+  int FormatRow(model::BrowserRow& row) override;
 
-    model::CompassWords CompassTexts;
+  model::CompassWords CompassTexts;
 
-protected:
-    void TakePick(bool read) override;
+ protected:
+  void TakePick(bool read) override;
 };
 
 class PersList : public RecordList {
-public:
-    PersList(platform::Window* parent, std::string title, const Setup& setup,
-             platform::UINT replyMessage, bool closeAfterPick);
-    int FormatRow(model::BrowserRow& row) override;
+ public:
+  PersList(platform::Window* parent, std::string title, const Setup& setup,
+           platform::UINT replyMessage, bool closeAfterPick);
+  int FormatRow(model::BrowserRow& row) override;
 
-protected:
-    void TakePick(bool read) override;
+ protected:
+  void TakePick(bool read) override;
 };
 
 // Open a list at PickedPlaceName / PickedPersonName (emptied) and return at once;

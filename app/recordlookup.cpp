@@ -28,8 +28,8 @@ bool LookUpPerson(std::string_view name, model::PersonRecord& rec) {
 }
 
 bool LookUpPlace(std::string_view name, model::PlaceRecord& rec) {
-  return LookUp(model::PlaceFileOpen, model::OpenPlaceFile, model::ClosePlaceFile,
-                model::FindPlace, name, rec);
+  return LookUp(model::PlaceFileOpen, model::OpenPlaceFile, model::ClosePlaceFile, model::FindPlace,
+                name, rec);
 }
 
 ChartRecords RecordFileChartRecords() {

@@ -148,8 +148,10 @@ bool RunReorganize(platform::Window* owner, std::string_view name, std::int32_t 
       progress = ReorgProgress;
     }
     engine::ReorgProgressProc = progress;
-    if (variable) engine::ReorganizeVarFileBlock(name, recLen, numKeys, keyDescr, keyFunc);
-    else engine::ReorganizeFileBlock(name, recLen, numKeys, keyDescr, keyFunc);
+    if (variable)
+      engine::ReorganizeVarFileBlock(name, recLen, numKeys, keyDescr, keyFunc);
+    else
+      engine::ReorganizeFileBlock(name, recLen, numKeys, keyDescr, keyFunc);
     // The window it reports to goes now.
     engine::ReorgProgressProc = nullptr;
     platform::DestroyWindow(ReorganizeWindow);

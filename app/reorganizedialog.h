@@ -27,12 +27,12 @@ constexpr std::int32_t ReoGaugeLimit = 32767;
 constexpr std::size_t ReoNameWidth = 40;
 
 // Texts of the report of a failed run.
-constexpr unsigned TextReorgFailed = 9150;         // caption
-constexpr unsigned TextReorgSavedCopy = 9151;      // "Saved copy: "
-constexpr unsigned TextReorgSavedKept = 9152;      // the saved copy holds the records
-constexpr unsigned TextReorgSavedNone = 9153;      // no saved copy is left
-constexpr unsigned TextReorgReport = 9154;         // "Problem report: "
-constexpr unsigned TextReorgReportEmpty = 9155;    // the run wrote nothing into it
+constexpr unsigned TextReorgFailed = 9150;       // caption
+constexpr unsigned TextReorgSavedCopy = 9151;    // "Saved copy: "
+constexpr unsigned TextReorgSavedKept = 9152;    // the saved copy holds the records
+constexpr unsigned TextReorgSavedNone = 9153;    // no saved copy is left
+constexpr unsigned TextReorgReport = 9154;       // "Problem report: "
+constexpr unsigned TextReorgReportEmpty = 9155;  // the run wrote nothing into it
 
 class ReorganizeDialog : public platform::Dialog {
  public:

@@ -112,7 +112,8 @@ void StopBox(platform::Window* owner, const std::string& text) {
 
 bool IsPdfEntry(const PrinterEntry& e) {
   std::string d;
-  for (char c : e.Driver) d.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  for (char c : e.Driver)
+    d.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
   return d == platform::kPdfDriver;
 }
 
@@ -164,8 +165,10 @@ ReportChart MakeReportChart(std::uint8_t kind, const model::PersonRecord& person
   c.Person1 = person1;
   c.Person2 = person2;
   c.Horoscope1 = h1;
-  if (h2 != nullptr) c.Horoscope2 = *h2;
-  else c.Kind = ChartRadix;  // without a second data set only the first is drawn
+  if (h2 != nullptr)
+    c.Horoscope2 = *h2;
+  else
+    c.Kind = ChartRadix;  // without a second data set only the first is drawn
   c.BlackWhite = !model::Settings.ColorPrint;
   c.Tools = MakeChartTools(c.Kind, c.BlackWhite);
   return c;
@@ -486,17 +489,25 @@ std::string BirthTimeText(const model::PersonRecord& person) {
   time.Minutes = static_cast<std::int16_t>(t.MinuteTens * 10 + t.MinuteUnits);
   std::string text = platform::TIMEHMSTOSTRING(time, model::TimePicture);
   switch (person.TimeKind) {
-    case model::TimeSummer: text += " SZ"; break;
-    case model::TimeWar: text += " DSZ"; break;
-    case model::TimeGmt: text += " GMT"; break;
-    default: break;
+    case model::TimeSummer:
+      text += " SZ";
+      break;
+    case model::TimeWar:
+      text += " DSZ";
+      break;
+    case model::TimeGmt:
+      text += " GMT";
+      break;
+    default:
+      break;
   }
   return text;
 }
 
 PersonLinePieces PersonLineOf(const model::PersonRecord& person, PersonLineKind kind) {
   PersonLinePieces p;
-  const std::string when = BirthDateText(person) + platform::LoadString(TextAt) + BirthTimeText(person);
+  const std::string when =
+      BirthDateText(person) + platform::LoadString(TextAt) + BirthTimeText(person);
   if (kind == PersonLineKind::Transit) {
     p.Name = person.Name.Str();
     p.DateTime = platform::LoadString(TextTransit) + when;
@@ -537,9 +548,8 @@ ReportOutcome RunReport(const ReportRequest& request, const ReportChart& chart) 
       outcome = frame.Outcome();
     }
     if (outcome != ReportOutcome::NoDevice && outcome != ReportOutcome::Failed) return outcome;
-    const std::string why = platform::LoadString(outcome == ReportOutcome::NoDevice
-                                                     ? TextNoPrinterContext
-                                                     : TextPrinterFailed);
+    const std::string why = platform::LoadString(
+        outcome == ReportOutcome::NoDevice ? TextNoPrinterContext : TextPrinterFailed);
     if (IsPdfEntry(entry)) {
       StopBox(request.Owner, why);
       return outcome;

@@ -29,8 +29,12 @@ constexpr int CellTextWidth = 6;
 std::int32_t Trunc(double v) { return static_cast<std::int32_t>(v); }
 int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-std::string PlanetName(int p) { return platform::LoadString(TextPlanetName + static_cast<unsigned>(p)); }
-std::string SignName(int s) { return platform::LoadString(TextSignName + static_cast<unsigned>(s)); }
+std::string PlanetName(int p) {
+  return platform::LoadString(TextPlanetName + static_cast<unsigned>(p));
+}
+std::string SignName(int s) {
+  return platform::LoadString(TextSignName + static_cast<unsigned>(s));
+}
 
 void Line(DeviceContext& dc, int x1, int y1, int x2, int y2) {
   dc.MoveTo(x1, y1);

@@ -15,8 +15,7 @@
 namespace app {
 
 // The symbol font's character of each aspect 1..11 (entry 0 unused).
-inline constexpr std::array<char, 12> AspectGlyph = {0,  33, 34, 35, 36, 39,
-                                                     37, 38, 40, 41, 43, 42};
+inline constexpr std::array<char, 12> AspectGlyph = {0, 33, 34, 35, 36, 39, 37, 38, 40, 41, 43, 42};
 // The symbol font's character of planet 0..10: 'Q' + planet, the node '<'.
 char PlanetGlyph(int planet);
 

@@ -69,7 +69,8 @@ void PrintPartnerTexts(ReportFrame& f) {
       const int a = model::AspectBetween(her.OrbKind, i, j, his.Lon, her.Lon);
       if (a == 0) continue;
       std::int32_t ref = 0;
-      if (!FindText(model::MakeTextKey(model::TextSynastryAspect, Byte(i), Byte(j), 0, 0, Byte(a)), ref))
+      if (!FindText(model::MakeTextKey(model::TextSynastryAspect, Byte(i), Byte(j), 0, 0, Byte(a)),
+                    ref))
         continue;
       model::ReadText(ref);
       PrintSectionHeading(f, PartnerAspectHeading(i, a, j));
@@ -81,9 +82,12 @@ void PrintPartnerTexts(ReportFrame& f) {
 }  // namespace
 
 std::string PartnerAspectHeading(int hisPlanet, int aspect, int herPlanet) {
-  auto text = [](unsigned base, int k) { return platform::LoadString(base + static_cast<unsigned>(k)); };
-  return text(TextHisPlanet, hisPlanet) + platform::LoadString(TextIn) + text(TextAspectName, aspect) +
-         platform::LoadString(TextWith) + text(TextHerPlanet, herPlanet);
+  auto text = [](unsigned base, int k) {
+    return platform::LoadString(base + static_cast<unsigned>(k));
+  };
+  return text(TextHisPlanet, hisPlanet) + platform::LoadString(TextIn) +
+         text(TextAspectName, aspect) + platform::LoadString(TextWith) +
+         text(TextHerPlanet, herPlanet);
 }
 
 ReportOutcome PrintSynastryChart(platform::Window* owner, const ReportChart& chart) {

@@ -15,8 +15,8 @@ constexpr int SynastryFlagEnd = 1;  // no check box: only the final page end
 constexpr int SynastryFlagWheel = 2;
 constexpr int SynastryFlagGrid = 3;
 constexpr int SynastryFlagTables = 4;
-constexpr int SynastryFlagPrologue = 5;       // no check box
-constexpr int SynastryFlagPartnerTexts = 6;   // no check box
+constexpr int SynastryFlagPrologue = 5;      // no check box
+constexpr int SynastryFlagPartnerTexts = 6;  // no check box
 
 // The heading of a partner-aspect text: "His Sun in Trine with Her Moon".
 std::string PartnerAspectHeading(int hisPlanet, int aspect, int herPlanet);

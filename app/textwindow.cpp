@@ -21,15 +21,15 @@ using platform::LoadString;
 
 namespace {
 
-constexpr unsigned PlanetNames = 401;    // + planet
-constexpr unsigned SignNames = 420;      // + sign
-constexpr unsigned AspectNames = 459;    // + aspect
-constexpr unsigned HisPlanets = 1121;    // + planet
-constexpr unsigned HerPlanets = 1133;    // + planet
-constexpr unsigned InText = 1084;        // " in "
-constexpr unsigned InTheText = 1085;     // " in the "
-constexpr unsigned FirstHouse = 1086;    // "st House " .. 1089 "th House"
-constexpr unsigned AspectsText = 1090;   // "Aspects:"
+constexpr unsigned PlanetNames = 401;   // + planet
+constexpr unsigned SignNames = 420;     // + sign
+constexpr unsigned AspectNames = 459;   // + aspect
+constexpr unsigned HisPlanets = 1121;   // + planet
+constexpr unsigned HerPlanets = 1133;   // + planet
+constexpr unsigned InText = 1084;       // " in "
+constexpr unsigned InTheText = 1085;    // " in the "
+constexpr unsigned FirstHouse = 1086;   // "st House " .. 1089 "th House"
+constexpr unsigned AspectsText = 1090;  // "Aspects:"
 constexpr unsigned AspectIn1 = 1091, AspectIn2 = 1092, WithText = 1093, AspectIn3 = 1094;
 constexpr unsigned MoonHoroscope = 1095;  // "Moon Horoscope: "
 constexpr int Planets = 11;               // Sun .. Northern Node
@@ -39,10 +39,14 @@ std::string S(unsigned id) { return LoadString(id); }
 
 std::string HouseOrdinal(int house) {
   switch (house) {
-    case 1: return S(FirstHouse);
-    case 2: return S(FirstHouse + 1);
-    case 3: return S(FirstHouse + 2);
-    default: return S(FirstHouse + 3);
+    case 1:
+      return S(FirstHouse);
+    case 2:
+      return S(FirstHouse + 1);
+    case 3:
+      return S(FirstHouse + 2);
+    default:
+      return S(FirstHouse + 3);
   }
 }
 
@@ -177,12 +181,12 @@ void DataBox::BuildSynastry() {
     engine::PumpMessages();
     const int a = model::AspectBetween(h2_->OrbKind, p, q, h1_->Lon, h2_->Lon);
     if (a == 0) continue;
-    AddSection(S(HisPlanets + static_cast<unsigned>(p)) + S(AspectIn2) +
-                   S(AspectNames + static_cast<unsigned>(a)) + S(WithText) +
-                   S(HerPlanets + static_cast<unsigned>(q)),
-               model::MakeTextKey(model::TextSynastryAspect, static_cast<std::uint8_t>(p),
-                                  static_cast<std::uint8_t>(q), 0, 0,
-                                  static_cast<std::uint8_t>(a)));
+    AddSection(
+        S(HisPlanets + static_cast<unsigned>(p)) + S(AspectIn2) +
+            S(AspectNames + static_cast<unsigned>(a)) + S(WithText) +
+            S(HerPlanets + static_cast<unsigned>(q)),
+        model::MakeTextKey(model::TextSynastryAspect, static_cast<std::uint8_t>(p),
+                           static_cast<std::uint8_t>(q), 0, 0, static_cast<std::uint8_t>(a)));
   }
 }
 
@@ -242,11 +246,20 @@ void DataBox::Paint(platform::DeviceContext& dc, const platform::RECT& update) {
 void DataBox::OnKeyDown(platform::Message& m) {
   platform::WPARAM code = 0;
   switch (m.wParam) {
-    case platform::VK_PRIOR: code = platform::SB_PAGEUP; break;
-    case platform::VK_NEXT: code = platform::SB_PAGEDOWN; break;
-    case platform::VK_UP: code = platform::SB_LINEUP; break;
-    case platform::VK_DOWN: code = platform::SB_LINEDOWN; break;
-    default: return;  // no Home or End here
+    case platform::VK_PRIOR:
+      code = platform::SB_PAGEUP;
+      break;
+    case platform::VK_NEXT:
+      code = platform::SB_PAGEDOWN;
+      break;
+    case platform::VK_UP:
+      code = platform::SB_LINEUP;
+      break;
+    case platform::VK_DOWN:
+      code = platform::SB_LINEDOWN;
+      break;
+    default:
+      return;  // no Home or End here
   }
   platform::SendMessage(this, platform::WM_VSCROLL, code, 0);
 }
@@ -257,8 +270,8 @@ void ShowDataBox(platform::Window* parent, const model::Horoscope* h1, const mod
   DataBoxWindow = nullptr;
   if (planet < 0 || planet >= Planets) return;
   model::OpenTextFile(model::TextFileName);
-  auto* box = new DataBox(parent, S(PlanetNames + static_cast<unsigned>(planet)), h1, h2, kind,
-                          planet);
+  auto* box =
+      new DataBox(parent, S(PlanetNames + static_cast<unsigned>(planet)), h1, h2, kind, planet);
   DataBoxWindow = box;
   if (box->Create()) {
     box->ShowWindow(platform::SW_SHOWNORMAL);

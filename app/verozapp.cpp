@@ -84,8 +84,7 @@ QString BuildSetting(const QString& programFile, const QString& key) {
 }
 
 // The boxes of the start-up stand alone; the splash picture must not cover them.
-void StopBox(std::unique_ptr<Splash>& splash, const std::string& text,
-             const std::string& caption) {
+void StopBox(std::unique_ptr<Splash>& splash, const std::string& text, const std::string& caption) {
   splash.reset();
   MessageBox(nullptr, text, caption, MB_ICONSTOP | MB_OK);
 }
@@ -202,8 +201,7 @@ int CopyTextsFile(const std::string& source, const std::string& dir, std::string
   // data file stands only when both are complete. The temporary names are of
   // this process: another station may copy into a shared folder at the same time.
   for (const QString& name : {files[1], files[0]}) {
-    const QString part =
-        to + name + ".part" + QString::number(QCoreApplication::applicationPid());
+    const QString part = to + name + ".part" + QString::number(QCoreApplication::applicationPid());
     QFile::remove(part);
     // Renamed over a file left there, at once: a file of the same name that
     // another station has just put in place never goes missing meanwhile.
@@ -212,8 +210,8 @@ int CopyTextsFile(const std::string& source, const std::string& dir, std::string
                     QFile::encodeName(to + name).constData()) != 0) {
       QFile::remove(part);
       if (error != nullptr)
-        *error = "Cannot copy the texts file " + (from + name).toStdString() + " to " +
-                 to.toStdString();
+        *error =
+            "Cannot copy the texts file " + (from + name).toStdString() + " to " + to.toStdString();
       return -1;
     }
   }
@@ -252,7 +250,9 @@ MainApplication::MainApplication() : ApplicationBase(ProgramTitle) {}
 
 MainApplication::~MainApplication() { Done(); }
 
-app::MainWindow* MainApplication::Main() const { return dynamic_cast<app::MainWindow*>(MainWindow); }
+app::MainWindow* MainApplication::Main() const {
+  return dynamic_cast<app::MainWindow*>(MainWindow);
+}
 
 void MainApplication::InitApplication() {
   INITTOOLBOX();
@@ -330,7 +330,8 @@ void MainApplication::InitMainWindow() {
 }
 
 bool MainApplication::ProcessAppMsg(QueuedMessage& m) {
-  if (m.window != nullptr || m.msg.message != WM_SHOWWINDOW) return ApplicationBase::ProcessAppMsg(m);
+  if (m.window != nullptr || m.msg.message != WM_SHOWWINDOW)
+    return ApplicationBase::ProcessAppMsg(m);
   if (Window* main = MainWindow; IsWindow(main)) {
     if (main->IsIconic()) main->ShowWindow(SW_RESTORE);
     SetActiveWindow(main);
@@ -371,14 +372,15 @@ int RunVeroz(int argc, char** argv) {
     case SingleInstance::Role::HandedOver:
       return 0;
     case SingleInstance::Role::Unreachable:
-      MessageBox(nullptr, std::string(ProgramTitle) + " is already running on the data folder " +
-                              ProgramDirectory() + " but does not answer.",
+      MessageBox(nullptr,
+                 std::string(ProgramTitle) + " is already running on the data folder " +
+                     ProgramDirectory() + " but does not answer.",
                  ProgramTitle, MB_ICONSTOP | MB_OK);
       return ExitOtherInstance;
     case SingleInstance::Role::NoLock:
-      MessageBox(nullptr, "Cannot make the lock file " + instance.LockPath() +
-                              " that keeps a second " + ProgramTitle + " off the data folder " +
-                              ProgramDirectory() + ".",
+      MessageBox(nullptr,
+                 "Cannot make the lock file " + instance.LockPath() + " that keeps a second " +
+                     ProgramTitle + " off the data folder " + ProgramDirectory() + ".",
                  ProgramTitle, MB_ICONSTOP | MB_OK);
       return ExitOtherInstance;
   }

@@ -90,7 +90,6 @@ class MainApplication : public platform::ApplicationBase {
   bool done_ = false;
 };
 
-
 // The program entry: returns the exit code.
 int RunVeroz(int argc, char** argv);
 

@@ -29,8 +29,8 @@
 // among them) passes through the count; no other code of the run syncs.
 //
 // Each run is a child process of its own, so that its peak memory is its own, and
-// all run on one processor. The sides take turns for a number of rounds; each phase's figure is its median
-// over the rounds, which keeps the noise of a shared machine out of the ratios.
+// all run on one processor. The sides take turns for a number of rounds; each phase's figure is its
+// median over the rounds, which keeps the noise of a shared machine out of the ratios.
 //
 //   engine_bench [count] [durable count] [rounds] [folder] [cache KiB]
 #include <sched.h>
@@ -413,10 +413,11 @@ int main(int argc, char** argv) {
   ::sched_setaffinity(0, sizeof one, &one);
 
   const int64_t buffers = setup.cacheBytes / engine::PageBufferCost();
-  std::printf("keys of %d bytes, records of %d bytes; cache %lld KiB each (engine %lld page "
-              "buffers)\n",
-              kKeyLen, kRecLen, static_cast<long long>(setup.cacheBytes / 1024),
-              static_cast<long long>(buffers));
+  std::printf(
+      "keys of %d bytes, records of %d bytes; cache %lld KiB each (engine %lld page "
+      "buffers)\n",
+      kKeyLen, kRecLen, static_cast<long long>(setup.cacheBytes / 1024),
+      static_cast<long long>(buffers));
   bool ok = true;
   for (bool durable : {false, true}) {
     setup.durable = durable;

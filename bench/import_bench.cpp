@@ -69,9 +69,10 @@ int main(int argc, char** argv) {
     const app::ImportCounts counts = app::ImportAdditionalPlaces(owner);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%-24s %6d imported, %6d replaced, %3d rejected: %7.3f s, %8.0f places/s, peak %ld KiB\n",
-                run, counts.Imported, counts.Replaced, counts.Rejected, seconds,
-                seconds > 0 ? counts.Imported / seconds : 0.0, PeakKb());
+    std::printf(
+        "%-24s %6d imported, %6d replaced, %3d rejected: %7.3f s, %8.0f places/s, peak %ld KiB\n",
+        run, counts.Imported, counts.Replaced, counts.Rejected, seconds,
+        seconds > 0 ? counts.Imported / seconds : 0.0, PeakKb());
     if (counts.Imported == 0) {
       std::printf("%s\n", summary.c_str());
       return 1;

@@ -39,7 +39,9 @@ const engine::KeyDescription kKeys = [] {
   return d;
 }();
 
-std::string Counted(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string Counted(const uint8_t* p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
 
 std::string PersonKey(const void* rec, int keyNr) {
   const auto* r = static_cast<const uint8_t*>(rec);
@@ -136,8 +138,8 @@ int main(int argc, char** argv) {
   double seconds = 0;
   const bool built = InChild([&] { Build(name, count); }) >= 0;
   const long peak = built ? InChild([&] { Reorganize(name, count, fds[1]); }) : -1;
-  const bool ok = peak >= 0 && ::read(fds[0], &seconds, sizeof seconds) ==
-                                   static_cast<ssize_t>(sizeof seconds);
+  const bool ok =
+      peak >= 0 && ::read(fds[0], &seconds, sizeof seconds) == static_cast<ssize_t>(sizeof seconds);
   const auto size = ok ? std::filesystem::file_size(name + ".DAT") : 0;
   std::filesystem::remove_all(dir);
   if (!ok) {

@@ -102,7 +102,10 @@ struct Operation {
   bool underflow = false;
 
   Operation(FileBlock& block, int keyNr, int32_t searchRef, const uint8_t* searchKey)
-      : fb(block), k(keyNr), ref(searchRef), byRef(block.Keys[keyNr].AllowDuplicates != 0),
+      : fb(block),
+        k(keyNr),
+        ref(searchRef),
+        byRef(block.Keys[keyNr].AllowDuplicates != 0),
         saveMode(block.SaveMode != 0) {
     CopyKey(key, searchKey);
     if (saveMode) BuildHeaderImage(fb, k, headerImage);
@@ -193,8 +196,10 @@ PageDescriptor* UseReservedPage(Operation& op, int32_t* pageNr) {
 // into the index file, so in save mode only after the journal is on disk.
 void FreeLeavingPages(Operation& op) {
   for (int32_t nr : op.leaving) {
-    if (PageDescriptor* d = FindCachedPage(op.fb, nr, op.k)) FreePage(d);
-    else FreeSlot(op.fb, nr, op.k);
+    if (PageDescriptor* d = FindCachedPage(op.fb, nr, op.k))
+      FreePage(d);
+    else
+      FreeSlot(op.fb, nr, op.k);
     if (!DbOk) return;
   }
   op.leaving.clear();
@@ -254,13 +259,17 @@ bool Redistribute(Operation& op, PageDescriptor* p, int32_t parentNr, int s, int
   PageDescriptor* right = pIsLeft ? sib : p;
   std::vector<IndexEntry> items;
   items.reserve(static_cast<size_t>(n) + 64);
-  if (pIsLeft) items = pItems;
-  else items.assign(sib->Page.entry + 1, sib->Page.entry + 1 + n);
+  if (pIsLeft)
+    items = pItems;
+  else
+    items.assign(sib->Page.entry + 1, sib->Page.entry + 1 + n);
   IndexEntry sep = q->Page.entry[sepSlot];
   sep.child = right->Page.leftmostChild;
   items.push_back(sep);
-  if (pIsLeft) items.insert(items.end(), sib->Page.entry + 1, sib->Page.entry + 1 + n);
-  else items.insert(items.end(), pItems.begin(), pItems.end());
+  if (pIsLeft)
+    items.insert(items.end(), sib->Page.entry + 1, sib->Page.entry + 1 + n);
+  else
+    items.insert(items.end(), pItems.begin(), pItems.end());
 
   int keepP = (n + 64) / 2;  // ceil((n + 63) / 2)
   int keepSib = (n + 63) / 2;
@@ -330,8 +339,7 @@ void Split(Operation& op, PageDescriptor* p, int after) {
   MarkPageDirty(n);
 }
 
-void InsertLevel(Operation& op, int32_t pageNr, int32_t parentNr, int slotInParent,
-                 int depth) {
+void InsertLevel(Operation& op, int32_t pageNr, int32_t parentNr, int slotInParent, int depth) {
   if (pageNr == 0) {
     op.entry.ref = op.ref;
     op.entry.child = 0;
@@ -557,7 +565,8 @@ struct Checker {
     if (depth > kMaxDepth) return Fail("deeper than 8 levels");
     if (!pages.insert(pageNr).second) return Fail("page used twice");
     PageDescriptor* d = FetchPage(fb, pageNr, k);
-    if (!d) return Fail("page " + std::to_string(pageNr) + " unreadable: " + std::to_string(DbError));
+    if (!d)
+      return Fail("page " + std::to_string(pageNr) + " unreadable: " + std::to_string(DbError));
     IndexPage page = d->Page;  // later fetches may reuse the buffer
     int n = page.count;
     if (isRoot ? n < 1 : n < kMinEntries) return Fail("page under-filled");
@@ -580,8 +589,8 @@ struct Checker {
         havePrev = true;
         ++count;
         if (entries)
-          entries->push_back({std::string(reinterpret_cast<const char*>(e.key + 1), e.key[0]),
-                              e.ref});
+          entries->push_back(
+              {std::string(reinterpret_cast<const char*>(e.key + 1), e.key[0]), e.ref});
       }
       int32_t child = i == 0 ? page.leftmostChild : page.entry[i].child;
       if (!leaf && !Walk(child, depth + 1, false)) return false;
@@ -727,8 +736,7 @@ std::string CheckTree(FileBlock& fb, int k, std::vector<TreeEntry>* entries, int
   }
   if (c.problem.empty() && static_cast<int32_t>(free.size()) != ki.FreeCount)
     c.Fail("FreeCount differs from the chain");
-  if (c.problem.empty() &&
-      static_cast<int64_t>(free.size() + c.pages.size()) != ki.Allocated)
+  if (c.problem.empty() && static_cast<int64_t>(free.size() + c.pages.size()) != ki.Allocated)
     c.Fail("pages lost: neither in the tree nor free");
   if (depth) *depth = c.leafDepth < 0 ? 0 : c.leafDepth;
   if (pages) *pages = static_cast<int>(c.pages.size());

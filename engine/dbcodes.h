@@ -9,7 +9,7 @@ namespace engine::code {
 inline constexpr int16_t NoMemoryFileBlock = 10090;
 inline constexpr int16_t FileBlockNotOpen = 10080;
 inline constexpr int16_t KeyTooLong = 10125;
-inline constexpr int16_t RecordNotUsable = 10130;   // write (and read) outside 1..Allocated
+inline constexpr int16_t RecordNotUsable = 10130;  // write (and read) outside 1..Allocated
 inline constexpr int16_t RecordNotDeletable = 10135;
 inline constexpr int16_t NotClosedCorrectly = 10160;
 inline constexpr int16_t BadKeyNumber = 10164;

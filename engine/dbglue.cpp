@@ -56,13 +56,20 @@ bool CheckOpen(DbFile& file) {
 
 std::string GlueString(int id) {
   switch (id) {
-    case 9101: return "Database-Error";
-    case 9102: return "Error %s opening Database";
-    case 9103: return "Fatal Error";
-    case 9104: return "Error";
-    case 9105: return "File-Lock";
-    case 9106: return "File is locked. Shall I keep on trying?";
-    default: return {};
+    case 9101:
+      return "Database-Error";
+    case 9102:
+      return "Error %s opening Database";
+    case 9103:
+      return "Fatal Error";
+    case 9104:
+      return "Error";
+    case 9105:
+      return "File-Lock";
+    case 9106:
+      return "File is locked. Shall I keep on trying?";
+    default:
+      return {};
   }
 }
 
@@ -97,9 +104,9 @@ bool SavedCopyLeft(std::string_view name) {
 
 }  // namespace
 
-void OpenOrCreateDatabase(FileBlock*& fb, std::string_view name, bool readOnly,
-                          bool noLockNet, bool saveMode, bool net, int32_t recLen,
-                          int16_t numKeys, const KeyDescription& keys, bool& created) {
+void OpenOrCreateDatabase(FileBlock*& fb, std::string_view name, bool readOnly, bool noLockNet,
+                          bool saveMode, bool net, int32_t recLen, int16_t numKeys,
+                          const KeyDescription& keys, bool& created) {
   created = false;
   for (;;) {
     OpenFileBlock(fb, name, readOnly, noLockNet, saveMode, net);
@@ -180,13 +187,17 @@ FileLockScope::~FileLockScope() {
   if (!held_) return;
   if (!DbOk) {
     const ErrorState failed = SaveErrorState();
-    if (retryUnlock_) UnlockWithRetry(file_.Block);
-    else UnlockFileBlock(file_.Block);
+    if (retryUnlock_)
+      UnlockWithRetry(file_.Block);
+    else
+      UnlockFileBlock(file_.Block);
     RestoreErrorState(failed);
     return;
   }
-  if (retryUnlock_) UnlockWithRetry(file_.Block);
-  else UnlockFileBlock(file_.Block);
+  if (retryUnlock_)
+    UnlockWithRetry(file_.Block);
+  else
+    UnlockFileBlock(file_.Block);
 }
 
 // --- Wrappers ----------------------------------------------------------------

@@ -53,9 +53,9 @@ bool AskKeepTrying();
 // open for writing, 10030) end the program; others offer Retry and Cancel, and so
 // does a creation that leaves the file still missing, so the attempts never go
 // round without the user.
-void OpenOrCreateDatabase(FileBlock*& fb, std::string_view name, bool readOnly,
-                          bool noLockNet, bool saveMode, bool net, int32_t recLen,
-                          int16_t numKeys, const KeyDescription& keys, bool& created);
+void OpenOrCreateDatabase(FileBlock*& fb, std::string_view name, bool readOnly, bool noLockNet,
+                          bool saveMode, bool net, int32_t recLen, int16_t numKeys,
+                          const KeyDescription& keys, bool& created);
 
 // The retry decision after an engine call: true when the caller repeats it.
 bool RetryOnLock(bool askAllowed);

@@ -297,8 +297,7 @@ void KeyPosition(FileBlock* fb, int k, uint16_t& pos, uint16_t scale, std::strin
   CallEnd(fb);
 }
 
-void ApproxKey(FileBlock* fb, int k, uint16_t pos, uint16_t scale, std::string& key,
-               int32_t& ref) {
+void ApproxKey(FileBlock* fb, int k, uint16_t pos, uint16_t scale, std::string& key, int32_t& ref) {
   uint8_t buf[kKeyBuffer] = {};
   if (CallGuard(KeyFlags(k, kNeedReadLock), fb)) {
     ApproxKeyCore(*fb, GuardKey(k), pos, scale, buf, &ref);

@@ -73,8 +73,7 @@ void AddKey(FileBlock* fb, int k, int32_t ref, std::string_view key);
 void DeleteKey(FileBlock* fb, int k, int32_t ref, std::string_view key);
 void KeyPosition(FileBlock* fb, int k, uint16_t& pos, uint16_t scale, std::string_view key,
                  int32_t ref);
-void ApproxKey(FileBlock* fb, int k, uint16_t pos, uint16_t scale, std::string& key,
-               int32_t& ref);
+void ApproxKey(FileBlock* fb, int k, uint16_t pos, uint16_t scale, std::string& key, int32_t& ref);
 
 void FlushFileBlock(FileBlock* fb);
 void CreateFileBlock(std::string_view name, int32_t recLen, int16_t numKeys,

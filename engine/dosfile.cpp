@@ -52,30 +52,41 @@ constexpr int64_t kZeroBlock = 1536;
 
 uint16_t DosCodeOf(int negErrno) {
   switch (-negErrno) {
-    case ENOENT: return kDosFileNotFound;
+    case ENOENT:
+      return kDosFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return kDosPathNotFound;
+    case ELOOP:
+      return kDosPathNotFound;
     case EMFILE:
-    case ENFILE: return kDosTooManyOpen;
+    case ENFILE:
+      return kDosTooManyOpen;
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
     case EEXIST:
     case EISDIR:
-    case EBUSY: return kDosAccessDenied;
-    case EBADF: return kDosBadHandle;
-    case ENOMEM: return kDosNoMemory;
-    case EINVAL: return kDosBadAccessCode;
-    case EXDEV: return kDosNotSameDevice;
+    case EBUSY:
+      return kDosAccessDenied;
+    case EBADF:
+      return kDosBadHandle;
+    case ENOMEM:
+      return kDosNoMemory;
+    case EINVAL:
+      return kDosBadAccessCode;
+    case EXDEV:
+      return kDosNotSameDevice;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return kDosDiskFull;
+    case EFBIG:
+      return kDosDiskFull;
     case ENXIO:
     case ENODEV:
-    case ENOMEDIUM: return kDosNotReady;
-    default: return kDosGeneralFailure;
+    case ENOMEDIUM:
+      return kDosNotReady;
+    default:
+      return kDosGeneralFailure;
   }
 }
 
@@ -87,8 +98,10 @@ void RecordDosError(uint16_t code) {
   if (FirstDosError == 0) FirstDosError = code;
   // A drive that is not ready is what DOS reported as a critical error.
   if (code != kDosNotReady) return;
-  if (CritDriverHandler) CritAccessFailed = 1;
-  else CritDriveNotReady = 1;
+  if (CritDriverHandler)
+    CritAccessFailed = 1;
+  else
+    CritDriveNotReady = 1;
 }
 
 // The critical-error check that follows every call: true when it reported.
@@ -119,9 +132,7 @@ int16_t MapOpen(uint16_t c) {
   if (c == kDosBadAccessCode) return err::BadAccessCode;
   return err::AccessDenied;
 }
-int16_t MapHandle(uint16_t c) {
-  return c == kDosBadHandle ? err::BadHandle : err::AccessDenied;
-}
+int16_t MapHandle(uint16_t c) { return c == kDosBadHandle ? err::BadHandle : err::AccessDenied; }
 int16_t MapDelete(uint16_t c) {
   if (c == kDosFileNotFound || c == kDosPathNotFound) return err::FileNotFound;
   return err::AccessDenied;
@@ -173,9 +184,12 @@ std::string ResolveCase(const char* path) {
 
 int PosixOpen(const char* path, int mode) {
   int flags = O_CLOEXEC;
-  if (mode == kModeRead) flags |= O_RDONLY;
-  else if (mode == kModeReadWrite) flags |= O_RDWR;
-  else flags |= O_RDWR | O_CREAT | O_TRUNC;
+  if (mode == kModeRead)
+    flags |= O_RDONLY;
+  else if (mode == kModeReadWrite)
+    flags |= O_RDWR;
+  else
+    flags |= O_RDWR | O_CREAT | O_TRUNC;
   std::string name = ResolveCase(path);
   int fd = ::open(name.c_str(), flags, 0666);
   return fd < 0 ? -errno : fd;
@@ -221,9 +235,7 @@ int PosixDup(int fd) {
   int r = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   return r < 0 ? -errno : r;
 }
-int PosixUnlink(const char* path) {
-  return ::unlink(ResolveCase(path).c_str()) < 0 ? -errno : 0;
-}
+int PosixUnlink(const char* path) { return ::unlink(ResolveCase(path).c_str()) < 0 ? -errno : 0; }
 int PosixRename(const char* from, const char* to) {
   std::string source = ResolveCase(from);
   if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
@@ -242,10 +254,9 @@ int64_t PosixClockMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-const FileServices kPosix = {PosixOpen,   PosixClose,    PosixRead,   PosixWrite,
-                             PosixPread,  PosixPwrite,   PosixSeek,   PosixTruncate,
-                             PosixSync,   PosixDup,      PosixUnlink, PosixRename,
-                             PosixExists, PosixClockMs};
+const FileServices kPosix = {PosixOpen,   PosixClose,  PosixRead,     PosixWrite,  PosixPread,
+                             PosixPwrite, PosixSeek,   PosixTruncate, PosixSync,   PosixDup,
+                             PosixUnlink, PosixRename, PosixExists,   PosixClockMs};
 
 FileServices gHooks = kPosix;
 
@@ -425,8 +436,7 @@ void WritePiece(const FileRec& f, const void* buf, uint16_t count, int64_t at) {
   if (at < 0 && !SyncPosition(f)) return;
   int64_t failure = 0;
   int64_t from = at < 0 ? f.position : at;
-  size_t done =
-      Transfer(f, nullptr, static_cast<const uint8_t*>(buf), count, at, &failure);
+  size_t done = Transfer(f, nullptr, static_cast<const uint8_t*>(buf), count, at, &failure);
   // A full disk is a short write, as DOS reported it.
   bool full = failure != 0 && DosCodeOf(static_cast<int>(failure)) == kDosDiskFull;
   Advance(f, from, done, failure != 0 && !full, at < 0);
@@ -457,7 +467,9 @@ void CutAtPosition(const FileRec& f) {
 
 }  // namespace
 
-uint16_t DosRead(const FileRec& f, void* buf, uint16_t count) { return ReadPiece(f, buf, count, -1); }
+uint16_t DosRead(const FileRec& f, void* buf, uint16_t count) {
+  return ReadPiece(f, buf, count, -1);
+}
 
 void DosReadExact(const FileRec& f, void* buf, uint16_t count) {
   uint16_t done = DosRead(f, buf, count);

@@ -6,8 +6,8 @@
 
 namespace engine {
 
-inline bool DbOk = true;        // the current engine call has not failed
-inline int16_t DbError = 0;     // number of the failure (errors.h), 0 when none
+inline bool DbOk = true;               // the current engine call has not failed
+inline int16_t DbError = 0;            // number of the failure (errors.h), 0 when none
 inline uint16_t FirstDosError = 0;     // DOS code of the first failed file call
 inline uint16_t FirstDosFunction = 0;  // DOS function word of that call
 // Set where a drive that is not ready or a sharing conflict turns into an error

@@ -29,8 +29,10 @@ const FileRec& UnitFile(const FileBlock& fb, int k) { return k == 0 ? fb.DataFil
 void ReadHeader(FileBlock& fb, int k, uint8_t* openForWrite) {
   ResetDbError();
   uint8_t raw[kHeaderImageSize] = {};
-  if (k == 0) ReadAt(fb.DataFile, 0, kDataHeaderSize, raw);
-  else ReadAt(fb.IndexFile, fb.Keys[k].PageOffset, kIndexHeaderSize, raw);
+  if (k == 0)
+    ReadAt(fb.DataFile, 0, kDataHeaderSize, raw);
+  else
+    ReadAt(fb.IndexFile, fb.Keys[k].PageOffset, kIndexHeaderSize, raw);
   if (!DbOk) return;
   ApplyHeaderImage(fb, k, raw);
   if (k == 0 && openForWrite) *openForWrite = raw[20];
@@ -93,8 +95,10 @@ void AllocSlot(FileBlock& fb, int32_t* n, int k, bool append) {
     if (k >= 1 && ki.Allocated > fb.HighestGroup) {
       WriteZeros(fb.IndexFile, static_cast<int64_t>(fb.HighestGroup + 1) * fb.GroupSize,
                  fb.GroupSize);
-      if (DbOk) ++fb.HighestGroup;
-      else --ki.Allocated;
+      if (DbOk)
+        ++fb.HighestGroup;
+      else
+        --ki.Allocated;
     }
     return;
   }

@@ -44,8 +44,8 @@ void FreeNetInfo(FileBlock& fb) {
 
 }  // namespace
 
-void OpenFileBlockCore(FileBlock*& result, std::string_view name, bool readOnly,
-                       bool noLockNet, bool saveMode, bool net) {
+void OpenFileBlockCore(FileBlock*& result, std::string_view name, bool readOnly, bool noLockNet,
+                       bool saveMode, bool net) {
   if (noLockNet) readOnly = true;
   if (readOnly) saveMode = false;
   const bool shared = net && NetMode != 0;

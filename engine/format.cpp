@@ -84,8 +84,7 @@ bool UnpackEntry(const uint8_t* in, int keyLen, IndexEntry& e) {
 
 bool UnpackEntries(const uint8_t* in, int count, int keyLen, IndexPage& page) {
   for (int i = 1; i <= count; ++i) {
-    if (!UnpackEntry(in + static_cast<size_t>(i - 1) * EntrySize(keyLen), keyLen,
-                     page.entry[i]))
+    if (!UnpackEntry(in + static_cast<size_t>(i - 1) * EntrySize(keyLen), keyLen, page.entry[i]))
       return false;
   }
   return true;
@@ -133,8 +132,8 @@ bool ParsePageImageBody(uint16_t count, int keyLen, const uint8_t* body, IndexPa
   return UnpackEntries(entries, count, keyLen, page);
 }
 
-void BuildHeaderRecord(uint16_t keyNr, const uint8_t image[kHeaderImageSize],
-                       int32_t freeLink, uint8_t out[kHeaderRecordSize]) {
+void BuildHeaderRecord(uint16_t keyNr, const uint8_t image[kHeaderImageSize], int32_t freeLink,
+                       uint8_t out[kHeaderRecordSize]) {
   PutU16(out, kTagHeaderImage);
   PutU16(out + 2, keyNr);
   std::memcpy(out + 4, image, kHeaderImageSize);
@@ -143,8 +142,7 @@ void BuildHeaderRecord(uint16_t keyNr, const uint8_t image[kHeaderImageSize],
 
 DiaState ClassifyDia(int64_t size, const uint8_t* head, int64_t tableSize) {
   if (size == 1) return DiaState::Clean;
-  if (size == tableSize && size >= 3 && GetU16(head + 1) == kTagEnd)
-    return DiaState::StationTable;
+  if (size == tableSize && size >= 3 && GetU16(head + 1) == kTagEnd) return DiaState::StationTable;
   return DiaState::Journal;
 }
 

@@ -66,17 +66,17 @@ namespace engine {
 
 inline constexpr int kMaxKeys = 20;
 inline constexpr int kMaxKeyLen = 30;
-inline constexpr int kMaxEntries = 62;        // a full page
-inline constexpr int kMinEntries = 31;        // fill of every page but the root
-inline constexpr int kMaxDepth = 8;           // levels a key position can describe
+inline constexpr int kMaxEntries = 62;  // a full page
+inline constexpr int kMinEntries = 31;  // fill of every page but the root
+inline constexpr int kMaxDepth = 8;     // levels a key position can describe
 inline constexpr int32_t kMinRecLen = 21;
 inline constexpr int32_t kEndOfChain = -1;
-inline constexpr int32_t kNoFreeLink = -2;    // header image: nothing taken from a chain
+inline constexpr int32_t kNoFreeLink = -2;  // header image: nothing taken from a chain
 
 inline constexpr size_t kDataHeaderSize = 21;
 inline constexpr size_t kIndexHeaderSize = 26;
 inline constexpr size_t kHeaderImageSize = 26;
-inline constexpr size_t kPageHeadSize = 6;    // Count and LeftmostChild
+inline constexpr size_t kPageHeadSize = 6;  // Count and LeftmostChild
 inline constexpr size_t kMaxPageSize = 6 + kMaxEntries * (kMaxKeyLen + 9);  // 2424
 
 inline constexpr uint16_t kTagHeaderImage = 1000;
@@ -144,17 +144,15 @@ size_t PackPage(const IndexPage& page, int keyLen, uint8_t* out);
 bool UnpackPage(const uint8_t* in, size_t len, int keyLen, IndexPage& page);
 
 // Journal records. A page image is PageImageSize bytes, a header image 34.
-constexpr size_t PageImageSize(int count, int keyLen) {
-  return PackedPageSize(count, keyLen) + 8;
-}
+constexpr size_t PageImageSize(int count, int keyLen) { return PackedPageSize(count, keyLen) + 8; }
 size_t BuildPageImage(const IndexPage& page, uint16_t keyNr, int keyLen, int32_t pageNr,
                       uint8_t* out);
 // Parses what follows the tag and KeyNr of a page image: the 2 uninterpreted
 // bytes, the entries, PageNr and LeftmostChild (count * (KeyLen + 9) + 10 bytes).
 bool ParsePageImageBody(uint16_t count, int keyLen, const uint8_t* body, IndexPage& page,
                         int32_t* pageNr);
-void BuildHeaderRecord(uint16_t keyNr, const uint8_t image[kHeaderImageSize],
-                       int32_t freeLink, uint8_t out[kHeaderRecordSize]);
+void BuildHeaderRecord(uint16_t keyNr, const uint8_t image[kHeaderImageSize], int32_t freeLink,
+                       uint8_t out[kHeaderRecordSize]);
 
 // Station table and lock regions of the DIA file.
 constexpr int32_t StationEntrySize(int numKeys) { return (numKeys + 1) / 8 + 1; }

@@ -40,8 +40,8 @@ bool HeaderImageFits(FileBlock& fb, int k, const uint8_t* image) {
   }
   IndexHeader h = ReadIndexHeader(image);
   return h.pageSize == fb.Keys[k].UnitSize && h.allocatedPages >= 0 && h.rootPage >= 0 &&
-         h.rootPage <= h.allocatedPages && h.freePages >= 0 &&
-         h.freePages <= h.allocatedPages && GroupInFile(fb, h.allocatedPages);
+         h.rootPage <= h.allocatedPages && h.freePages >= 0 && h.freePages <= h.allocatedPages &&
+         GroupInFile(fb, h.allocatedPages);
 }
 
 // Applies one page image; false with the error that ends the replay.
@@ -107,14 +107,16 @@ bool ReplayHeader(FileBlock& fb, ReplayState& state) {
     SetDbError(err::ReplayFailed);
     return false;
   }
-  if (keyNr != 0 || freeLink != kNoFreeLink) state.freedSlot = 0;
-  else if (!ReplaySlotNote(fb, image, state)) return false;
+  if (keyNr != 0 || freeLink != kNoFreeLink)
+    state.freedSlot = 0;
+  else if (!ReplaySlotNote(fb, image, state))
+    return false;
   if (freeLink != kNoFreeLink) {
     // Puts back the link that the interrupted change overwrote by using the
     // front slot or page of the chain.
     fb.Keys[keyNr].FirstFree = freeLink;
-    int32_t front = keyNr == 0 ? ReadDataHeader(image).firstFree
-                               : ReadIndexHeader(image).firstFreePage;
+    int32_t front =
+        keyNr == 0 ? ReadDataHeader(image).firstFree : ReadIndexHeader(image).firstFreePage;
     FreeSlot(fb, front, keyNr);
     if (!DbOk) return false;
   }
@@ -162,8 +164,10 @@ bool ReplayRecords(FileBlock& fb) {
 bool ReloadHeaders(FileBlock& fb) {
   for (int k = 0; k <= fb.NumKeys; ++k) {
     uint8_t image[kHeaderImageSize] = {};
-    if (k == 0) ReadAt(fb.DataFile, 0, kDataHeaderSize, image);
-    else ReadAt(fb.IndexFile, fb.Keys[k].PageOffset, kIndexHeaderSize, image);
+    if (k == 0)
+      ReadAt(fb.DataFile, 0, kDataHeaderSize, image);
+    else
+      ReadAt(fb.IndexFile, fb.Keys[k].PageOffset, kIndexHeaderSize, image);
     if (!DbOk) return false;
     if (!HeaderImageFits(fb, k, image)) {
       SetDbError(err::ReplayFailed);
@@ -189,8 +193,7 @@ void Undo(FileBlock& fb) {
 
 }  // namespace
 
-void JournalHeader(FileBlock& fb, int k, const uint8_t image[kHeaderImageSize],
-                   int32_t freeLink) {
+void JournalHeader(FileBlock& fb, int k, const uint8_t image[kHeaderImageSize], int32_t freeLink) {
   uint8_t rec[kHeaderRecordSize];
   BuildHeaderRecord(static_cast<uint16_t>(k), image, freeLink, rec);
   JournalRecords(fb, rec, kHeaderRecordSize);
@@ -281,8 +284,10 @@ bool RepairBeforeChange(FileBlock& fb) {
   if (!fb.UndoPending) return true;
   ResetDbError();
   // A shared journal is replayed only under the write lock.
-  if (NetShared(fb) && !fb.Net->Locked) SetDbError(err::ReplayFailed);
-  else Undo(fb);
+  if (NetShared(fb) && !fb.Net->Locked)
+    SetDbError(err::ReplayFailed);
+  else
+    Undo(fb);
   ClearJournalledFlags();
   return DbOk;
 }
@@ -303,8 +308,10 @@ void FinishSaveModeOperation(FileBlock& fb, int16_t undoneError) {
       // the change is undone now, so that it is done only once its journal is cut.
       ResetDbError();
       Undo(fb);
-      if (DbOk && result.ok) SetDbError(undoneError);
-      else if (DbOk) RestoreErrorState(result);
+      if (DbOk && result.ok)
+        SetDbError(undoneError);
+      else if (DbOk)
+        RestoreErrorState(result);
     }
   }
   ClearJournalledFlags();

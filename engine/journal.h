@@ -18,8 +18,7 @@ namespace engine {
 struct PageDescriptor;
 
 // Appends a header record (tag 1000) at the DIA file's current position.
-void JournalHeader(FileBlock& fb, int k, const uint8_t image[kHeaderImageSize],
-                   int32_t freeLink);
+void JournalHeader(FileBlock& fb, int k, const uint8_t image[kHeaderImageSize], int32_t freeLink);
 // Appends records built by the caller, in one write.
 void JournalRecords(FileBlock& fb, const uint8_t* records, size_t size);
 // Appends the image of the page in the buffer and marks it Journalled.

@@ -39,8 +39,10 @@ PageSearch SearchIn(const IndexPage& p, const uint8_t* key, int32_t ref, bool by
     const int m = (l + r) / 2;
     const int c = CompareKeys(key, p.entry[m].key, ref, p.entry[m].ref, byRef);
     if (c == 0) return {true, m};
-    if (c < 0) r = m - 1;
-    else l = m + 1;
+    if (c < 0)
+      r = m - 1;
+    else
+      l = m + 1;
   }
   return {false, r};
 }
@@ -163,8 +165,10 @@ void FindKeyBody(FileBlock& fb, int k, int32_t* ref, const uint8_t* key) {
     int32_t r = 0;
     NextKeyCore(fb, k, &r, next);
     if (DbOk) {
-      if (CompareKeys(next, search, 0, 0, false) == 0) *ref = r;
-      else SetDbError(0);
+      if (CompareKeys(next, search, 0, 0, false) == 0)
+        *ref = r;
+      else
+        SetDbError(0);
     }
   }
   if (!DbOk && (DbError == 0 || (DbError >= 10200 && DbError <= 10299)))
@@ -240,8 +244,7 @@ void KeyPositionCore(FileBlock& fb, int k, uint16_t* pos, uint16_t scale, const 
   *pos = KeyPositionOf(n0, s0.slot, n1, s1, scale);
 }
 
-void ApproxKeyCore(FileBlock& fb, int k, uint16_t pos, uint16_t scale, uint8_t* key,
-                   int32_t* ref) {
+void ApproxKeyCore(FileBlock& fb, int k, uint16_t pos, uint16_t scale, uint8_t* key, int32_t* ref) {
   if (scale == 0 || pos > scale) return SetDbError(code::BadApproxPosition);
   const KeyInfo& ki = fb.Keys[static_cast<size_t>(k)];
   if (ki.RootPage == 0) return SetDbError(code::ApproxIndexEmpty);

@@ -34,8 +34,7 @@ void DeleteKeyBody(FileBlock& fb, int k, int32_t ref, const uint8_t* key);
 void KeyPositionCore(FileBlock& fb, int k, uint16_t* pos, uint16_t scale, const uint8_t* key,
                      int32_t ref);
 // The entry near pos / scale; pos 0 gives the empty key and Ref 0.
-void ApproxKeyCore(FileBlock& fb, int k, uint16_t pos, uint16_t scale, uint8_t* key,
-                   int32_t* ref);
+void ApproxKeyCore(FileBlock& fb, int k, uint16_t pos, uint16_t scale, uint8_t* key, int32_t* ref);
 
 // The arithmetic of the two: the root holds n0 entries and the key lies at (or
 // above) slot s0 of it, in the child below at slot s1 of n1.

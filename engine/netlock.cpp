@@ -111,9 +111,7 @@ bool LockRange(int fd, int64_t start, int64_t length, int32_t timeoutMs, int32_t
   }
 }
 
-bool UnlockRange(int fd, int64_t start, int64_t length) {
-  return Take(fd, F_UNLCK, start, length);
-}
+bool UnlockRange(int fd, int64_t start, int64_t length) { return Take(fd, F_UNLCK, start, length); }
 
 bool RangeFree(int fd, int64_t start, int64_t length) {
   return !HeldByOther(fd, F_WRLCK, start, length);

@@ -75,8 +75,8 @@ int64_t NetInfoCost() { return static_cast<int64_t>(sizeof(NetInfo)); }
 // --- Regions ---------------------------------------------------------------
 
 bool LockAllEntries(FileBlock& fb) {
-  return gDriver.regionLock(Dia(fb), kEntriesOffset, Net(fb).RegionLength,
-                            LockTries * LockWaitMs, LockStepMs);
+  return gDriver.regionLock(Dia(fb), kEntriesOffset, Net(fb).RegionLength, LockTries * LockWaitMs,
+                            LockStepMs);
 }
 
 bool UnlockAllEntries(FileBlock& fb) {
@@ -84,8 +84,8 @@ bool UnlockAllEntries(FileBlock& fb) {
 }
 
 void LockOwnEntry(FileBlock& fb) {
-  if (!gDriver.regionLock(Dia(fb), EntryOffset(fb, Net(fb).Slot), Net(fb).EntrySize,
-                          LockWaitMs, LockStepMs)) {
+  if (!gDriver.regionLock(Dia(fb), EntryOffset(fb, Net(fb).Slot), Net(fb).EntrySize, LockWaitMs,
+                          LockStepMs)) {
     SetDbError(err::AccessDenied);
   }
 }
@@ -96,8 +96,8 @@ bool UnlockOwnEntry(FileBlock& fb) {
 
 bool LockOtherEntries(FileBlock& fb) {
   const int slot = Net(fb).Slot;
-  if (slot > 0 && !gDriver.regionLock(Dia(fb), kEntriesOffset,
-                                      EntryOffset(fb, slot) - kEntriesOffset, 0, 0)) {
+  if (slot > 0 &&
+      !gDriver.regionLock(Dia(fb), kEntriesOffset, EntryOffset(fb, slot) - kEntriesOffset, 0, 0)) {
     return false;
   }
   if (slot < Stations()) {
@@ -134,8 +134,7 @@ bool UnlockStationEntries(FileBlock& fb) {
 }
 
 bool LockOpenGate(const FileRec& dia) {
-  return gDriver.regionLock(dia.handle, kOpenGateOffset, 1, LockTries * LockWaitMs,
-                            LockStepMs);
+  return gDriver.regionLock(dia.handle, kOpenGateOffset, 1, LockTries * LockWaitMs, LockStepMs);
 }
 
 bool UnlockOpenGate(const FileRec& dia) {
@@ -167,9 +166,7 @@ void ReleaseStationSlot(FileBlock& fb) {
 
 // --- Station table -----------------------------------------------------------
 
-bool MaskBit(const ChangedMask& mask, int bit) {
-  return (mask.bytes[bit / 8] >> (bit % 8)) & 1;
-}
+bool MaskBit(const ChangedMask& mask, int bit) { return (mask.bytes[bit / 8] >> (bit % 8)) & 1; }
 
 void SetMaskBit(ChangedMask& mask, int bit) {
   mask.bytes[bit / 8] = static_cast<uint8_t>(mask.bytes[bit / 8] | (1 << (bit % 8)));
@@ -334,8 +331,10 @@ void ReadLockProc(FileBlock& fb, bool forWrite) {
   ReplayJournalFile(fb);
   if (DbOk) RefreshChanged(fb, AllBits());
   if (DbOk) {
-    if (forWrite && fb.SaveMode) ni.TablePending = 1;
-    else WriteStationTable(fb, AllBits());
+    if (forWrite && fb.SaveMode)
+      ni.TablePending = 1;
+    else
+      WriteStationTable(fb, AllBits());
   }
   if (!DbOk) return fail();
   if (!forWrite) UnlockOtherEntries(fb);
@@ -396,8 +395,10 @@ void ReadLockFileBlockBody(FileBlock& fb) {
     if (!DbOk) return;
   }
   ReadLockProc(fb, false);
-  if (DbOk) ni.ReadLocked = 1;
-  else if (DbError == err::AccessDenied) SetDbError(code::ReadLockFailed);
+  if (DbOk)
+    ni.ReadLocked = 1;
+  else if (DbError == err::AccessDenied)
+    SetDbError(code::ReadLockFailed);
 }
 
 void LockFileBlockBody(FileBlock& fb) {

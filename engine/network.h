@@ -77,7 +77,7 @@ bool UnlockOtherEntries(FileBlock& fb);
 // Locks stations 1..N's entries without waiting (an open's repair).
 bool LockStationEntries(FileBlock& fb);
 bool UnlockStationEntries(FileBlock& fb);
-void AllocStationSlot(FileBlock& fb);  // 10306 when none is free
+void AllocStationSlot(FileBlock& fb);    // 10306 when none is free
 void ReleaseStationSlot(FileBlock& fb);  // 10341 on failure
 bool LockOpenGate(const FileRec& dia);
 bool UnlockOpenGate(const FileRec& dia);

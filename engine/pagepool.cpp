@@ -43,8 +43,8 @@ class HeldPages {
   void Put(PageDescriptor* d) {
     const FileBlock* owner = d->Owner;
     size_t i = Home(owner, d->PageNr, d->KeyNr);
-    while (slots_[i].d && !(slots_[i].owner == owner && slots_[i].page == d->PageNr &&
-                            slots_[i].key == d->KeyNr))
+    while (slots_[i].d &&
+           !(slots_[i].owner == owner && slots_[i].page == d->PageNr && slots_[i].key == d->KeyNr))
       i = (i + 1) & mask_;
     slots_[i] = {owner, d->PageNr, d->KeyNr, d};
   }

@@ -143,8 +143,8 @@ void CreateFileBlockCore(std::string_view name, int32_t recLen, int numKeys,
   DeleteFileBlock(fb);
 }
 
-FileBlock* OpenFileBlockFiles(std::string_view dataPath, std::string_view indexPath,
-                              bool shared, bool readOnly) {
+FileBlock* OpenFileBlockFiles(std::string_view dataPath, std::string_view indexPath, bool shared,
+                              bool readOnly) {
   FileBlock* fb = NewFileBlock();
   if (!fb) {
     SetDbError(err::NoMemoryOpenList);

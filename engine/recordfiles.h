@@ -41,8 +41,8 @@ void CreateFileBlockCore(std::string_view name, int32_t recLen, int numKeys,
 // left open. 10060 NumKeys above 20 or an unusable data header, 10120/10121 a
 // stored page size, 10010 a missing index file, index headers that do not fit
 // the file, or a data file left open for writing.
-FileBlock* OpenFileBlockFiles(std::string_view dataPath, std::string_view indexPath,
-                              bool shared, bool readOnly);
+FileBlock* OpenFileBlockFiles(std::string_view dataPath, std::string_view indexPath, bool shared,
+                              bool readOnly);
 
 // Undoes OpenFileBlockFiles: forgets the fileblock's pages without writing them,
 // closes its files (the DIA file too when open), leaves the open list and frees

@@ -163,8 +163,7 @@ void GetRecordCheckLockBody(FileBlock& fb, int32_t ref, void* dest) {
   if (DbOk || DbError != err::AccessDenied) return;
   // Another station holds the record's first four bytes.
   ResetDbError();
-  ReadAt(fb.DataFile, SlotPosition(fb, ref) + 4, RecLen(fb) - 4,
-         static_cast<uint8_t*>(dest) + 4);
+  ReadAt(fb.DataFile, SlotPosition(fb, ref) + 4, RecLen(fb) - 4, static_cast<uint8_t*>(dest) + 4);
   if (DbOk) SetDbError(code::RecordLocked);
 }
 

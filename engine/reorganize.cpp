@@ -536,8 +536,10 @@ class Rebuild {
       DeleteKey(fb_, j, r, entered);
       if (!DbOk) return false;
     }
-    if (chains_) DeleteVarRecord(fb_, r);
-    else DeleteRecord(fb_, r);
+    if (chains_)
+      DeleteVarRecord(fb_, r);
+    else
+      DeleteRecord(fb_, r);
     if (!DbOk) return false;
     ++dropped_;
     return true;
@@ -610,8 +612,8 @@ class Rebuild {
   bool created_ = false;  // this run made the new files
 };
 
-void Reorganize(std::string_view name, int32_t recLen, int16_t numKeys,
-                const KeyDescription& keys, KeyFunc keyFunc, Variant variant) {
+void Reorganize(std::string_view name, int32_t recLen, int16_t numKeys, const KeyDescription& keys,
+                KeyFunc keyFunc, Variant variant) {
   LastReorg = {};
   if (!CallGuard(0, kNoFileBlock)) return;
   ReorgFiles files;

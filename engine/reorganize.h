@@ -54,11 +54,11 @@ inline constexpr int16_t ReorgReportBase = 9500;  // + the report's I/O result
 // The files of a reorganisation of data[;index[;save]] (blanks removed; a
 // missing or empty index or save part means the data part), with extensions.
 struct ReorgFiles {
-  std::string base;    // data;index, as CreateFileBlock and OpenFileBlock take it
-  std::string data;    // data.DAT
-  std::string index;   // index.IX
-  std::string saved;   // save.SAV
-  std::string report;  // data.MSG
+  std::string base;          // data;index, as CreateFileBlock and OpenFileBlock take it
+  std::string data;          // data.DAT
+  std::string index;         // index.IX
+  std::string saved;         // save.SAV
+  std::string report;        // data.MSG
   bool ownSaveName = false;  // a save part was given
 };
 // False with 9900 when the name is longer than 192 characters.

@@ -23,9 +23,7 @@ int32_t HeadRoom(int32_t s) { return s - 6; }
 int32_t TailRoom(int32_t s) { return s - 7; }
 
 uint16_t CountOf(const uint8_t* slot, int32_t s) { return GetU16(slot + s - 6); }
-int32_t NextOf(const uint8_t* slot, int32_t s) {
-  return GetI32(slot + s - 4);
-}
+int32_t NextOf(const uint8_t* slot, int32_t s) { return GetI32(slot + s - 4); }
 void SetTrailer(uint8_t* slot, int32_t s, uint16_t count, int32_t next) {
   PutU16(slot + s - 6, count);
   PutI32(slot + s - 4, next);

@@ -49,8 +49,8 @@ centisec ReduceToCircle(centisec v);
 
 // The longitudes and speeds of a planet-list reply.
 struct PlanetList {
-    PlanetArray Lon{};    // in [0, 129600000)
-    PlanetArray Speed{};  // centisec per day, negative when retrograde
+  PlanetArray Lon{};    // in [0, 129600000)
+  PlanetArray Speed{};  // centisec per day, negative when retrograde
 };
 
 // Parses the reply of a planet-list call with the given result code: the six
@@ -75,47 +75,47 @@ double FloorReal(double x);
 Real6 SiderealTime(const PackedDate& date, Real6 hour, Real6 longitude, bool gregorian = true);
 
 struct Horoscope {
-    CountedString<30> Name;
-    CountedString<30> Place;
-    double JdUT = 0.0;   // Julian day of the moment, universal time
-    double JdLMT = 0.0;  // the date with the local-mean-time hour
-    std::uint8_t TimeKind = 0;
-    Real6 Longitude;     // degrees, east positive
-    Real6 Latitude;      // degrees, north positive
-    Real6 SiderealTime;  // local sidereal time, hours
-    std::int16_t GregFlag = 0;  // 1 Gregorian calendar, 0 Julian
-    PackedDate Date;
-    PackedTime Time;
-    PlanetArray Lon{};
-    PlanetArray Speed{};
-    // Glyph positions, written by the drawing.
-    std::array<std::int32_t, PlanetCount> PlanetX{};
-    std::array<std::int32_t, PlanetCount> PlanetY{};
-    std::array<std::int32_t, PlanetCount> PlanetRadius{};
-    CuspArray Cusp{};  // 1..12 the houses, 13 Ascendant, 14 Midheaven
-    std::uint8_t HouseSystem = 0;  // the system Cusp was computed with
-    std::uint8_t OrbKind = 0;
-    // Empty when the planets were computed; else the reason they were not
-    // (the library's text). A data set with a reason must not be drawn or
-    // printed: its positions are all 0.
-    std::string Error;
+  CountedString<30> Name;
+  CountedString<30> Place;
+  double JdUT = 0.0;   // Julian day of the moment, universal time
+  double JdLMT = 0.0;  // the date with the local-mean-time hour
+  std::uint8_t TimeKind = 0;
+  Real6 Longitude;            // degrees, east positive
+  Real6 Latitude;             // degrees, north positive
+  Real6 SiderealTime;         // local sidereal time, hours
+  std::int16_t GregFlag = 0;  // 1 Gregorian calendar, 0 Julian
+  PackedDate Date;
+  PackedTime Time;
+  PlanetArray Lon{};
+  PlanetArray Speed{};
+  // Glyph positions, written by the drawing.
+  std::array<std::int32_t, PlanetCount> PlanetX{};
+  std::array<std::int32_t, PlanetCount> PlanetY{};
+  std::array<std::int32_t, PlanetCount> PlanetRadius{};
+  CuspArray Cusp{};              // 1..12 the houses, 13 Ascendant, 14 Midheaven
+  std::uint8_t HouseSystem = 0;  // the system Cusp was computed with
+  std::uint8_t OrbKind = 0;
+  // Empty when the planets were computed; else the reason they were not
+  // (the library's text). A data set with a reason must not be drawn or
+  // printed: its positions are all 0.
+  std::string Error;
 
-    Horoscope() = default;
+  Horoscope() = default;
 
-    // Computes the data set through the planet library with the house system of
-    // the settings. meridian is the zone meridian (degrees east) of the clock time.
-    Horoscope(std::string_view name, std::string_view place, const PackedDate& date,
-              const PackedTime& time, std::uint8_t timeKind, bool gregorian, Real6 meridian,
-              Real6 longitude, Real6 latitude, std::uint8_t orbKind);
+  // Computes the data set through the planet library with the house system of
+  // the settings. meridian is the zone meridian (degrees east) of the clock time.
+  Horoscope(std::string_view name, std::string_view place, const PackedDate& date,
+            const PackedTime& time, std::uint8_t timeKind, bool gregorian, Real6 meridian,
+            Real6 longitude, Real6 latitude, std::uint8_t orbKind);
 
-    // Computes the data set through the library with the house system given.
-    // meridian is the zone meridian (degrees east) of the clock time.
-    Horoscope(std::string_view name, std::string_view place, const PackedDate& date,
-              const PackedTime& time, std::uint8_t timeKind, bool gregorian, Real6 meridian,
-              Real6 longitude, Real6 latitude, std::uint8_t orbKind, PlanetLibrary& library,
-              std::uint8_t houseSystem);
+  // Computes the data set through the library with the house system given.
+  // meridian is the zone meridian (degrees east) of the clock time.
+  Horoscope(std::string_view name, std::string_view place, const PackedDate& date,
+            const PackedTime& time, std::uint8_t timeKind, bool gregorian, Real6 meridian,
+            Real6 longitude, Real6 latitude, std::uint8_t orbKind, PlanetLibrary& library,
+            std::uint8_t houseSystem);
 
-    bool Valid() const { return Error.empty(); }
+  bool Valid() const { return Error.empty(); }
 };
 
 }  // namespace model

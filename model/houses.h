@@ -33,7 +33,7 @@ constexpr int CuspMidheaven = 14;
 // keeps the Midheaven). An unknown system leaves cusps 2, 3, 11 and 12 as they were
 // and derives 5, 6, 8 and 9 from them. Cusps lie in [0, 129600000]; latitudes
 // beyond the poles are taken as the pole, and no input yields NaN.
-void Houses(centisec armc, centisec lat, centisec ecl, std::uint8_t system,
-            std::int16_t accuracy, CuspArray& cusp);
+void Houses(centisec armc, centisec lat, centisec ecl, std::uint8_t system, std::int16_t accuracy,
+            CuspArray& cusp);
 
 }  // namespace model

@@ -27,15 +27,15 @@ namespace model {
 inline constexpr std::int32_t PersonRecordLength = 128;
 
 struct PersonRecord {
-    std::int32_t FreeChainLink = 0;
-    CountedString<30> Name;
-    CountedString<30> BirthPlace;
-    PackedDate BirthDate;
-    PackedTime BirthTime;
-    std::uint8_t TimeKind = 0;
-    std::uint8_t Sex = 0;
-    CountedString<30> Residence;
-    std::array<std::uint8_t, 19> Reserved{};
+  std::int32_t FreeChainLink = 0;
+  CountedString<30> Name;
+  CountedString<30> BirthPlace;
+  PackedDate BirthDate;
+  PackedTime BirthTime;
+  std::uint8_t TimeKind = 0;
+  std::uint8_t Sex = 0;
+  CountedString<30> Residence;
+  std::array<std::uint8_t, 19> Reserved{};
 };
 
 using PersonBytes = std::array<std::uint8_t, PersonRecordLength>;

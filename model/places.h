@@ -28,15 +28,15 @@ namespace model {
 inline constexpr std::int32_t PlaceRecordLength = 73;
 
 struct PlaceRecord {
-    std::int32_t FreeChainLink = 0;
-    CountedString<30> Name;
-    Real6 Latitude;
-    Real6 Longitude;
-    PackedDate GregorianSince;
-    PackedDate NormalTimeSince;
-    CountedString<3> Country;
-    Real6 NormMeridian;
-    Real6 PrevMeridian;
+  std::int32_t FreeChainLink = 0;
+  CountedString<30> Name;
+  Real6 Latitude;
+  Real6 Longitude;
+  PackedDate GregorianSince;
+  PackedDate NormalTimeSince;
+  CountedString<3> Country;
+  Real6 NormMeridian;
+  Real6 PrevMeridian;
 };
 
 using PlaceBytes = std::array<std::uint8_t, PlaceRecordLength>;

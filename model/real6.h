@@ -10,16 +10,16 @@
 namespace model {
 
 struct Real6 {
-    std::array<std::uint8_t, 6> Bytes{};  // all zero: the value 0
+  std::array<std::uint8_t, 6> Bytes{};  // all zero: the value 0
 
-    Real6() = default;
-    // Rounds to the nearest 6-byte real, a half to the even fraction. Magnitudes
-    // below 2^-128 and NaN give 0; larger than the largest 6-byte real give the
-    // largest one with the sign kept.
-    Real6(double x);  // NOLINT: converts implicitly, as the reals of a record do
-    operator double() const;  // NOLINT: exact
+  Real6() = default;
+  // Rounds to the nearest 6-byte real, a half to the even fraction. Magnitudes
+  // below 2^-128 and NaN give 0; larger than the largest 6-byte real give the
+  // largest one with the sign kept.
+  Real6(double x);          // NOLINT: converts implicitly, as the reals of a record do
+  operator double() const;  // NOLINT: exact
 
-    static Real6 FromBytes(const std::array<std::uint8_t, 6>& bytes);
+  static Real6 FromBytes(const std::array<std::uint8_t, 6>& bytes);
 };
 static_assert(sizeof(Real6) == 6);
 

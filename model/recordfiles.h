@@ -37,46 +37,44 @@ std::string MakeNameKey(std::string_view name);
 
 // Reading and writing record fields at byte offsets, little-endian.
 class RecordWriter {
-public:
-    explicit RecordWriter(std::uint8_t* bytes) : p_(bytes) {}
-    void Int32(std::int32_t v);
-    void Byte(std::uint8_t v);
-    void Bytes(const std::uint8_t* src, std::size_t n);
-    template <std::size_t N>
-    void Counted(const CountedString<N>& s)
-    {
-        Byte(s.Length);
-        Bytes(reinterpret_cast<const std::uint8_t*>(s.Chars.data()), N);
-    }
-    void Date(const PackedDate& d);
-    void Time(const PackedTime& t);
-    void Real(const Real6& r) { Bytes(r.Bytes.data(), r.Bytes.size()); }
+ public:
+  explicit RecordWriter(std::uint8_t* bytes) : p_(bytes) {}
+  void Int32(std::int32_t v);
+  void Byte(std::uint8_t v);
+  void Bytes(const std::uint8_t* src, std::size_t n);
+  template <std::size_t N>
+  void Counted(const CountedString<N>& s) {
+    Byte(s.Length);
+    Bytes(reinterpret_cast<const std::uint8_t*>(s.Chars.data()), N);
+  }
+  void Date(const PackedDate& d);
+  void Time(const PackedTime& t);
+  void Real(const Real6& r) { Bytes(r.Bytes.data(), r.Bytes.size()); }
 
-private:
-    std::uint8_t* p_;
+ private:
+  std::uint8_t* p_;
 };
 
 class RecordReader {
-public:
-    explicit RecordReader(const std::uint8_t* bytes) : p_(bytes) {}
-    std::int32_t Int32();
-    std::uint8_t Byte() { return *p_++; }
-    void Bytes(std::uint8_t* dest, std::size_t n);
-    // The length byte is kept as stored; the text reads no further than N.
-    template <std::size_t N>
-    CountedString<N> Counted()
-    {
-        CountedString<N> s;
-        s.Length = Byte();
-        Bytes(reinterpret_cast<std::uint8_t*>(s.Chars.data()), N);
-        return s;
-    }
-    PackedDate Date();
-    PackedTime Time();
-    Real6 Real();
+ public:
+  explicit RecordReader(const std::uint8_t* bytes) : p_(bytes) {}
+  std::int32_t Int32();
+  std::uint8_t Byte() { return *p_++; }
+  void Bytes(std::uint8_t* dest, std::size_t n);
+  // The length byte is kept as stored; the text reads no further than N.
+  template <std::size_t N>
+  CountedString<N> Counted() {
+    CountedString<N> s;
+    s.Length = Byte();
+    Bytes(reinterpret_cast<std::uint8_t*>(s.Chars.data()), N);
+    return s;
+  }
+  PackedDate Date();
+  PackedTime Time();
+  Real6 Real();
 
-private:
-    const std::uint8_t* p_;
+ private:
+  const std::uint8_t* p_;
 };
 
 // The name of a stored record whose CountedString[30] name lies at byte 4.

@@ -14,10 +14,10 @@ inline constexpr std::uint8_t RecordRowLength = 128;
 
 // The hemisphere words of a place row (string table 1015..1018).
 struct CompassWords {
-    std::string East;
-    std::string West;
-    std::string South;
-    std::string North;
+  std::string East;
+  std::string West;
+  std::string South;
+  std::string North;
 };
 
 // "****  " and the row's key.

@@ -43,49 +43,49 @@ using OrbTable = std::array<std::array<std::array<Real6, 12>, 11>, 5>;
 
 // One device's chart layout in the 20000 x 20000 drawing space.
 struct ChartGeometry {
-    std::int32_t CenterX = 0;
-    std::int32_t CenterY = 0;
-    std::int32_t CircleChart = 0;    // invisible, carries the house numbers
-    std::int32_t CircleTransit = 0;  // invisible, carries the transit planets
-    std::int32_t CircleCusp = 0;     // where the house-cusp lines end
-    std::int32_t CircleOutSide = 0;  // outermost visible circle
-    std::int32_t CircleScale1 = 0;   // outer circle of the degree scale
-    std::int32_t CircleScale2 = 0;   // middle circle of the scale
-    std::int32_t CircleScale3 = 0;   // inner circle of the scale
-    std::int32_t CirclePlanet = 0;   // the planet circle
-    std::int32_t CircleAspect = 0;   // innermost visible circle, holds the aspect lines
+  std::int32_t CenterX = 0;
+  std::int32_t CenterY = 0;
+  std::int32_t CircleChart = 0;    // invisible, carries the house numbers
+  std::int32_t CircleTransit = 0;  // invisible, carries the transit planets
+  std::int32_t CircleCusp = 0;     // where the house-cusp lines end
+  std::int32_t CircleOutSide = 0;  // outermost visible circle
+  std::int32_t CircleScale1 = 0;   // outer circle of the degree scale
+  std::int32_t CircleScale2 = 0;   // middle circle of the scale
+  std::int32_t CircleScale3 = 0;   // inner circle of the scale
+  std::int32_t CirclePlanet = 0;   // the planet circle
+  std::int32_t CircleAspect = 0;   // innermost visible circle, holds the aspect lines
 };
 
 // Section switches [1..25] of one report kind; index 0 unused.
 using PrintOptions = std::array<bool, 26>;
 
 struct SettingsRecord {
-    double XFactor = 0, YFactor = 0;  // printed page width and height factors
-    double LMargin = 0, RMargin = 0, TMargin = 0, BMargin = 0;  // centimetres
-    double Head = 0, Foot = 0;  // headline and footline heights, centimetres
-    // Pen widths in drawing units.
-    std::int32_t ThickCircle = 0, ThinCircle = 0, MainAspect = 0, HelpAspect = 0,
-                 ThickACMC = 0, ThickHouse = 0;
-    // Text colours going with the fonts of the same name.
-    COLORREF ColHead = 0, ColTitle = 0, ColText = 0, ColAspect = 0, ColTable = 0,
-             ColHoroTab = 0, ColAspTab = 0;
-    // Printout fonts; HoroTabFont the chart data window's, AspTabFont the
-    // aspectarian's.
-    LOGFONT HeadFont, TitleFont, TextFont, ElementFont, TableFont, HoroTabFont, AspTabFont;
-    std::array<COLORREF, 13> PlanetColor{};
-    COLORREF FirstChartColor = 0, PartnerChartColor = 0, TransitChartColor = 0;
-    std::uint8_t HouseSystem = 0;  // HousePlacidus .. HouseEqual
-    CountedString<30> DefaultName;
-    CountedString<30> DefaultPlace;
-    std::array<bool, 12> AspectSwitches{};  // [1..11]
-    std::array<COLORREF, 12> AspColor{};    // [1..11]
-    OrbTable Orbs{};
-    PrintOptions PrnRadix{}, PrnSynastry{}, PrnTransit{}, PrnComposit{};
-    // Glyph offsets [printer, screen]; the element pairs have printer keys only.
-    std::array<double, 2> PlanetXOfs{}, PlanetYOfs{}, SignXOfs{}, SignYOfs{}, AspXOfs{},
-        AspYOfs{}, ElementXOfs{}, ElementYOfs{}, ElePlanetXOfs{}, ElePlanetYOfs{};
-    std::array<ChartGeometry, 2> Geometry{};  // [printer, screen]
-    bool ColorPrint = false;
+  double XFactor = 0, YFactor = 0;  // printed page width and height factors
+  double LMargin = 0, RMargin = 0, TMargin = 0, BMargin = 0;  // centimetres
+  double Head = 0, Foot = 0;  // headline and footline heights, centimetres
+  // Pen widths in drawing units.
+  std::int32_t ThickCircle = 0, ThinCircle = 0, MainAspect = 0, HelpAspect = 0, ThickACMC = 0,
+               ThickHouse = 0;
+  // Text colours going with the fonts of the same name.
+  COLORREF ColHead = 0, ColTitle = 0, ColText = 0, ColAspect = 0, ColTable = 0, ColHoroTab = 0,
+           ColAspTab = 0;
+  // Printout fonts; HoroTabFont the chart data window's, AspTabFont the
+  // aspectarian's.
+  LOGFONT HeadFont, TitleFont, TextFont, ElementFont, TableFont, HoroTabFont, AspTabFont;
+  std::array<COLORREF, 13> PlanetColor{};
+  COLORREF FirstChartColor = 0, PartnerChartColor = 0, TransitChartColor = 0;
+  std::uint8_t HouseSystem = 0;  // HousePlacidus .. HouseEqual
+  CountedString<30> DefaultName;
+  CountedString<30> DefaultPlace;
+  std::array<bool, 12> AspectSwitches{};  // [1..11]
+  std::array<COLORREF, 12> AspColor{};    // [1..11]
+  OrbTable Orbs{};
+  PrintOptions PrnRadix{}, PrnSynastry{}, PrnTransit{}, PrnComposit{};
+  // Glyph offsets [printer, screen]; the element pairs have printer keys only.
+  std::array<double, 2> PlanetXOfs{}, PlanetYOfs{}, SignXOfs{}, SignYOfs{}, AspXOfs{}, AspYOfs{},
+      ElementXOfs{}, ElementYOfs{}, ElePlanetXOfs{}, ElePlanetYOfs{};
+  std::array<ChartGeometry, 2> Geometry{};  // [printer, screen]
+  bool ColorPrint = false;
 };
 
 // The one settings record, all zero until the first LoadSettings.
@@ -99,8 +99,7 @@ std::string ProfilePath();
 std::int32_t ReadIntSetting(const char* section, const char* key, std::int32_t def);
 double ReadRealSetting(const char* section, const char* key, double def);
 // The value cut to size - 1 characters.
-std::string ReadStringSetting(const char* section, const char* key, const char* def,
-                              int size);
+std::string ReadStringSetting(const char* section, const char* key, const char* def, int size);
 bool WriteIntSetting(const char* section, const char* key, std::int32_t value);
 bool WriteRealSetting(const char* section, const char* key, double value);  // 2 decimals
 bool WriteStringSetting(const char* section, const char* key, const char* value);

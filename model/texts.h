@@ -28,14 +28,14 @@
 namespace model {
 
 enum TextKind : std::uint8_t {
-    TextGeneral = 0,          // E: number of the text (prologue, epilogue)
-    TextPlanetInSign = 1,     // A planet, C sign
-    TextPlanetInHouse = 2,    // A planet, E house 1..12
-    TextPlanetMeaning = 3,    // A planet, E meaning 1..3
-    TextSunAscendant = 4,     // C sign of the Sun, D sign of the Ascendant
-    TextAspect = 5,           // A lower planet, B higher planet, E aspect
-    TextMoonSign = 6,         // A 1, C sign
-    TextSynastryAspect = 7,   // A his planet, B her planet, E aspect
+  TextGeneral = 0,         // E: number of the text (prologue, epilogue)
+  TextPlanetInSign = 1,    // A planet, C sign
+  TextPlanetInHouse = 2,   // A planet, E house 1..12
+  TextPlanetMeaning = 3,   // A planet, E meaning 1..3
+  TextSunAscendant = 4,    // C sign of the Sun, D sign of the Ascendant
+  TextAspect = 5,          // A lower planet, B higher planet, E aspect
+  TextMoonSign = 6,        // A 1, C sign
+  TextSynastryAspect = 7,  // A his planet, B her planet, E aspect
 };
 
 inline constexpr std::size_t TextKeyLength = 6;

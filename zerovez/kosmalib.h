@@ -24,12 +24,12 @@ extern "C" {
 INT2 NACALC(REAL8 jd_ad, LPCENTISEC plon, LPCENTISEC pspe);
 INT2 CALCSERV(INT2 id, REAL8 jd_ad, INT2 flag, INT2 plalist, char* so);
 void HELUP(REAL8 jd_ad);
-void TOGEO(REAL8 lngearth, REAL8 radearth, REAL8 lng, REAL8 rad, REAL8 zet,
-           LPREAL8 alnggeo, LPREAL8 aradgeo);
-INT2 CALC(INT2 planet, REAL8 jd_ad, INT2 flag, LPREAL8 alng, LPREAL8 arad,
-          LPREAL8 alat, LPREAL8 alngspeed);
-INT2 HEL(INT2 planet, REAL8 jd_ad, LPREAL8 al, LPREAL8 ar, LPREAL8 az,
-         LPREAL8 alp, LPREAL8 arp, LPREAL8 azp);
+void TOGEO(REAL8 lngearth, REAL8 radearth, REAL8 lng, REAL8 rad, REAL8 zet, LPREAL8 alnggeo,
+           LPREAL8 aradgeo);
+INT2 CALC(INT2 planet, REAL8 jd_ad, INT2 flag, LPREAL8 alng, LPREAL8 arad, LPREAL8 alat,
+          LPREAL8 alngspeed);
+INT2 HEL(INT2 planet, REAL8 jd_ad, LPREAL8 al, LPREAL8 ar, LPREAL8 az, LPREAL8 alp, LPREAL8 arp,
+         LPREAL8 azp);
 INT2 DO_MOON(LPREAL8 al, LPREAL8 ar, LPREAL8 az);
 REAL8 FRACTION(REAL8 x);
 REAL8 SIDTIME(REAL8 jd_ad, REAL8 ecl, REAL8 nuta);

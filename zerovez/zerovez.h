@@ -15,17 +15,13 @@
 /* A real as an integer of type I without undefined behaviour: truncated
  * toward zero, held to the range of I; NaN gives 0. */
 template <typename I>
-I trunc_to(REAL8 x)
-{
-    constexpr auto lo = static_cast<REAL8>(std::numeric_limits<I>::min());
-    constexpr auto hi = static_cast<REAL8>(std::numeric_limits<I>::max());
-    if (std::isnan(x))
-        return 0;
-    if (x <= lo)
-        return std::numeric_limits<I>::min();
-    if (x >= hi)
-        return std::numeric_limits<I>::max();
-    return static_cast<I>(x);
+I trunc_to(REAL8 x) {
+  constexpr auto lo = static_cast<REAL8>(std::numeric_limits<I>::min());
+  constexpr auto hi = static_cast<REAL8>(std::numeric_limits<I>::max());
+  if (std::isnan(x)) return 0;
+  if (x <= lo) return std::numeric_limits<I>::min();
+  if (x >= hi) return std::numeric_limits<I>::max();
+  return static_cast<I>(x);
 }
 
 /* Planet numbers. */
@@ -51,20 +47,20 @@ constexpr REAL8 EMPTY_TIME = 1.7e308; /* a cache time no moment matches */
 
 /* Mean elements of one body at the moment of the last HELUP, degrees. */
 struct elements {
-    REAL8 tj; /* Julian centuries since the element epoch */
-    REAL8 lg; /* mean longitude */
-    REAL8 pe; /* longitude of perihelion or perigee */
-    REAL8 ex; /* eccentricity */
-    REAL8 kn; /* longitude of the ascending node */
-    REAL8 in; /* inclination */
-    REAL8 ma; /* mean anomaly */
+  REAL8 tj; /* Julian centuries since the element epoch */
+  REAL8 lg; /* mean longitude */
+  REAL8 pe; /* longitude of perihelion or perigee */
+  REAL8 ex; /* eccentricity */
+  REAL8 kn; /* longitude of the ascending node */
+  REAL8 in; /* inclination */
+  REAL8 ma; /* mean anomaly */
 };
 
 /* A position and its daily rates at calculation_time (jd_ad). */
 struct rememberdat {
-    REAL8 calculation_time;
-    REAL8 lng, rad, zet;
-    REAL8 lngspeed, radspeed, zetspeed;
+  REAL8 calculation_time;
+  REAL8 lng, rad, zet;
+  REAL8 lngspeed, radspeed, zetspeed;
 };
 
 /* State written by HELUP (body order of pd: Earth, Moon, Mercury, Venus, Mars). */
@@ -94,8 +90,8 @@ struct kor;
 void disturb(const kor* k, REAL8* al, REAL8* ar, REAL8 lk, REAL8 rk, REAL8 man);
 
 /* Heliocentric position of planets 5..9 and 12 from the ephemeris files. */
-INT2 outer_hel(INT2 planet, REAL8 jd_ad, REAL8* al, REAL8* ar, REAL8* az,
-               REAL8* alp, REAL8* arp, REAL8* azp);
+INT2 outer_hel(INT2 planet, REAL8 jd_ad, REAL8* al, REAL8* ar, REAL8* az, REAL8* alp, REAL8* arp,
+               REAL8* azp);
 /* Closes both families' streams and empties both windows. */
 void forget_ephe_files();
 /* Point the family's stream at the record of the full Julian day jd. */

@@ -120,8 +120,8 @@ TEST_F(ActionBarTest, AReleaseOnThePressedButtonSendsItsCommand) {
     ASSERT_NE(b, nullptr);
     QPoint at = b->rect().center();
     if (!c.release.isNull()) at = c.release;
-    if (c.released != 0) at = b->mapFromGlobal(Button(c.released)->mapToGlobal(
-                               Button(c.released)->rect().center()));
+    if (c.released != 0)
+      at = b->mapFromGlobal(Button(c.released)->mapToGlobal(Button(c.released)->rect().center()));
     QTest::mousePress(b, Qt::LeftButton, {}, b->rect().center());
     if (std::string(c.what) == "dragged away and back") {
       QTest::mouseMove(b, QPoint(-40, 60));

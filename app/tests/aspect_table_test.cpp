@@ -57,7 +57,8 @@ std::ostream& operator<<(std::ostream& os, const Text& t) {
 std::vector<Line> Lines(const platform::RecordingDC& dc) {
   std::vector<Line> lines;
   for (const DrawCall& c : dc.Calls())
-    if (c.kind == DrawCall::Line) lines.push_back({c.rect.left, c.rect.top, c.rect.right, c.rect.bottom});
+    if (c.kind == DrawCall::Line)
+      lines.push_back({c.rect.left, c.rect.top, c.rect.right, c.rect.bottom});
   return lines;
 }
 std::vector<Text> Texts(const platform::RecordingDC& dc) {

@@ -113,8 +113,8 @@ TEST_F(AspectToolTest, OpensWithTheButtonsOfTheAspectsSwitchedOnPressed) {
   model::Settings.AspectSwitches.fill(false);
   model::Settings.AspectSwitches[11] = model::Settings.AspectSwitches[6] = true;
   box = Open();
-  EXPECT_EQ(Pressed(*box), (std::vector<bool>{false, false, false, false, false, true, false,
-                                              false, false, false, true}));
+  EXPECT_EQ(Pressed(*box), (std::vector<bool>{false, false, false, false, false, true, false, false,
+                                              false, false, true}));
   platform::DestroyWindow(box);
 }
 

@@ -95,7 +95,8 @@ const DrawCall* TextCall(const std::vector<DrawCall>& calls, const std::string& 
 TEST_F(ChartWheelTest, NatalWheelInAWideWindow) {
   const ChartTools tools = MakeChartTools(ChartRadix, false);
   RecordingDC dc(500, 400);
-  DrawChart(dc, {ChartRadix, false, &tools, &natal_, nullptr}, model::DeviceScreen, {0, 0, 500, 400});
+  DrawChart(dc, {ChartRadix, false, &tools, &natal_, nullptr}, model::DeviceScreen,
+            {0, 0, 500, 400});
   const auto& calls = dc.Calls();
 
   // 0.02 pixels per unit; the centre (10000, 10000) moves 2500 units right:
@@ -233,7 +234,8 @@ TEST_F(ChartWheelTest, EqualSystemLabelsTheTenthCuspApartFromTheMidheaven) {
     natal_.Cusp[static_cast<std::size_t>(c)] = ((100 + 30 * (c - 1)) % 360) * Deg;
   const ChartTools tools = MakeChartTools(ChartRadix, false);
   RecordingDC dc(400, 400);
-  DrawChart(dc, {ChartRadix, false, &tools, &natal_, nullptr}, model::DeviceScreen, {0, 0, 400, 400});
+  DrawChart(dc, {ChartRadix, false, &tools, &natal_, nullptr}, model::DeviceScreen,
+            {0, 0, 400, 400});
 
   // The tenth cusp at 10 Aries (90 degrees before the ascendant), its label 7.5
   // degrees on: (-320 + round(10000 - 4800 cos 277.5), 480 + round(10000 - 4800 sin 277.5)).
@@ -260,7 +262,8 @@ TEST_F(ChartWheelTest, EqualSystemLabelsTheTenthCuspApartFromTheMidheaven) {
   // A tenth cusp on the MC: no "10" at all.
   natal_.Cusp[10] = natal_.Cusp[14];
   RecordingDC same(400, 400);
-  DrawChart(same, {ChartRadix, false, &tools, &natal_, nullptr}, model::DeviceScreen, {0, 0, 400, 400});
+  DrawChart(same, {ChartRadix, false, &tools, &natal_, nullptr}, model::DeviceScreen,
+            {0, 0, 400, 400});
   EXPECT_EQ(TextCall(same.Calls(), "10"), nullptr);
   EXPECT_NE(TextCall(same.Calls(), "b"), nullptr);
 }
@@ -269,7 +272,8 @@ TEST_F(ChartWheelTest, BlackAndWhiteKeepsTheTextColourAndBlackPens) {
   const ChartTools tools = MakeChartTools(ChartRadix, true);
   RecordingDC dc(400, 400);
   dc.SetTextColor(0x00123456);
-  DrawChart(dc, {ChartRadix, true, &tools, &natal_, nullptr}, model::DeviceScreen, {0, 0, 400, 400});
+  DrawChart(dc, {ChartRadix, true, &tools, &natal_, nullptr}, model::DeviceScreen,
+            {0, 0, 400, 400});
   for (const DrawCall& c : dc.Calls()) {
     if (c.kind == DrawCall::Line || c.kind == DrawCall::Ellipse) {
       EXPECT_EQ(c.pen.color, model::ColorBlack);
@@ -315,7 +319,8 @@ TEST_F(ChartWheelTest, AspectSwitchesOffDrawNoAspectLines) {
   model::Settings.AspectSwitches.fill(false);
   const ChartTools tools = MakeChartTools(ChartRadix, false);
   RecordingDC dc(400, 400);
-  DrawChart(dc, {ChartRadix, false, &tools, &natal_, nullptr}, model::DeviceScreen, {0, 0, 400, 400});
+  DrawChart(dc, {ChartRadix, false, &tools, &natal_, nullptr}, model::DeviceScreen,
+            {0, 0, 400, 400});
   EXPECT_EQ(LinesByRadii(dc.Calls(), 200, 200, 0.02).count({4200, 4200}), 0u);
   EXPECT_TRUE(dc.CurrentPen() == tools.HousePen);
 }
@@ -335,21 +340,24 @@ TEST_F(ChartWheelTest, TargetsBelow31PixelsDrawNothing) {
 TEST_F(ChartWheelTest, HitTestFindsTheGlyphInAnyWindowSize) {
   const ChartTools tools = MakeChartTools(ChartRadix, false);
   const ChartWheel wheel{ChartRadix, false, &tools, &natal_, nullptr};
-  for (const platform::RECT client : {platform::RECT{0, 0, 500, 400}, platform::RECT{0, 0, 1900, 1000}}) {
+  for (const platform::RECT client :
+       {platform::RECT{0, 0, 500, 400}, platform::RECT{0, 0, 1900, 1000}}) {
     RecordingDC dc(client.right, client.bottom);
     DrawChart(dc, wheel, model::DeviceScreen, client);
     const double scale = std::min(client.right, client.bottom) / 20000.0;
     // The Sun's glyph, 90 degrees before the ascendant, sits at the top of the
     // wheel on the ring 6600 units out.
     const auto cx = static_cast<int>(std::lround((natal_.PlanetX[0] + 200) * scale));
-    const auto cy = static_cast<int>(client.bottom - std::lround((natal_.PlanetY[0] - 480) * scale));
+    const auto cy =
+        static_cast<int>(client.bottom - std::lround((natal_.PlanetY[0] - 480) * scale));
     EXPECT_EQ(ChartHitTest(wheel, client, {cx, cy}), 0) << client.right;
     EXPECT_EQ(ChartHitTest(wheel, client, {cx + 10, cy - 10}), 0) << client.right;
     EXPECT_EQ(ChartHitTest(wheel, client, {cx + 13, cy + 13}), -1) << client.right;
     // Jupiter and Saturn share a longitude; Saturn's glyph moved inward, and a
     // click on Jupiter's finds Jupiter.
     const auto jx = static_cast<int>(std::lround((natal_.PlanetX[5] + 200) * scale));
-    const auto jy = static_cast<int>(client.bottom - std::lround((natal_.PlanetY[5] - 480) * scale));
+    const auto jy =
+        static_cast<int>(client.bottom - std::lround((natal_.PlanetY[5] - 480) * scale));
     EXPECT_EQ(ChartHitTest(wheel, client, {jx, jy}), 5) << client.right;
   }
 }
@@ -358,8 +366,9 @@ TEST_F(ChartWheelTest, TheWheelSitsInTheMiddleOfAnyScreenTarget) {
   const ChartTools tools = MakeChartTools(ChartRadix, false);
   // Sides that 20000 does not divide: a square window, a maximised wide one and
   // a tall one.
-  for (const platform::RECT client : {platform::RECT{0, 0, 400, 400}, platform::RECT{0, 0, 720, 720},
-                                      platform::RECT{0, 0, 1600, 877}, platform::RECT{0, 0, 700, 1900}}) {
+  for (const platform::RECT client :
+       {platform::RECT{0, 0, 400, 400}, platform::RECT{0, 0, 720, 720},
+        platform::RECT{0, 0, 1600, 877}, platform::RECT{0, 0, 700, 1900}}) {
     RecordingDC dc(client.right, client.bottom);
     DrawChart(dc, {ChartRadix, false, &tools, &natal_, nullptr}, model::DeviceScreen, client);
     std::vector<DrawCall> circles;
@@ -414,14 +423,16 @@ TEST_F(ChartWheelTest, LabelsAndGlyphsStayInsideTheTarget) {
     const int p = t.text[0] == '<' ? 10 : t.text[0] - 'Q';
     if (p < 0 || p > 10) continue;  // an earth sign, green as well
     EXPECT_NEAR(t.rect.left, transit.PlanetX[static_cast<std::size_t>(p)] * 0.02, 1e-9) << t.text;
-    EXPECT_NEAR(t.rect.top, 400 - transit.PlanetY[static_cast<std::size_t>(p)] * 0.02, 1e-9) << t.text;
+    EXPECT_NEAR(t.rect.top, 400 - transit.PlanetY[static_cast<std::size_t>(p)] * 0.02, 1e-9)
+        << t.text;
   }
 }
 
 TEST_F(ChartWheelTest, PlanetGlyphsAreDrawnOverTheLines) {
   const ChartTools tools = MakeChartTools(ChartRadix, false);
   RecordingDC dc(400, 400);
-  DrawChart(dc, {ChartRadix, false, &tools, &natal_, nullptr}, model::DeviceScreen, {0, 0, 400, 400});
+  DrawChart(dc, {ChartRadix, false, &tools, &natal_, nullptr}, model::DeviceScreen,
+            {0, 0, 400, 400});
   const auto& calls = dc.Calls();
   std::size_t lastLine = 0, firstGlyph = calls.size();
   for (std::size_t i = 0; i < calls.size(); ++i) {

@@ -33,7 +33,7 @@ constexpr platform::UINT ChartClosed = platform::WM_USER + 1;
 constexpr platform::UINT ChartActivated = platform::WM_USER + 2;
 
 model::PlaceRecord Place(const char* name, double lon, double lat, model::PackedDate greg,
-                 model::PackedDate normal, double norm, double prev) {
+                         model::PackedDate normal, double norm, double prev) {
   model::PlaceRecord p;
   p.Name = name;
   p.Longitude = lon;
@@ -46,7 +46,7 @@ model::PlaceRecord Place(const char* name, double lon, double lat, model::Packed
 }
 
 model::PersonRecord Person(const char* name, const char* place, model::PackedDate date, int hour,
-                   int minute, std::uint8_t timeKind) {
+                           int minute, std::uint8_t timeKind) {
   model::PersonRecord p;
   p.Name = name;
   p.BirthPlace = place;
@@ -86,16 +86,16 @@ class ChartWindowTest : public ::testing::Test {
     SET_EPHE_PATH(ephe_.data());
 
     const model::PackedDate greg = model::MakePackedDate(1582, 10, 15);
-    places_["Z\xFCrich"] = Place("Z\xFCrich", 8.54, 47.38, greg, model::MakePackedDate(1894, 6, 1),
-                                 15.0, 8.5);
+    places_["Z\xFCrich"] =
+        Place("Z\xFCrich", 8.54, 47.38, greg, model::MakePackedDate(1894, 6, 1), 15.0, 8.5);
     places_["Bern"] = Place("Bern", 7.44, 46.95, model::MakePackedDate(1700, 1, 12),
                             model::MakePackedDate(1894, 6, 1), 15.0, 7.5);
-    persons_["Muster, Anna"] = Person("Muster, Anna", "Z\xFCrich", model::MakePackedDate(1950, 7, 15),
-                                      14, 30, model::TimeSummer);
-    persons_["Muster, Hans"] = Person("Muster, Hans", "Bern", model::MakePackedDate(1880, 3, 1), 6,
-                                      15, model::TimeNormal);
-    persons_["Alt, Jakob"] = Person("Alt, Jakob", "Bern", model::MakePackedDate(1650, 5, 2), 9, 0,
-                                    model::TimeNormal);
+    persons_["Muster, Anna"] = Person(
+        "Muster, Anna", "Z\xFCrich", model::MakePackedDate(1950, 7, 15), 14, 30, model::TimeSummer);
+    persons_["Muster, Hans"] =
+        Person("Muster, Hans", "Bern", model::MakePackedDate(1880, 3, 1), 6, 15, model::TimeNormal);
+    persons_["Alt, Jakob"] =
+        Person("Alt, Jakob", "Bern", model::MakePackedDate(1650, 5, 2), 9, 0, model::TimeNormal);
     persons_["Fort, Otto"] = Person("Fort, Otto", "Atlantis", model::MakePackedDate(1960, 1, 1), 9,
                                     0, model::TimeNormal);
     SetChartRecords({[this](std::string_view name, model::PersonRecord& p) {
@@ -111,7 +111,9 @@ class ChartWindowTest : public ::testing::Test {
                        return true;
                      }});
     ChartPopups popups;
-    popups.ShowPlanetTable = [this](ChartWindow&, model::Horoscope*, model::Horoscope*) { ++tables_; };
+    popups.ShowPlanetTable = [this](ChartWindow&, model::Horoscope*, model::Horoscope*) {
+      ++tables_;
+    };
     popups.ShowDataBox = [this](ChartWindow& chart, model::Horoscope*, model::Horoscope*,
                                 std::uint8_t orbKind, int planet) {
       boxes_.push_back({orbKind, planet});
@@ -176,7 +178,8 @@ TEST_F(ChartWindowTest, TransitChartAddsTheMomentAtNoonGmt) {
   ASSERT_NE(d.Horoscope2, nullptr);
   EXPECT_EQ(d.Horoscope2->OrbKind, model::OrbTransit);
   // Reckoned at person 1's birthplace, whatever transit place was chosen.
-  EXPECT_DOUBLE_EQ(static_cast<double>(d.Horoscope2->Longitude), static_cast<double>(model::Real6(8.54)));
+  EXPECT_DOUBLE_EQ(static_cast<double>(d.Horoscope2->Longitude),
+                   static_cast<double>(model::Real6(8.54)));
 }
 
 TEST_F(ChartWindowTest, SynastryPartnerKeepsTheMeridianAndCalendarOfHisOwnBirth) {
@@ -184,7 +187,8 @@ TEST_F(ChartWindowTest, SynastryPartnerKeepsTheMeridianAndCalendarOfHisOwnBirth)
   EXPECT_EQ(d.Title, "Synastry:  Muster, Anna/Muster, Hans");
   ASSERT_NE(d.Horoscope2, nullptr);
   EXPECT_EQ(d.Horoscope2->OrbKind, model::OrbSynastry);
-  EXPECT_DOUBLE_EQ(static_cast<double>(d.Horoscope2->Longitude), static_cast<double>(model::Real6(7.44)));
+  EXPECT_DOUBLE_EQ(static_cast<double>(d.Horoscope2->Longitude),
+                   static_cast<double>(model::Real6(7.44)));
   EXPECT_EQ(d.Horoscope2->GregFlag, 1);
   // Born 1650 in Bern, before its Gregorian date: the Julian calendar.
   const ChartData old = Build(ChartSynastry, "Muster, Anna", "Alt, Jakob");
@@ -215,8 +219,8 @@ TEST_F(ChartWindowTest, ChartsThatCannotBeDrawnAreRefusedWithAReason) {
   }
   // A data set the library cannot compute (its ephemeris file is missing):
   // refused too.
-  persons_["Neu, Eva"] = Person("Neu, Eva", "Bern", model::MakePackedDate(2450, 1, 1), 9, 0,
-                                model::TimeNormal);
+  persons_["Neu, Eva"] =
+      Person("Neu, Eva", "Bern", model::MakePackedDate(2450, 1, 1), 9, 0, model::TimeNormal);
   std::string empty = dir_ + "/";
   SET_EPHE_PATH(empty.data());
   ChartData d;
@@ -253,8 +257,8 @@ TEST_F(ChartWindowTest, WindowTellsTheMainWindowItsNumberAndKeepsItsPlacement) {
 
   // The printing copy never gets a window: it keeps no placement and says 11,
   // which names no slot.
-  ChartWindow* copy = MakeChartWindow(&frame, PrintingChartNumber, ChartRadix, "Muster, Anna", "",
-                                      {}, true);
+  ChartWindow* copy =
+      MakeChartWindow(&frame, PrintingChartNumber, ChartRadix, "Muster, Anna", "", {}, true);
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(copy->BlackWhite());
   // It draws on a page without a window, into its own data sets.
@@ -301,8 +305,8 @@ TEST_F(ChartWindowTest, MissingPlacementKeepsTheDefaultAndOffScreenOnesComeBack)
 TEST_F(ChartWindowTest, ClickOnAGlyphOpensItsTextAndAnyClickActivatesTheChart) {
   Frame frame;
   ASSERT_TRUE(frame.Create());
-  ChartWindow* chart = MakeChartWindow(&frame, 2, ChartSynastry, "Muster, Anna", "Muster, Hans", {},
-                                       false);
+  ChartWindow* chart =
+      MakeChartWindow(&frame, 2, ChartSynastry, "Muster, Anna", "Muster, Hans", {}, false);
   ASSERT_NE(chart, nullptr);
   ASSERT_TRUE(chart->Create());
   chart->ShowWindow(platform::SW_SHOWMAXIMIZED);
@@ -369,8 +373,10 @@ TEST_F(ChartWindowTest, CloseAskedDuringTheClickWaitsForItsEnd) {
     bool aliveAfterPump = false;
     std::vector<int> closedDuringClick;
     duringBox_ = [&](ChartWindow& w) {
-      if (c.dispose) w.Dispose();
-      else w.CloseWindow();
+      if (c.dispose)
+        w.Dispose();
+      else
+        w.CloseWindow();
       Pump();  // building the texts lets messages run
       aliveAfterPump = platform::IsWindow(&w);
       closedDuringClick = frame.closed;
@@ -390,8 +396,8 @@ TEST_F(ChartWindowTest, CloseAskedDuringTheClickWaitsForItsEnd) {
 TEST_F(ChartWindowTest, PaintedChartShowsTheWheel) {
   Frame frame;
   ASSERT_TRUE(frame.Create());
-  ChartWindow* chart = MakeChartWindow(&frame, 1, ChartTransit, "Muster, Anna", "", {21, 12, 2026},
-                                       false);
+  ChartWindow* chart =
+      MakeChartWindow(&frame, 1, ChartTransit, "Muster, Anna", "", {21, 12, 2026}, false);
   ASSERT_NE(chart, nullptr);
   ASSERT_TRUE(chart->Create());
   chart->ShowWindow(platform::SW_SHOWNORMAL);

@@ -17,7 +17,9 @@ using testing::WhenShown;
 
 std::string Hint(ChartOptionsDialog& d) { return d.GetDlgItem(DialogHintLine)->GetWindowText(); }
 platform::Window* Item(ChartOptionsDialog& d, int id) { return d.GetDlgItem(id); }
-void Click(ChartOptionsDialog& d, int id) { QTest::mouseClick(Item(d, id)->Widget(), Qt::LeftButton); }
+void Click(ChartOptionsDialog& d, int id) {
+  QTest::mouseClick(Item(d, id)->Widget(), Qt::LeftButton);
+}
 
 using ChartOptionsTest = testing::OptionDialogTest;
 
@@ -27,11 +29,11 @@ TEST_F(ChartOptionsTest, FieldsShowTheirSettingsAndTheirHintsWhileFocused) {
     const char* text;
     unsigned hint;
   } cases[] = {
-      {130, "80", 1038},      {131, "10", 1039},      {135, "30", 1043},     {151, "10000", 1063},
-      {152, "13000", 1064},   {171, "10000", 1063},   {172, "10000", 1064},  {161, "3040", 1073},
-      {181, "4200", 1073},    {191, "-0.300", 1059},  {192, "0.600", 1060},  {201, "-0.250", 1059},
-      {195, "1.550", 1104},   {206, "1.090", 1105},   {197, "0.000", 1149},  {198, "-0.100", 1150},
-      {199, "0.000", 1059},   {200, "0.800", 1060},
+      {130, "80", 1038},    {131, "10", 1039},     {135, "30", 1043},    {151, "10000", 1063},
+      {152, "13000", 1064}, {171, "10000", 1063},  {172, "10000", 1064}, {161, "3040", 1073},
+      {181, "4200", 1073},  {191, "-0.300", 1059}, {192, "0.600", 1060}, {201, "-0.250", 1059},
+      {195, "1.550", 1104}, {206, "1.090", 1105},  {197, "0.000", 1149}, {198, "-0.100", 1150},
+      {199, "0.000", 1059}, {200, "0.800", 1060},
   };
   WhenShown<ChartOptionsDialog>([&](ChartOptionsDialog& d) {
     EXPECT_EQ(platform::GetFocus(), Item(d, 130));
@@ -55,7 +57,7 @@ TEST_F(ChartOptionsTest, AFieldOutsideItsRangeKeepsTheFocusWhenLeft) {
     const char* bad;
     const char* good;
   } cases[] = {
-      {151, "20001", "20000"}, {171, "-1", "0"},   {130, "0", "1"},        {135, "201", "200"},
+      {151, "20001", "20000"}, {171, "-1", "0"},    {130, "0", "1"},          {135, "201", "200"},
       {133, "", "5"},          {191, "10", "9.99"}, {202, "-9.991", "-9.99"}, {200, "1,5", "1.5"},
   };
   WhenShown<ChartOptionsDialog>([&](ChartOptionsDialog& d) {
@@ -154,9 +156,8 @@ TEST_F(ChartOptionsTest, OkStoresEveryFieldAndSavesAllSettings) {
     const char* key;
     const char* value;
   } saved[] = {
-      {"PrinterCenterX", "12345"},      {"ScreenCircleAspect", "4000"},
-      {"MainAspect", "7"},              {"AspXOfsPrinter", "1.50"},
-      {"ElePlanetYOfsPrinter", "-2.25"}, {"SignYOfsScreen", "9.99"},
+      {"PrinterCenterX", "12345"}, {"ScreenCircleAspect", "4000"},    {"MainAspect", "7"},
+      {"AspXOfsPrinter", "1.50"},  {"ElePlanetYOfsPrinter", "-2.25"}, {"SignYOfsScreen", "9.99"},
   };
   for (const auto& k : saved)
     EXPECT_EQ(model::ReadStringSetting("Chart Options", k.key, "", 20), k.value) << k.key;

@@ -41,7 +41,8 @@ class ChooseDialogTest : public RecordDialogTest {
   static void ClickPlaceButton(TransitDialog& d) {
     platform::Window* button = nullptr;
     for (platform::Window* c : d.Children()) {
-      if (c->GetId() == TransitPlaceButton && qobject_cast<QAbstractButton*>(c->Widget()) != nullptr)
+      if (c->GetId() == TransitPlaceButton &&
+          qobject_cast<QAbstractButton*>(c->Widget()) != nullptr)
         button = c;
     }
     ASSERT_NE(button, nullptr);
@@ -157,8 +158,9 @@ TEST_F(ChooseDialogTest, PartnerListsFillTheirOwnFieldAndCancelKeepsWhatWasTaken
   });
   model::CountedString<30> him(""), her("");
   EXPECT_FALSE(RunPartnerDialog(nullptr, him, her));
-  EXPECT_EQ(seen, (std::vector<std::string>{"typed him>Muster, Hans|", "901>Muster, Hans|Beispiel, Eva",
-                                             "Muster, Hans|Beispiel, Eva"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"typed him>Muster, Hans|", "901>Muster, Hans|Beispiel, Eva",
+                                      "Muster, Hans|Beispiel, Eva"}));
   EXPECT_EQ(him.Str(), "Muster, Hans");
   EXPECT_EQ(her.Str(), "Beispiel, Eva");
   EXPECT_EQ(helpPages,
@@ -188,11 +190,10 @@ TEST_F(ChooseDialogTest, TransitChecksPersonPlaceAndDateAndKeepsTheBirthplaceInT
   model::CountedString<30> name("Muster, Hans"), place("Thun");
   platform::KitDate date{24, 12, 2026};
   EXPECT_TRUE(RunTransitDialog(nullptr, name, place, date));
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      "Muster, Hans|Thun|24.12.2026", "Person not found @101",
-                      "Place of Birth >>Atlantis<< not found @101",
-                      "Place of Birth >>Lemuria<< not found @105", "Invalid date! @103",
-                      "Invalid date! @103", "closed"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Muster, Hans|Thun|24.12.2026", "Person not found @101",
+                                            "Place of Birth >>Atlantis<< not found @101",
+                                            "Place of Birth >>Lemuria<< not found @105",
+                                            "Invalid date! @103", "Invalid date! @103", "closed"}));
   EXPECT_EQ(name.Str(), "MUSTER, hans");  // as typed
   EXPECT_EQ(place.Str(), "thun");
   EXPECT_EQ(date.Day, 1);
@@ -230,8 +231,8 @@ TEST_F(ChooseDialogTest, TransitListsReplaceThePlaceAndABadDateIsNeverHandedBack
   platform::KitDate date{24, 12, 2026};
   EXPECT_TRUE(RunTransitDialog(nullptr, name, place, date));
   EXPECT_EQ(seen, (std::vector<std::string>{">Beispiel, Eva|Biel|24.12.2026", "Ohne, Wohnort|Biel",
-                                             "Muster, Hans|Thun", "Thun>" + place30 + "|02.08.2027",
-                                             "closed"}));
+                                            "Muster, Hans|Thun", "Thun>" + place30 + "|02.08.2027",
+                                            "closed"}));
   EXPECT_EQ(persons.reply, lists::MsgPick1);
   EXPECT_EQ(places.reply, lists::MsgPick2);
   EXPECT_EQ(place.Str(), place30);
@@ -276,8 +277,8 @@ TEST_F(ChooseDialogTest, TransitHintsGoToTheStatusLineAndTheFilesStayOpenForTheC
   platform::KitDate date{1, 1, 2000};
   EXPECT_FALSE(RunTransitDialog(nullptr, name, place, date));
   EXPECT_EQ(seen, (std::vector<std::string>{"Please enter Name or choose Name from list",
-                                             "Enter place of residence or choose from list",
-                                             platform::LoadString(28), ""}));
+                                            "Enter place of residence or choose from list",
+                                            platform::LoadString(28), ""}));
   EXPECT_TRUE(model::PersonFileOpen);
   EXPECT_FALSE(model::PlaceFileOpen);
   ExpectCallersBuffers();

@@ -45,7 +45,9 @@ int PixelsOf(const QImage& image, COLORREF c) {
   return n;
 }
 
-void Click(platform::Dialog& d, int id) { QTest::mouseClick(d.GetDlgItem(id)->Widget(), Qt::LeftButton); }
+void Click(platform::Dialog& d, int id) {
+  QTest::mouseClick(d.GetDlgItem(id)->Widget(), Qt::LeftButton);
+}
 
 class ColorsDialogTest : public testing::OptionDialogTest {
  protected:
@@ -180,7 +182,8 @@ TEST_F(ColorsDialogTest, EveryButtonChoosesItsOwnSetting) {
   std::vector<int> ids;
   for (int i = 0; i < 11; ++i) ids.push_back(FirstAspectColorButton + i);
   for (int i = 0; i < 11; ++i) ids.push_back(FirstPlanetColorButton + i);
-  for (std::size_t i = 0; i < ids.size(); ++i) answers.push_back(RGB(static_cast<std::uint8_t>(i + 1), 7, 9));
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    answers.push_back(RGB(static_cast<std::uint8_t>(i + 1), 7, 9));
   WhenShown<ColorsDialog>([&](ColorsDialog& d) {
     for (int id : ids) Click(d, id);
     Click(d, platform::IDOK);

@@ -112,7 +112,8 @@ TEST_F(DeliveredTexts, HoldsATextForEveryKeyAChartCanAskFor) {
 
   // A text reads as plain English.
   std::int32_t ref = 0;
-  engine::FindKeyRetry(model::TextFile, 1, ref, model::MakeTextKey(model::TextAspect, 5, 0, 0, 0, 4));
+  engine::FindKeyRetry(model::TextFile, 1, ref,
+                       model::MakeTextKey(model::TextAspect, 5, 0, 0, 0, 4));
   ASSERT_TRUE(engine::DbOk);
   model::ReadText(ref);
   EXPECT_EQ(std::string(model::TextBufferText()).rfind("Sun in trine with Jupiter: ", 0), 0u)

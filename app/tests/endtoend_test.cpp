@@ -144,10 +144,10 @@ void Type(platform::Dialog& d, int id, const std::string& text) {
   testing::TypeInto(d.GetDlgItem(id), text.c_str());
 }
 std::string Date(int day, int month, int year) {
-  return platform::DATEDMYTOSTRING(platform::KitDate{static_cast<std::int16_t>(day),
-                                                     static_cast<std::int16_t>(month),
-                                                     static_cast<std::int16_t>(year)},
-                                   model::DatePicture);
+  return platform::DATEDMYTOSTRING(
+      platform::KitDate{static_cast<std::int16_t>(day), static_cast<std::int16_t>(month),
+                        static_cast<std::int16_t>(year)},
+      model::DatePicture);
 }
 std::string Time(int h, int m) {
   return platform::TIMEHMSTOSTRING(
@@ -472,20 +472,24 @@ void ChartsOfTheDay() {
       return true;
     });
     int missed = 0;
-    WhenShown<ColorsDialog>([](ColorsDialog& d) {
-      Click(d, FirstPlanetColorButton + 1);  // the Moon
-      Click(d, platform::IDOK);
-    }, &missed);
+    WhenShown<ColorsDialog>(
+        [](ColorsDialog& d) {
+          Click(d, FirstPlanetColorButton + 1);  // the Moon
+          Click(d, platform::IDOK);
+        },
+        &missed);
     Command(CmdColors);
     platform::SetColorDialogAnswer({});
     EXPECT_EQ(missed, 0);
     EXPECT_EQ(model::Settings.PlanetColor[1], 0x00123456u);
     std::string before;
-    WhenShown<OrbTableDialog>([&](OrbTableDialog& d) {
-      before = Text(d, OrbFieldId(0, 1));
-      Type(d, OrbFieldId(0, 1), "9.5");  // Sun, conjunction
-      Click(d, platform::IDOK);
-    }, &missed);
+    WhenShown<OrbTableDialog>(
+        [&](OrbTableDialog& d) {
+          before = Text(d, OrbFieldId(0, 1));
+          Type(d, OrbFieldId(0, 1), "9.5");  // Sun, conjunction
+          Click(d, platform::IDOK);
+        },
+        &missed);
     Command(CmdOrbsNatal);
     EXPECT_EQ(missed, 0);
     EXPECT_NE(before, "9.5");
@@ -528,8 +532,8 @@ void ChartsOfTheDay() {
   }
   {
     SCOPED_TRACE("the four reorganise commands");
-    for (int c : {CmdReorganizeAll, CmdReorganizePersons, CmdReorganizePlaces,
-                  CmdReorganizeTexts}) {
+    for (int c :
+         {CmdReorganizeAll, CmdReorganizePersons, CmdReorganizePlaces, CmdReorganizeTexts}) {
       SCOPED_TRACE(c);
       Boxes.clear();
       Command(c);
@@ -688,7 +692,7 @@ int RunChild(const std::function<void()>& script) {
     Boxes.push_back(r.caption + ": " + r.text);
     std::printf("box %s: %s\n", r.caption.c_str(), r.text.c_str());
     return (r.style & platform::MB_TYPEMASK) == platform::MB_YESNO ? platform::IDYES
-                                                                    : platform::IDOK;
+                                                                   : platform::IDOK;
   });
   static std::function<void()> run;
   run = script;
@@ -739,8 +743,8 @@ class EndToEnd : public ::testing::Test {
   std::unique_ptr<QProcess> Launch(const std::string& part, const QString& runtime,
                                    const QString& station = {}) {
     QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VEROZ_E2E_PART", QString::fromStdString(part));

@@ -124,8 +124,8 @@ TEST_F(GlyphPlacementTest, OverlapNeedsBothAxesCloserThanHalfTheHeight) {
     int dx, dy;
     bool overlap;
   };
-  const Case cases[] = {{0, 0, true}, {399, 399, true}, {400, 0, false}, {0, -400, false},
-                        {-399, 10, true}};
+  const Case cases[] = {
+      {0, 0, true}, {399, 399, true}, {400, 0, false}, {0, -400, false}, {-399, 10, true}};
   for (const Case& c : cases) {
     h.PlanetX[1] = 1000;
     h.PlanetY[1] = 1000;

@@ -203,7 +203,8 @@ TEST_F(KitControlsTest, ToolboxWindowIsAPaletteOfToggleButtons) {
 TEST(CalendarNamesTest, ComeFromTheLocale) {
   testing::EnsureApp();
   LoadCalendarNames();
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(platform::CalendarDayName(i), platform::LocaleDayName(i).substr(0, 20));
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(platform::CalendarDayName(i), platform::LocaleDayName(i).substr(0, 20));
   for (int i = 0; i < 12; ++i)
     EXPECT_EQ(platform::CalendarMonthName(i), platform::LocaleMonthName(i).substr(0, 20));
 }

@@ -65,7 +65,7 @@ TEST_F(LegendTest, ShowsTheGlyphsOfPlanetsAndSignsWithTheirNames) {
   ASSERT_NE(legend, nullptr);
   EXPECT_TRUE(legend->IsVisible());
   EXPECT_EQ(legend->GetWindowText(), "Legend");
-  const char* planets[] = {"Sun",    "Moon",    "Mercury", "Venus", "Mars",   "Jupiter",
+  const char* planets[] = {"Sun",    "Moon",   "Mercury", "Venus", "Mars",   "Jupiter",
                            "Saturn", "Uranus", "Neptune", "Pluto", "N.Node", "S.Node"};
   const char* signs[] = {"Aries", "Taurus",  "Gemini",      "Cancer",    "Leo",      "Virgo",
                          "Libra", "Scorpio", "Sagittarius", "Capricorn", "Aquarius", "Pisces"};

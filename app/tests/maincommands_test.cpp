@@ -135,7 +135,7 @@ class MainCommandsTest : public testing::MainWindowWithCharts {
            std::to_string(keys) + " of " + std::to_string(descr[0].KeyLength) +
            (variable ? " variable" : " fixed") + (turbo ? " turbo" : "") +
            (model::PersonFileOpen || model::PlaceFileOpen || model::TextFileOpen ? " files open"
-                                                                                   : "") +
+                                                                                 : "") +
            (engine::IndexEmptyKeys ? " empty keys indexed" : ""));
       return name != reorganizeFails;
     };
@@ -181,8 +181,8 @@ TEST_F(MainCommandsTest, EveryCommandReachesItsTarget) {
     int command;
     int chart;  // the kind of a chart open before, None for no chart
     std::vector<std::string> calls;
-    bool recomputes = false;  // the data sets of the data windows are made anew
-    bool rebuilds = false;    // the current chart is built anew in its slot
+    bool recomputes = false;    // the data sets of the data windows are made anew
+    bool rebuilds = false;      // the current chart is built anew in its slot
     const char* box = nullptr;  // the text of the message box shown
   } cases[] = {
       {CmdRecordPersons, None, {"RunPersonDialog Muster, Hans"}, true},
@@ -199,20 +199,35 @@ TEST_F(MainCommandsTest, EveryCommandReachesItsTarget) {
       {CmdChartOptions, None, {"RunChartOptions"}},
       {CmdColors, ChartSynastry, {"RunColorsDialog"}, false, true},
       {CmdImportPlaces, None, {"ImportAdditionalPlaces busy"}},
-      {CmdPrint, ChartRadix,
+      {CmdPrint,
+       ChartRadix,
        {"RunNatalPrintDialog Muster, Hans busy", "PrintNatalChart 1 slot 1 busy"}},
-      {CmdPrint, ChartTransit,
+      {CmdPrint,
+       ChartTransit,
        {"RunTransitPrintDialog Muster, Hans / Transit busy", "PrintTransitChart 1 slot 1 busy"}},
-      {CmdPrint, ChartSynastry,
+      {CmdPrint,
+       ChartSynastry,
        {"RunSynastryPrintDialog Muster, Hans / Muster, Anna busy",
         "PrintSynastryChart 1 slot 1 busy"}},
       {CmdHelp, None, {"WinHelp index.html"}},
       {CmdExchangeFile, ChartRadix, {}},
-      {CmdComposite, None, {}, false, false,
+      {CmdComposite,
+       None,
+       {},
+       false,
+       false,
        "Composites are not yet implemented in this version 2.0!"},
-      {CmdEditText, ChartRadix, {}, false, false,
+      {CmdEditText,
+       ChartRadix,
+       {},
+       false,
+       false,
        "The editing of the Texts will be implemented in the Professional Version 2.1!"},
-      {CmdOutputFile, None, {}, false, false,
+      {CmdOutputFile,
+       None,
+       {},
+       false,
+       false,
        "The output of the Horoscope-Chart into a file will be implemented in the professional "
        "Version 2.1!"},
   };
@@ -236,8 +251,8 @@ TEST_F(MainCommandsTest, EveryCommandReachesItsTarget) {
       EXPECT_EQ(main->CurrentSlot, 1) << label;
     }
     EXPECT_TRUE(main->Ready) << label;
-    EXPECT_EQ(boxes, c.box != nullptr ? std::vector<std::string>{c.box}
-                                      : std::vector<std::string>{})
+    EXPECT_EQ(boxes,
+              c.box != nullptr ? std::vector<std::string>{c.box} : std::vector<std::string>{})
         << label;
   }
 }
@@ -256,8 +271,7 @@ TEST_F(MainCommandsTest, TheChooseDialogsMakeTheirCharts) {
       // The residence of the person is proposed as the transit place.
       {CmdTransits, true, std::nullopt, "RunTransitDialog Muster, Hans / Zuerich / 2000",
        ChartTransit, "Transit"},
-      {CmdTransits, false, std::nullopt, "RunTransitDialog Muster, Hans / Zuerich / 2000", -1,
-       ""},
+      {CmdTransits, false, std::nullopt, "RunTransitDialog Muster, Hans / Zuerich / 2000", -1, ""},
       {CmdSynastry, true, "Muster, Anna", "RunPartnerDialog Muster, Hans / ", ChartSynastry,
        "Muster, Anna"},
       {CmdSynastry, false, std::nullopt, "RunPartnerDialog Muster, Hans / ", -1, ""},
@@ -318,9 +332,9 @@ TEST_F(MainCommandsTest, PrintingWithoutOkPrintsNothing) {
   printAnswer = platform::IDOK;
   platform::SendMessage(main, MsgChartActivated, 2, 0);
   Command(CmdPrint);
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       "RunSynastryPrintDialog Muster, Hans / Muster, Anna busy",
-                       "PrintSynastryChart 2 slot 2 busy"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"RunSynastryPrintDialog Muster, Hans / Muster, Anna busy",
+                                      "PrintSynastryChart 2 slot 2 busy"}));
   EXPECT_TRUE(main->Ready);
 }
 
@@ -358,20 +372,44 @@ TEST_F(MainCommandsTest, ReorganisingReopensExactlyTheFilesThatWereOpen) {
     const char* turbo;  // ReoTurbo of section "misc", null for none
     std::vector<std::string> calls;
   } cases[] = {
-      {CmdReorganizeAll, true, false, true, "YES",
+      {CmdReorganizeAll,
+       true,
+       false,
+       true,
+       "YES",
        {"RunReorganize Ks_Name 128 keys 1 of 30 fixed turbo busy",
         "RunReorganize Ks_Orte 73 keys 1 of 30 fixed turbo busy",
         "RunReorganize Ks_Text 128 keys 1 of 6 variable turbo busy"}},
-      {CmdReorganizePersons, false, false, false, nullptr,
+      {CmdReorganizePersons,
+       false,
+       false,
+       false,
+       nullptr,
        {"RunReorganize Ks_Name 128 keys 1 of 30 fixed busy"}},
-      {CmdReorganizePlaces, false, true, false, "no",
+      {CmdReorganizePlaces,
+       false,
+       true,
+       false,
+       "no",
        {"RunReorganize Ks_Orte 73 keys 1 of 30 fixed busy"}},
       // Only the files concerned are closed for the run.
-      {CmdReorganizeTexts, true, true, true, "yes",
+      {CmdReorganizeTexts,
+       true,
+       true,
+       true,
+       "yes",
        {"RunReorganize Ks_Text 128 keys 1 of 6 variable turbo files open busy"}},
-      {CmdReorganizePersons, false, true, true, nullptr,
+      {CmdReorganizePersons,
+       false,
+       true,
+       true,
+       nullptr,
        {"RunReorganize Ks_Name 128 keys 1 of 30 fixed files open busy"}},
-      {CmdReorganizeAll, true, true, false, nullptr,
+      {CmdReorganizeAll,
+       true,
+       true,
+       false,
+       nullptr,
        {"RunReorganize Ks_Name 128 keys 1 of 30 fixed busy",
         "RunReorganize Ks_Orte 73 keys 1 of 30 fixed busy",
         "RunReorganize Ks_Text 128 keys 1 of 6 variable busy"}},
@@ -419,12 +457,25 @@ TEST_F(MainCommandsTest, AFileWhoseReorganisationFailedIsNotReopened) {
 
 TEST_F(MainCommandsTest, WhileALongOperationRunsNoOtherStarts) {
   Open(ChartRadix);
-  const int guarded[] = {CmdImportPlaces, CmdReorganizeAll, CmdReorganizePersons,
-                         CmdReorganizePlaces, CmdReorganizeTexts, CmdPrint,
-                         CmdRecordPersons, CmdRecordPlaces, CmdNatalChart, CmdTransits,
-                         CmdSynastry, CmdOrbsCurrent, CmdOrbsNatal, CmdOrbsTransit,
-                         CmdOrbsSynastry, CmdPrinterOptions, CmdHouseSystem + 3,
-                         CmdChartOptions, CmdColors};
+  const int guarded[] = {CmdImportPlaces,
+                         CmdReorganizeAll,
+                         CmdReorganizePersons,
+                         CmdReorganizePlaces,
+                         CmdReorganizeTexts,
+                         CmdPrint,
+                         CmdRecordPersons,
+                         CmdRecordPlaces,
+                         CmdNatalChart,
+                         CmdTransits,
+                         CmdSynastry,
+                         CmdOrbsCurrent,
+                         CmdOrbsNatal,
+                         CmdOrbsTransit,
+                         CmdOrbsSynastry,
+                         CmdPrinterOptions,
+                         CmdHouseSystem + 3,
+                         CmdChartOptions,
+                         CmdColors};
   const std::uint8_t system = model::Settings.HouseSystem;
   // The import pumps messages: the user's commands arrive meanwhile.
   duringImport = [&] {
@@ -452,9 +503,8 @@ TEST_F(MainCommandsTest, ACommandWhoseTargetIsNotBuiltDoesNothing) {
   const std::uint64_t chart = Chart(1)->Serial();
   for (int id : {CmdRecordPersons, CmdRecordPlaces, CmdNatalChart, CmdTransits, CmdSynastry,
                  CmdOrbsCurrent, CmdOrbsNatal, CmdOrbsTransit, CmdOrbsSynastry, CmdPrint,
-                 CmdPrinterOptions, CmdChartOptions, CmdColors, CmdImportPlaces,
-                 CmdReorganizeAll, CmdReorganizePersons, CmdReorganizePlaces,
-                 CmdReorganizeTexts}) {
+                 CmdPrinterOptions, CmdChartOptions, CmdColors, CmdImportPlaces, CmdReorganizeAll,
+                 CmdReorganizePersons, CmdReorganizePlaces, CmdReorganizeTexts}) {
     ChooseHans();
     main->Horoscope1.reset();
     engine::IndexEmptyKeys = true;

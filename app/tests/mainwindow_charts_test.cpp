@@ -135,10 +135,12 @@ TEST_F(MainWindowChartsTest, AChartEndedDuringItsClickLivesUntilTheClickReturns)
   };
   const Case cases[] = {
       {"rebuild", [](MainWindow& w) { w.RebuildCurrentChart(); }, true},
-      {"slot reused", [](MainWindow& w) {
+      {"slot reused",
+       [](MainWindow& w) {
          for (int i = 0; i < ChartSlotCount; ++i)
            w.OpenChart(ChartRadix, "Muster, N" + std::to_string(i), "", {}, false);
-       }, true},
+       },
+       true},
       {"exit", [](MainWindow& w) { platform::SendMessage(&w, platform::WM_COMMAND, CmdExit, 0); },
        false},
   };
@@ -158,8 +160,8 @@ TEST_F(MainWindowChartsTest, AChartEndedDuringItsClickLivesUntilTheClickReturns)
     int texts = 0;
     bool alive = false, intact = false, inSlot = true;
     ChartPopups popups;
-    popups.ShowDataBox = [&](ChartWindow& w, model::Horoscope* h1, model::Horoscope*,
-                             std::uint8_t, int) {
+    popups.ShowDataBox = [&](ChartWindow& w, model::Horoscope* h1, model::Horoscope*, std::uint8_t,
+                             int) {
       ++texts;
       c.during(*main);
       Pump();
@@ -169,8 +171,8 @@ TEST_F(MainWindowChartsTest, AChartEndedDuringItsClickLivesUntilTheClickReturns)
       alive = platform::IsWindow(&w);
       intact = read && alive && w.Horoscope1() == h1 && w.Person1().Name.Str() == "Muster, Anna";
       // A chart freed here could leave its address to the new one in its slot.
-      inSlot = std::find(main->ChartSlots.begin(), main->ChartSlots.end(), &w) !=
-               main->ChartSlots.end();
+      inSlot =
+          std::find(main->ChartSlots.begin(), main->ChartSlots.end(), &w) != main->ChartSlots.end();
     };
     SetChartPopups(popups);
     ClickTheSun(*chart);

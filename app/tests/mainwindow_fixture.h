@@ -76,8 +76,8 @@ class MainWindowWithCharts : public MainWindowFixture {
 // Stores a person born at noon on the date at a place at 47 N, 8 E (Gregorian,
 // zone meridian 15 E from 1894 on) in the persons and places files of the
 // current folder; the record engine runs. Both files are left closed.
-inline void StoreBirth(const std::string& person, const std::string& place, int year,
-                       int month, int day) {
+inline void StoreBirth(const std::string& person, const std::string& place, int year, int month,
+                       int day) {
   model::PlaceRecord p;
   model::ClearPlaceRecord(p);
   p.Name.Assign(place);

@@ -148,9 +148,8 @@ TEST_F(MainWindowTest, AChartClosedOutsideTheSlotsChangesNothing) {
   Open(*w, "A");
   Open(*w, "B");
   platform::SendMessage(w, MsgChartActivated, 1, 0);
-  for (platform::WPARAM number : {platform::WPARAM{0}, platform::WPARAM{11},
-                                  platform::WPARAM{12}, platform::WPARAM{0xFFFF},
-                                  ~platform::WPARAM{0}}) {
+  for (platform::WPARAM number : {platform::WPARAM{0}, platform::WPARAM{11}, platform::WPARAM{12},
+                                  platform::WPARAM{0xFFFF}, ~platform::WPARAM{0}}) {
     platform::SendMessage(w, MsgChartClosed, number, 0);
     EXPECT_EQ(w->CurrentSlot, 1) << number;
     EXPECT_NE(w->ChartSlots[1], nullptr);
@@ -381,8 +380,10 @@ TEST_F(MainWindowTest, WhileNotReadyTheWindowRefusesToClose) {
     MainWindow* w = Make();
     Open(*w, "A");
     auto close = [w, closeBox] {
-      if (closeBox) w->Widget()->window()->close();
-      else platform::SendMessage(w, platform::WM_COMMAND, CmdExit, 0);
+      if (closeBox)
+        w->Widget()->window()->close();
+      else
+        platform::SendMessage(w, platform::WM_COMMAND, CmdExit, 0);
       for (int i = 0; i < 5 && platform::IsWindow(w); ++i) QApplication::processEvents();
     };
     w->Ready = false;
@@ -403,8 +404,10 @@ TEST_F(MainWindowTest, ChildWindowSwitchesSetTheCheckMarks) {
     const char* legend;
     const char* table;
     bool legendChecked, tableChecked;
-  } cases[] = {{nullptr, nullptr, true, true}, {"off", "ON", false, true},
-               {"On", "off", true, false}, {"yes", "", false, false}};
+  } cases[] = {{nullptr, nullptr, true, true},
+               {"off", "ON", false, true},
+               {"On", "off", true, false},
+               {"yes", "", false, false}};
   for (const Case& c : cases) {
     WriteProfile("ChildWindows", "Legend", c.legend);
     WriteProfile("ChildWindows", "AspectTable", c.table);
@@ -475,7 +478,8 @@ TEST_F(MainWindowTest, PrintingWithoutAChartSaysThereIsNothingToPrint) {
   MainWindow* w = Make();
   std::vector<std::string> shown;
   auto answer = [&shown] {
-    auto* d = dynamic_cast<platform::Dialog*>(platform::WindowOf(QApplication::activeModalWidget()));
+    auto* d =
+        dynamic_cast<platform::Dialog*>(platform::WindowOf(QApplication::activeModalWidget()));
     if (d == nullptr) return;
     shown.push_back(d->ResourceName() + ": " + d->GetWindowText());
     d->EndDialog(platform::IDOK);
@@ -487,7 +491,8 @@ TEST_F(MainWindowTest, PrintingWithoutAChartSaysThereIsNothingToPrint) {
   shown.clear();
   Open(*w, "A");
   QTimer::singleShot(0, [&shown] {
-    auto* d = dynamic_cast<platform::Dialog*>(platform::WindowOf(QApplication::activeModalWidget()));
+    auto* d =
+        dynamic_cast<platform::Dialog*>(platform::WindowOf(QApplication::activeModalWidget()));
     if (d == nullptr) return;
     shown.push_back(d->ResourceName());
     d->EndDialog(platform::IDCANCEL);

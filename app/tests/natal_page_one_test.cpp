@@ -34,9 +34,7 @@ bool IsPlanetGlyph(const std::string& t) {
   return t.size() == 1 && ((t[0] >= 'Q' && t[0] <= 'Z') || t[0] == '<');
 }
 
-bool IsAspectGlyph(const std::string& t) {
-  return t.size() == 1 && t[0] >= 33 && t[0] <= 43;
-}
+bool IsAspectGlyph(const std::string& t) { return t.size() == 1 && t[0] >= 33 && t[0] <= 43; }
 
 // The calls between two marker texts of a sheet.
 std::vector<DrawCall> Between(const std::vector<DrawCall>& sheet, const std::string& from,
@@ -44,17 +42,20 @@ std::vector<DrawCall> Between(const std::vector<DrawCall>& sheet, const std::str
   std::vector<DrawCall> part;
   bool in = false;
   for (const DrawCall& d : sheet) {
-    if (d.kind == DrawCall::Text && d.text == from) in = true;
-    else if (d.kind == DrawCall::Text && d.text == to) in = false;
-    else if (in) part.push_back(d);
+    if (d.kind == DrawCall::Text && d.text == from)
+      in = true;
+    else if (d.kind == DrawCall::Text && d.text == to)
+      in = false;
+    else if (in)
+      part.push_back(d);
   }
   return part;
 }
 
 TEST(NatalPageOne, SiderealTimeCarriesMinutesIntoTheHour) {
   const std::pair<double, const char*> cases[] = {
-      {14.5, "14:30"}, {14.999, "15:00"}, {9.25, "09:15"}, {23.999, "00:00"},
-      {0.01, "00:01"}, {12.01, "12:01"},
+      {14.5, "14:30"},   {14.999, "15:00"}, {9.25, "09:15"},
+      {23.999, "00:00"}, {0.01, "00:01"},   {12.01, "12:01"},
   };
   for (const auto& [hours, text] : cases) EXPECT_EQ(SiderealTimeText(hours), text) << hours;
 }
@@ -172,8 +173,10 @@ TEST_F(ReportTest, NatalPageOneDrawsTheGridAndTheElementTableUnderTheWheel) {
   int hlines = 0, vlines = 0;
   for (const DrawCall& d : table) {
     if (d.kind != DrawCall::Line) continue;
-    if (d.rect.top == d.rect.bottom) ++hlines;
-    else ++vlines;
+    if (d.rect.top == d.rect.bottom)
+      ++hlines;
+    else
+      ++vlines;
   }
   EXPECT_EQ(hlines, 8);
   EXPECT_EQ(vlines, 3);

@@ -32,11 +32,11 @@ using testing::ReportTest;
 
 // The known chart (reportfixture.h) by hand: the sign and the house of each
 // planet; the Ascendant in Cancer; Mercury retrograde.
-const char* const PlanetNames[11] = {"Sun",     "Moon",   "Mercury", "Venus",
-                                     "Mars",    "Jupiter", "Saturn", "Uranus",
-                                     "Neptune", "Pluto",  "Northern Node"};
-const char* const SignNames[12] = {"Aries", "Taurus",  "Gemini",      "Cancer",
-                                   "Leo",   "Virgo",   "Libra",       "Scorpio",
+const char* const PlanetNames[11] = {"Sun",     "Moon",    "Mercury",      "Venus",
+                                     "Mars",    "Jupiter", "Saturn",       "Uranus",
+                                     "Neptune", "Pluto",   "Northern Node"};
+const char* const SignNames[12] = {"Aries",       "Taurus",    "Gemini",   "Cancer",
+                                   "Leo",         "Virgo",     "Libra",    "Scorpio",
                                    "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
 const int PlanetSign[11] = {0, 4, 9, 4, 6, 5, 5, 9, 6, 2, 7};
 const int PlanetHouse[11] = {10, 2, 7, 2, 4, 3, 3, 7, 4, 12, 5};
@@ -55,7 +55,10 @@ const KnownAspect Aspects[] = {
 };
 
 std::string Ordinal(int house) {
-  const char* suffix = house == 1 ? "st House " : house == 2 ? "nd House" : house == 3 ? "rd House" : "th House";
+  const char* suffix = house == 1   ? "st House "
+                       : house == 2 ? "nd House"
+                       : house == 3 ? "rd House"
+                                    : "th House";
   return std::to_string(house) + suffix;
 }
 
@@ -77,13 +80,16 @@ std::vector<StoredText> KnownTexts() {
   auto add = [&t](const std::string& key, const std::string& name) {
     t.push_back({key, "Txt" + name + " says what the stars say of it, in a few plain words."});
   };
-  t.push_back({Key(0, 0, 0, 0, 0, 1), "TxtP1 first paragraph of the prologue.\n\nSecond paragraph after an empty line.\nSame paragraph on the next source line."});
+  t.push_back({Key(0, 0, 0, 0, 0, 1),
+               "TxtP1 first paragraph of the prologue.\n\nSecond paragraph after an empty "
+               "line.\nSame paragraph on the next source line."});
   add(Key(0, 0, 0, 0, 0, 2), "P2");
   add(Key(0, 0, 0, 0, 0, 3), "E3");
   add(Key(0, 0, 0, 0, 0, 4), "E4");
   add(Key(4, 0, 0, 0, AscendantSign, 0), "SA");
   for (int p = 0; p < 11; ++p) {
-    for (int n = 1; n <= 3; ++n) add(Key(3, p, 0, 0, 0, n), "M" + std::to_string(p) + "x" + std::to_string(n));
+    for (int n = 1; n <= 3; ++n)
+      add(Key(3, p, 0, 0, 0, n), "M" + std::to_string(p) + "x" + std::to_string(n));
     add(Key(1, p, 0, PlanetSign[p], 0, 0), "S" + std::to_string(p));
     add(Key(2, p, 0, 0, 0, PlanetHouse[p]), "H" + std::to_string(p));
   }
@@ -157,7 +163,7 @@ class NatalReportTest : public ReportTest {
   static ReportChart Chart() {
     ReportChart c = testing::NatalChart();
     for (auto& s : c.Horoscope1.Speed) s = 360000;  // a degree a day
-    c.Horoscope1.Speed[2] = -50000;                  // Mercury retrograde
+    c.Horoscope1.Speed[2] = -50000;                 // Mercury retrograde
     return c;
   }
 
@@ -212,7 +218,7 @@ class NatalReportTest : public ReportTest {
 
 TEST(NatalHeadings, HousesReadFirstSecondThirdAndNth) {
   const std::pair<int, const char*> cases[] = {
-      {1, "Sun in the 1st House "}, {2, "Sun in the 2nd House"}, {3, "Sun in the 3rd House"},
+      {1, "Sun in the 1st House "}, {2, "Sun in the 2nd House"},   {3, "Sun in the 3rd House"},
       {4, "Sun in the 4th House"},  {11, "Sun in the 11th House"}, {12, "Sun in the 12th House"},
   };
   for (const auto& [house, heading] : cases) EXPECT_EQ(PlanetInHouseHeading(0, house), heading);
@@ -240,7 +246,7 @@ TEST_F(NatalReportTest, AKnownChartPrintsEverySectionOnItsPages) {
   EXPECT_EQ(PageOf(pages, "Natal Chart"), 0);
   EXPECT_NE(pages[0].find("HansMuster"), std::string::npos);
   EXPECT_NE(pages[0].find("Mutable"), std::string::npos);  // the element table
-  EXPECT_EQ(pages[0].find("-1-"), std::string::npos);       // page 1 has no number
+  EXPECT_EQ(pages[0].find("-1-"), std::string::npos);      // page 1 has no number
   for (std::size_t p = 1; p < pages.size(); ++p)
     EXPECT_NE(pages[p].find("-" + std::to_string(p + 1) + "-"), std::string::npos)
         << "page " << p + 1 << " lacks its number";
@@ -297,10 +303,18 @@ TEST_F(NatalReportTest, EachFlagOnItsOwn) {
     std::vector<std::string> present;  // on page 1
     std::vector<std::string> absent;   // nowhere
   };
-  const std::vector<std::string> all = {
-      "Mutable", "Planetary Positions", "Prologue", "Signs Aries",
-      "Sun astronomical", "Sun archetypical", "Sun astrological", "Sun in  10°",
-      "Sun in the 10th House", "Sun in Aries in Trine", "Moon Horoscope", "Epilogue"};
+  const std::vector<std::string> all = {"Mutable",
+                                        "Planetary Positions",
+                                        "Prologue",
+                                        "Signs Aries",
+                                        "Sun astronomical",
+                                        "Sun archetypical",
+                                        "Sun astrological",
+                                        "Sun in  10°",
+                                        "Sun in the 10th House",
+                                        "Sun in Aries in Trine",
+                                        "Moon Horoscope",
+                                        "Epilogue"};
   const Case cases[] = {
       {NatalClosingPage, 0, {}, {}},
       {NatalWheel, 1, {"Natal Chart", "Startime"}, {"Mutable"}},
@@ -313,7 +327,10 @@ TEST_F(NatalReportTest, EachFlagOnItsOwn) {
       {NatalMeaningAstrological, 1, {"Sun astrological", "Moon astrological"}, {}},
       {NatalPlanetInSign, 1, {"Sun in  10°", "Northern Node in  22°"}, {}},
       {NatalPlanetInHouse, 1, {"Sun in the 10th House", "Jupiter in the 3rd House"}, {}},
-      {NatalAspects, 1, {"Sun in Aries in Trine with Moon in Leo", "Jupiter in Virgo in Conjunktion"}, {}},
+      {NatalAspects,
+       1,
+       {"Sun in Aries in Trine with Moon in Leo", "Jupiter in Virgo in Conjunktion"},
+       {}},
       {NatalMoonHoroscope, 1, {"Natal Chart", "Moon Horoscope: Moon 10°", "TxtLuna"}, {}},
       {NatalEpilogue, 1, {"Natal Chart", "Epilogue", "TxtE3", "TxtE4"}, {}},
   };
@@ -325,10 +342,11 @@ TEST_F(NatalReportTest, EachFlagOnItsOwn) {
       EXPECT_EQ(PageOf(pages, want), 0) << "flag " << c.flag << ": " << want;
     EXPECT_EQ(PageOf(pages, "Natal Chart"), 0) << "flag " << c.flag << ": the natal header";
     for (const std::string& other : all) {
-      const bool wanted = std::find_if(c.present.begin(), c.present.end(), [&](const std::string& w) {
-                            return Packed(w).find(Packed(other)) != std::string::npos ||
-                                   Packed(other).find(Packed(w)) != std::string::npos;
-                          }) != c.present.end();
+      const bool wanted =
+          std::find_if(c.present.begin(), c.present.end(), [&](const std::string& w) {
+            return Packed(w).find(Packed(other)) != std::string::npos ||
+                   Packed(other).find(Packed(w)) != std::string::npos;
+          }) != c.present.end();
       if (!wanted) {
         EXPECT_EQ(PageOf(pages, other), -1) << "flag " << c.flag << " prints " << other;
       }
@@ -344,16 +362,40 @@ TEST_F(NatalReportTest, AMissingTextOfEachKindIsLeftOutWithItsHeading) {
     const char* what;
     std::set<std::string> leftOut;
     model::PrintOptions flags;
-    std::string gone;     // heading (or text) that must not print
-    std::string stays;    // what still prints
+    std::string gone;   // heading (or text) that must not print
+    std::string stays;  // what still prints
   };
   const Case cases[] = {
-      {"planet in sign", {Key(1, 4, 0, 6, 0, 0)}, Flags({NatalPlanetInSign}), "Mars in  10°", "Jupiter in  28°"},
-      {"planet in house", {Key(2, 9, 0, 0, 0, 12)}, Flags({NatalPlanetInHouse}), "Pluto in the 12th", "Northern Node in the 5th"},
-      {"meaning", {Key(3, 3, 0, 0, 0, 2)}, Flags({NatalMeaningArchetypical}), "Venus archetypical", "Mars archetypical"},
-      {"aspect", {Key(5, 2, 9, 0, 0, 7)}, Flags({NatalAspects}), "Mercury in Capricorn in Quincunx", "Jupiter in Virgo in Conjunktion"},
-      {"Sun with Ascendant", {Key(4, 0, 0, 0, 3, 0)}, Flags({NatalSunAscendant, NatalPrologue}), "Signs Aries", "TxtP2"},
-      {"Moon horoscope", {Key(6, 1, 0, 4, 0, 0)}, Flags({NatalMoonHoroscope, NatalEpilogue}), "Moon Horoscope", "TxtE3"},
+      {"planet in sign",
+       {Key(1, 4, 0, 6, 0, 0)},
+       Flags({NatalPlanetInSign}),
+       "Mars in  10°",
+       "Jupiter in  28°"},
+      {"planet in house",
+       {Key(2, 9, 0, 0, 0, 12)},
+       Flags({NatalPlanetInHouse}),
+       "Pluto in the 12th",
+       "Northern Node in the 5th"},
+      {"meaning",
+       {Key(3, 3, 0, 0, 0, 2)},
+       Flags({NatalMeaningArchetypical}),
+       "Venus archetypical",
+       "Mars archetypical"},
+      {"aspect",
+       {Key(5, 2, 9, 0, 0, 7)},
+       Flags({NatalAspects}),
+       "Mercury in Capricorn in Quincunx",
+       "Jupiter in Virgo in Conjunktion"},
+      {"Sun with Ascendant",
+       {Key(4, 0, 0, 0, 3, 0)},
+       Flags({NatalSunAscendant, NatalPrologue}),
+       "Signs Aries",
+       "TxtP2"},
+      {"Moon horoscope",
+       {Key(6, 1, 0, 4, 0, 0)},
+       Flags({NatalMoonHoroscope, NatalEpilogue}),
+       "Moon Horoscope",
+       "TxtE3"},
       {"first prologue text", {Key(0, 0, 0, 0, 0, 1)}, Flags({NatalPrologue}), "Prologue", "TxtP2"},
       {"first epilogue text", {Key(0, 0, 0, 0, 0, 3)}, Flags({NatalEpilogue}), "Epilogue", "TxtE4"},
   };
@@ -432,9 +474,13 @@ TEST_F(NatalReportTest, TheReportClosesOnlyATextsFileItOpened) {
 TEST_F(NatalReportTest, ItemsPrintPlanetByPlanet) {
   PackTexts();
   const auto statuses = PrintRecorded(AllFlags());
-  std::vector<std::string> expected = {"Natal Chart", "Aspectarian", "Planetary Positions",
-                                       "Houses according to  Placidus", "Angle between the Planets",
-                                       "Prologue", "Signs Aries / Aszendant Cancer"};
+  std::vector<std::string> expected = {"Natal Chart",
+                                       "Aspectarian",
+                                       "Planetary Positions",
+                                       "Houses according to  Placidus",
+                                       "Angle between the Planets",
+                                       "Prologue",
+                                       "Signs Aries / Aszendant Cancer"};
   for (int p = 0; p < 11; ++p) {
     const std::string name = PlanetNames[p];
     for (const char* meaning : {" astronomical", " archetypical", " astrological"})

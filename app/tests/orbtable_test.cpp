@@ -29,7 +29,9 @@ double Orb(int kind, int planet, int aspect) {
                              [static_cast<std::size_t>(aspect)];
 }
 
-void Click(OrbTableDialog& d, int id) { QTest::mouseClick(d.GetDlgItem(id)->Widget(), Qt::LeftButton); }
+void Click(OrbTableDialog& d, int id) {
+  QTest::mouseClick(d.GetDlgItem(id)->Widget(), Qt::LeftButton);
+}
 
 using OrbTableTest = OptionDialogTest;
 
@@ -65,9 +67,9 @@ TEST_F(OrbTableTest, OkStoresTheGridWithOneDecimalAndSavesAllSettings) {
   model::SaveSettings();
   model::Settings.HouseSystem = 3;  // chosen from the menu since the last save
   WhenShown<OrbTableDialog>([](OrbTableDialog& d) {
-    testing::TypeInto(Field(d, 0, 4), "2.37");   // Sun, trine
+    testing::TypeInto(Field(d, 0, 4), "2.37");    // Sun, trine
     testing::TypeInto(Field(d, 9, 11), "-0.04");  // Pluto, biquintile
-    testing::TypeInto(Field(d, 4, 1), "30");     // Mars, conjunction: the edge
+    testing::TypeInto(Field(d, 4, 1), "30");      // Mars, conjunction: the edge
     Click(d, platform::IDOK);
   });
   EXPECT_EQ(RunOrbTable(nullptr, 1), platform::IDOK);
@@ -75,7 +77,8 @@ TEST_F(OrbTableTest, OkStoresTheGridWithOneDecimalAndSavesAllSettings) {
   EXPECT_DOUBLE_EQ(Orb(1, 9, 11), 0.0);
   EXPECT_DOUBLE_EQ(Orb(1, 4, 1), 30.0);
   EXPECT_DOUBLE_EQ(Orb(1, 0, 1), 9.0);
-  EXPECT_EQ(model::ReadStringSetting("OrbRadi", "SUN", "", 80), "9.0,9.0,6.0,2.4,5.0,3.0,5.0,3.0,3.0,2.0,2.0");
+  EXPECT_EQ(model::ReadStringSetting("OrbRadi", "SUN", "", 80),
+            "9.0,9.0,6.0,2.4,5.0,3.0,5.0,3.0,3.0,2.0,2.0");
   EXPECT_EQ(model::ReadStringSetting("Astrology", "Houses", "", 20), "Campanus");
 
   // What OK wrote is what the next start reads back.
@@ -124,8 +127,8 @@ TEST_F(OrbTableTest, OkRefusesAnOrbTheProfileCannotKeepAndNamesItsField) {
     boxes.clear();
     bool focused = false;
     WhenShown<OrbTableDialog>([&](OrbTableDialog& d) {
-      testing::TypeInto(Field(d, 0, 2), "4.5");     // a good change before the bad one
-      testing::TypeInto(Field(d, 1, 3), typed);     // Moon, square
+      testing::TypeInto(Field(d, 0, 2), "4.5");  // a good change before the bad one
+      testing::TypeInto(Field(d, 1, 3), typed);  // Moon, square
       QTest::keyClick(Field(d, 1, 3)->Widget(), Qt::Key_Return);  // the default button, OK
       testing::Settle();
       focused = platform::GetFocus() == Field(d, 1, 3);
@@ -135,7 +138,8 @@ TEST_F(OrbTableTest, OkRefusesAnOrbTheProfileCannotKeepAndNamesItsField) {
     EXPECT_EQ(RunOrbTable(nullptr, 1), platform::IDCANCEL) << typed;
     EXPECT_TRUE(focused) << typed;
     ASSERT_EQ(boxes.size(), 1u) << typed;
-    EXPECT_EQ(boxes[0], "Table of Orbs: Moon, Square:\nPlease enter an orb from -30.0 to 30.0 degrees.")
+    EXPECT_EQ(boxes[0],
+              "Table of Orbs: Moon, Square:\nPlease enter an orb from -30.0 to 30.0 degrees.")
         << typed;
     EXPECT_EQ(model::Settings.Orbs, orbs) << typed;
     EXPECT_EQ(ProfileBytes(), before) << typed;

@@ -44,7 +44,7 @@ TEST_F(PersonDialogTest, ANewPersonIsSavedWithTheBirthplaceAsResidenceAndChosen)
   model::PlaceBuffer.Name.Assign("before");
   EXPECT_EQ(RunPerson("[jetzt]").Str(), name30);
   EXPECT_EQ(seen, (std::vector<std::string>{"", "", "", "00.00", "", "normal male", "Person saved",
-                                             "bern"}));
+                                            "bern"}));
   EXPECT_TRUE(boxes.empty());
   const auto r = StoredPerson(name30);
   ASSERT_TRUE(r);
@@ -70,7 +70,7 @@ TEST_F(PersonDialogTest, ANewPersonIsSavedWithTheBirthplaceAsResidenceAndChosen)
   });
   EXPECT_EQ(RunPerson("MUSTERMANN-beispiel, hans pete").Str(), name30);
   EXPECT_EQ(seen, (std::vector<std::string>{name30, "bern", "29.02.1964", "07.45", "bern",
-                                             "summer female"}));
+                                            "summer female"}));
 }
 
 TEST_F(PersonDialogTest, SaveAndOkCheckInTheirOrderAndStoreNothingOnARefusal) {
@@ -100,9 +100,11 @@ TEST_F(PersonDialogTest, SaveAndOkCheckInTheirOrderAndStoreNothingOnARefusal) {
         SetText(d, c.id, c.bad);
         boxes.clear();
         Click(d, button);
-        seen.push_back(boxes.empty() ? std::string("no box") : boxes[0].caption + ": " + boxes[0].text);
+        seen.push_back(boxes.empty() ? std::string("no box")
+                                     : boxes[0].caption + ": " + boxes[0].text);
         seen.push_back(platform::GetFocus() == d.GetDlgItem(c.id) ? "focus" : "focus elsewhere");
-        seen.push_back(Status(d) == "Person saved" || !d.Widget()->isVisible() ? "taken" : "refused");
+        seen.push_back(Status(d) == "Person saved" || !d.Widget()->isVisible() ? "taken"
+                                                                               : "refused");
         SetText(d, c.id, c.good);
       }
     }
@@ -137,7 +139,7 @@ TEST_F(PersonDialogTest, DeleteAsksFirstAndSaysNotFoundOnlyForAPersonNotStored) 
   });
   RunPerson("muster, hans");
   EXPECT_EQ(seen, (std::vector<std::string>{"|Muster, Hans", "Person deleted|",
-                                             "Person not found|Muster, Hans"}));
+                                            "Person not found|Muster, Hans"}));
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].caption, "Record Persons");
   EXPECT_EQ(boxes[0].text, "Delete the person >>Muster, Hans<<?");
@@ -159,7 +161,8 @@ TEST_F(PersonDialogTest, AStoreOrDeleteThatFailsShowsTheEnginesErrorAndSaysSo) {
     Click(d, platform::IDCANCEL);
   });
   RunPerson("Muster, Hans");
-  EXPECT_EQ(seen, (std::vector<std::string>{"Person not saved", "Person not deleted|Muster, Hans"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"Person not saved", "Person not deleted|Muster, Hans"}));
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[0].caption, "Database-Error");
   EXPECT_EQ(boxes[2].caption, "Database-Error");
@@ -200,9 +203,9 @@ TEST_F(PersonDialogTest, TheListButtonsOpenTheirListsAndTheRepliesFillTheFields)
     Click(d, platform::IDCANCEL);
   });
   RunPerson("Muster, Hans");
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      "Muster, Hans", "Beispiel, Eva|Biel|Biel", "Biel>Thun|09.15",
-                      "Biel>Bern|01.02.1990|Thun", "Thun|Bern", "||00.00"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"Muster, Hans", "Beispiel, Eva|Biel|Biel", "Biel>Thun|09.15",
+                                      "Biel>Bern|01.02.1990|Thun", "Thun|Bern", "||00.00"}));
   EXPECT_EQ(persons.reply, lists::MsgPick1);
   EXPECT_EQ(places.reply, lists::MsgPick2);
   EXPECT_EQ(places.opened, 4);
@@ -222,8 +225,9 @@ TEST_F(PersonDialogTest, FieldsShowTheirHintsAndHelpHasItsPage) {
     Click(d, platform::IDCANCEL);
   });
   RunPerson("");
-  EXPECT_EQ(seen, (std::vector<std::string>{"Form: Name, First-name", "", platform::LoadString(28),
-                                             "", "Place for Transit", "Form: Name, First-name", ""}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"Form: Name, First-name", "", platform::LoadString(28), "",
+                                      "Place for Transit", "Form: Name, First-name", ""}));
   EXPECT_EQ(helpPages,
             std::vector<std::string>{platform::HelpPage("Veroz.HLP", platform::HELP_CONTEXT, 105)});
 }

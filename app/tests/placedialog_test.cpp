@@ -96,7 +96,8 @@ TEST_F(PlaceDialogTest, SaveChecksEveryFieldInTheOrderOfTheDialog) {
       SetText(d, c.id, c.bad);
       boxes.clear();
       Click(d, PlaceSaveButton);
-      seen.push_back(boxes.empty() ? std::string("no box") : boxes[0].caption + ": " + boxes[0].text);
+      seen.push_back(boxes.empty() ? std::string("no box")
+                                   : boxes[0].caption + ": " + boxes[0].text);
       seen.push_back(platform::GetFocus() == d.GetDlgItem(c.id) ? "focus" : "focus elsewhere");
       seen.push_back(Status(d) == "Place saved" ? "saved" : "not saved");
       SetText(d, c.id, c.good);
@@ -187,9 +188,9 @@ TEST_F(PlaceDialogTest, RangeFieldsShowTheirRangeAndKeepTheFocusOnABadValue) {
     ClickSlowly(d.GetDlgItem(platform::IDCANCEL));
   });
   RunPlace("");
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      "", "Values between 0 and 180 possible", platform::LoadString(28), "kept",
-                      "Values between 0 and 90 possible", "left", ""}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"", "Values between 0 and 180 possible",
+                                            platform::LoadString(28), "kept",
+                                            "Values between 0 and 90 possible", "left", ""}));
   EXPECT_EQ(helpPages,
             std::vector<std::string>{platform::HelpPage("Veroz.HLP", platform::HELP_CONTEXT, 106)});
 }

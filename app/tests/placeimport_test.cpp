@@ -55,15 +55,16 @@ TEST(ReadPlaceLineTest, ReadsTheColumnsOfALine) {
     std::string line;
     double lon, lat, zone, prev;
   } cases[] = {
-      {"two blanks before a west longitude", Line("Bern", "  -8.2500", "46.95"), -8.25, 46.95, 15, 7},
+      {"two blanks before a west longitude", Line("Bern", "  -8.2500", "46.95"), -8.25, 46.95, 15,
+       7},
       {"a zone meridian of 15.0", Line("Bern", "7.44", "46.95", "CH", "15.0"), 7.44, 46.95, 15, 7},
-      {"half and quarter hours", Line("Kolkata", "88.363", "22.5626", "IN", "82.5", "80.292"), 88.363,
-       22.5626, 82.5, 80.292},
-      {"", Line("Kathmandu", "85.3206", "27.7017", "NP", "86.25", "85.321"), 85.3206, 27.7017, 86.25,
-       85.321},
-      {"fields filled to their last column", Line("San Francisco", "-122.4194", "-37.774900", "US",
-                                                  "-120.0000", "-122.4194"),
-       -122.4194, -37.7749, -120, -122.4194},
+      {"half and quarter hours", Line("Kolkata", "88.363", "22.5626", "IN", "82.5", "80.292"),
+       88.363, 22.5626, 82.5, 80.292},
+      {"", Line("Kathmandu", "85.3206", "27.7017", "NP", "86.25", "85.321"), 85.3206, 27.7017,
+       86.25, 85.321},
+      {"fields filled to their last column",
+       Line("San Francisco", "-122.4194", "-37.774900", "US", "-120.0000", "-122.4194"), -122.4194,
+       -37.7749, -120, -122.4194},
       {"the limits", Line("Edge", "-180", "90", "XX", "180", "-180"), -180, 90, 180, -180},
       {"a number ends at another character", Line("Bern", "7.44x", "46.95;"), 7.44, 46.95, 15, 7},
   };
@@ -273,13 +274,13 @@ TEST_F(PlaceImportTest, CancelInTheFileDialogImportsNothingAndShowsNothing) {
 }
 
 TEST_F(PlaceImportTest, StoresEveryPlaceReplacesBySameKeyAndRejectsBadLines) {
-  Store("K\xF6ln", 1.0, 1.0);   // replaced by the OEM KÖLN of the file
-  Store("Bern", 7.44, 46.95);   // a bad line of the same name leaves it alone
-  const std::string file =
-      Line("K\x99LN", "6.95", "50.93", "D", "15", "6.95") + Line("Bern", "5-", "46.95") +
-      Line("", "7", "47") + Line("Bern", "7.44", "46.95", "CH", "15", "7777") +
-      Line("Z\x81rich", "8.55", "47.3667", "CH", "15", "7.442") + Line("Luzern", "8.3", "47.05") +
-      Line("Bern", "--5", "46.95");
+  Store("K\xF6ln", 1.0, 1.0);  // replaced by the OEM KÖLN of the file
+  Store("Bern", 7.44, 46.95);  // a bad line of the same name leaves it alone
+  const std::string file = Line("K\x99LN", "6.95", "50.93", "D", "15", "6.95") +
+                           Line("Bern", "5-", "46.95") + Line("", "7", "47") +
+                           Line("Bern", "7.44", "46.95", "CH", "15", "7777") +
+                           Line("Z\x81rich", "8.55", "47.3667", "CH", "15", "7.442") +
+                           Line("Luzern", "8.3", "47.05") + Line("Bern", "--5", "46.95");
   const ImportCounts counts = Import(Write("mixed.ASC", file));
   EXPECT_EQ(counts.Imported, 3);
   EXPECT_EQ(counts.Replaced, 1);
@@ -346,7 +347,8 @@ class WindowProbe : public platform::Window {
  private:
   static platform::Window* Progress() {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = dynamic_cast<ImportProgressDialog*>(platform::WindowOf(w)); d != nullptr) return d;
+      if (auto* d = dynamic_cast<ImportProgressDialog*>(platform::WindowOf(w)); d != nullptr)
+        return d;
     return nullptr;
   }
   void LookNow() {

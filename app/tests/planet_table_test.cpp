@@ -47,7 +47,8 @@ struct Text {
 std::vector<Text> Texts(const platform::RecordingDC& dc) {
   std::vector<Text> texts;
   for (const DrawCall& c : dc.Calls())
-    if (c.kind == DrawCall::Text) texts.push_back({c.rect.left, c.rect.right, c.rect.top, c.text, c.color});
+    if (c.kind == DrawCall::Text)
+      texts.push_back({c.rect.left, c.rect.right, c.rect.top, c.text, c.color});
   return texts;
 }
 
@@ -88,11 +89,12 @@ class PlanetTableTest : public ::testing::Test {
       natal.Lon[i] = p * Sign + (p + 1) * Degree + 2 * 6000 + 300;  // (p+1) deg 2' 3"
       natal.Speed[i] = 3600;
     }
-    natal.Speed[2] = -1;  // Mercury backwards
-    natal.Speed[3] = 0;   // Venus stationary
+    natal.Speed[2] = -1;           // Mercury backwards
+    natal.Speed[3] = 0;            // Venus stationary
     natal.Lon[5] = 2 * Sign - 30;  // Jupiter 0.3" before the end of Taurus
     natal.Lon[6] = 3 * Sign;       // Saturn exactly at the start of Cancer
-    for (int h = 1; h <= 12; ++h) natal.Cusp[static_cast<std::size_t>(h)] = (h - 1) * Sign + 15 * Degree;
+    for (int h = 1; h <= 12; ++h)
+      natal.Cusp[static_cast<std::size_t>(h)] = (h - 1) * Sign + 15 * Degree;
     transit = natal;
     transit.Name.Assign("Transit");
     transit.Date = model::MakePackedDate(2026, 12, 24);
@@ -150,7 +152,8 @@ TEST_F(PlanetTableTest, OneDataSetShowsPlaceSiderealTimePlanetsAndCusps) {
   EXPECT_EQ(minutes[0], "  2'");
   EXPECT_EQ(seconds[0], "  3\"");
   EXPECT_EQ(degrees[10], " 11\xB0");
-  EXPECT_EQ(backward, (std::vector<std::string>{" ", " ", "R", " ", " ", " ", " ", " ", " ", " ", " "}));
+  EXPECT_EQ(backward,
+            (std::vector<std::string>{" ", " ", "R", " ", " ", " ", " ", " ", " ", " ", " "}));
   // Jupiter 0.3" before Gemini: the seconds carry into 30 degrees, still Taurus;
   // Saturn at the start of Cancer: 0 0 0 and the sign of Cancer.
   EXPECT_EQ(degrees[5], " 30\xB0");
@@ -168,9 +171,9 @@ TEST_F(PlanetTableTest, OneDataSetShowsPlaceSiderealTimePlanetsAndCusps) {
       EXPECT_EQ(t.color, model::Settings.ColTable) << t.text;
     }
     if (t.right == 133) {
-      EXPECT_EQ(t.color, (std::vector<platform::COLORREF>{model::ColorRed, model::ColorGreen,
-                                                          model::ColorYellow, model::ColorBlue}
-                              [static_cast<std::size_t>((t.text[0] - 'A') % 4)]));
+      EXPECT_EQ(t.color, (std::vector<platform::COLORREF>{
+                             model::ColorRed, model::ColorGreen, model::ColorYellow,
+                             model::ColorBlue}[static_cast<std::size_t>((t.text[0] - 'A') % 4)]));
     }
   }
 

@@ -248,7 +248,8 @@ TEST_F(PopupsTest, TogglingAnAspectRedrawsTheChartAndTheAspectarian) {
   const model::PlanetArray none{};
   int aspect = 0;
   for (int i = 0; i < 11 && aspect == 0; ++i)
-    for (int j = i + 1; j < 11 && aspect == 0; ++j) aspect = model::AspectBetween(1, i, j, h.Lon, none);
+    for (int j = i + 1; j < 11 && aspect == 0; ++j)
+      aspect = model::AspectBetween(1, i, j, h.Lon, none);
   ASSERT_NE(aspect, 0);
   const QImage chartBefore = Picture(Chart(1));
   const QImage tableBefore = Picture(Aspects());

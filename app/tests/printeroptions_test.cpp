@@ -47,8 +47,8 @@ TEST_F(PrinterOptionsTest, WithoutAPrinterItOpensAndShowsTheSettingsTheirHintsAn
     const char* text;
     unsigned hint;
   } cases[] = {
-      {101, "1.00", 1032}, {102, "1.00", 1033}, {103, "1.30", 1034}, {104, "1.50", 1035},
-      {107, "1.20", 1101}, {108, "1.20", 1102},
+      {101, "1.00", 1032}, {102, "1.00", 1033}, {103, "1.30", 1034},
+      {104, "1.50", 1035}, {107, "1.20", 1101}, {108, "1.20", 1102},
   };
   bool printer = true;
   std::vector<std::string> faces;
@@ -63,9 +63,11 @@ TEST_F(PrinterOptionsTest, WithoutAPrinterItOpensAndShowsTheSettingsTheirHintsAn
     }
     testing::FocusTo(Item(d, platform::IDOK)->Widget());
     EXPECT_EQ(Hint(d), "");
-    for (int k = 0; k < PrinterFonts; ++k) faces.push_back(Item(d, FirstFaceName + k)->GetWindowText());
+    for (int k = 0; k < PrinterFonts; ++k)
+      faces.push_back(Item(d, FirstFaceName + k)->GetWindowText());
     const char* keep = std::getenv("VEROZ_REPORT_PNG_DIR");
-    const QString png = keep != nullptr ? QString(keep) + "/printeroptions.png" : dir_.path() + "/d.png";
+    const QString png =
+        keep != nullptr ? QString(keep) + "/printeroptions.png" : dir_.path() + "/d.png";
     EXPECT_TRUE(d.Widget()->grab().save(png));
     Click(d, platform::IDCANCEL);
   });
@@ -78,9 +80,9 @@ TEST_F(PrinterOptionsTest, OkStoresTheEightNumbersAndSavesAllSettings) {
   model::SaveSettings();
   model::Settings.HouseSystem = 3;  // from the menu, not yet saved
   WhenShown<PrinterOptionsDialog>([](PrinterOptionsDialog& d) {
-    const std::pair<int, const char*> typed[] = {{101, "0.4"}, {102, "1.5"}, {103, "0"},
+    const std::pair<int, const char*> typed[] = {{101, "0.4"},  {102, "1.5"}, {103, "0"},
                                                  {104, "2.25"}, {105, "5.5"}, {106, "0.5"},
-                                                 {107, "4.5"}, {108, "0"}};
+                                                 {107, "4.5"},  {108, "0"}};
     for (const auto& [id, text] : typed) testing::TypeInto(Item(d, id), text);
     Click(d, platform::IDOK);
   });
@@ -192,7 +194,9 @@ TEST_F(PrinterOptionsTest, OkRefusesAValueOutOfRangeOrMarginsThatLeaveNoRoomNami
       {"a factor of 1.6", {{102, "1.6"}}, 102, "\"Y-Factor\""},
       {"no number", {{108, ""}}, 108, "\"Footline\""},
       {"too narrow", {{101, "0.5"}, {103, "5.5"}, {104, "4"}}, 103, "5 cm of width"},
-      {"too narrow, the right margin the wider", {{101, "0.4"}, {103, "1"}, {104, "3"}}, 104,
+      {"too narrow, the right margin the wider",
+       {{101, "0.4"}, {103, "1"}, {104, "3"}},
+       104,
        "\"Right Margin\""},
       {"too low", {{102, "0.5"}, {105, "4"}, {106, "5.5"}}, 106, "6 cm of height"},
   };
@@ -233,7 +237,8 @@ TEST_F(PrinterOptionsTest, SetUpWritesThePdfEntryAndHelpOpensItsPage) {
         return;
       }
       auto* printers = setup->findChildren<QComboBox*>().front();
-      for (int i = 0; i < printers->count(); ++i) choices.push_back(printers->itemText(i).toStdString());
+      for (int i = 0; i < printers->count(); ++i)
+        choices.push_back(printers->itemText(i).toStdString());
       printers->setCurrentIndex(printers->count() - 1);
       setup->findChildren<QLineEdit*>().front()->setText(QString::fromStdString(pdf));
       const char* keep = std::getenv("VEROZ_REPORT_PNG_DIR");

@@ -42,12 +42,24 @@ struct Kind {
 };
 
 const Kind Kinds[] = {
-    {"transit", &model::SettingsRecord::PrnTransit, "PrnTransit", 4,
-     [] { return RunTransitPrintDialog(nullptr, "Doe,Jane", "Transit"); }, {2, 3, 4}},
-    {"synastry", &model::SettingsRecord::PrnSynastry, "PrnSynastry", 6,
-     [] { return RunSynastryPrintDialog(nullptr, "Doe,John", "Doe,Jane"); }, {2, 3, 4}},
-    {"natal", &model::SettingsRecord::PrnRadix, "PrnRadix", 14,
-     [] { return RunNatalPrintDialog(nullptr, "Doe,Jane"); }, {2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 14}},
+    {"transit",
+     &model::SettingsRecord::PrnTransit,
+     "PrnTransit",
+     4,
+     [] { return RunTransitPrintDialog(nullptr, "Doe,Jane", "Transit"); },
+     {2, 3, 4}},
+    {"synastry",
+     &model::SettingsRecord::PrnSynastry,
+     "PrnSynastry",
+     6,
+     [] { return RunSynastryPrintDialog(nullptr, "Doe,John", "Doe,Jane"); },
+     {2, 3, 4}},
+    {"natal",
+     &model::SettingsRecord::PrnRadix,
+     "PrnRadix",
+     14,
+     [] { return RunNatalPrintDialog(nullptr, "Doe,Jane"); },
+     {2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 14}},
 };
 
 TEST_F(PrintOptionsTest, ShowsTheNamesTheFlagsAndTheColourChoice) {
@@ -123,7 +135,8 @@ TEST_F(PrintOptionsTest, OkStoresEveryBoxAndTheProfileKeepsThem) {
       Click(d, platform::IDOK);
     });
     EXPECT_EQ(k.run(), platform::IDOK);
-    for (int flag : k.boxes) EXPECT_TRUE((model::Settings.*k.flags)[static_cast<std::size_t>(flag)]);
+    for (int flag : k.boxes)
+      EXPECT_TRUE((model::Settings.*k.flags)[static_cast<std::size_t>(flag)]);
     EXPECT_FALSE(model::Settings.ColorPrint);
   }
 }

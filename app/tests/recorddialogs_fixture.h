@@ -73,7 +73,7 @@ class RecordDialogTest : public ::testing::Test {
         return a;
       }
       return (r.style & platform::MB_TYPEMASK) == platform::MB_YESNO ? platform::IDYES
-                                                                      : platform::IDOK;
+                                                                     : platform::IDOK;
     });
     platform::SetHelpViewer([this](const std::string& page) {
       helpPages.push_back(page);

@@ -260,8 +260,8 @@ std::vector<std::uint8_t> TextRecordBytes(int i) {
 
 TEST_F(ReorganizeRun, RebuildsEachRecordFileThroughItsKeyFunction) {
   const RecordFileKind kinds[] = {
-      {"Ks_Name", model::PersonRecordLength, model::SetPersonKeyDescription,
-       model::PersonRecordKey, false, PersonRecordBytes},
+      {"Ks_Name", model::PersonRecordLength, model::SetPersonKeyDescription, model::PersonRecordKey,
+       false, PersonRecordBytes},
       {"Ks_Orte", model::PlaceRecordLength, model::SetPlaceKeyDescription, model::PlaceRecordKey,
        false, PlaceRecordBytes},
       {"Ks_Text", 128, model::SetTextKeyDescription, model::TextRecordKey, true, TextRecordBytes},
@@ -280,8 +280,10 @@ TEST_F(ReorganizeRun, RebuildsEachRecordFileThroughItsKeyFunction) {
     for (int i = 0; i < n; ++i) {
       const std::vector<std::uint8_t> r = k.record(i);
       std::int32_t ref = 0;
-      if (k.variable) engine::AddVarRecord(fb, ref, r.data(), static_cast<std::uint16_t>(r.size()));
-      else engine::AddRecord(fb, ref, r.data());
+      if (k.variable)
+        engine::AddVarRecord(fb, ref, r.data(), static_cast<std::uint16_t>(r.size()));
+      else
+        engine::AddRecord(fb, ref, r.data());
       engine::AddKey(fb, 1, ref, k.keyFunc(r.data(), 1));
       ASSERT_TRUE(engine::DbOk) << engine::DbError;
     }
@@ -289,8 +291,10 @@ TEST_F(ReorganizeRun, RebuildsEachRecordFileThroughItsKeyFunction) {
     std::int32_t gone = 0;
     engine::FindKey(fb, 1, gone, k.keyFunc(k.record(7).data(), 1));
     engine::DeleteKey(fb, 1, gone, k.keyFunc(k.record(7).data(), 1));
-    if (k.variable) engine::DeleteVarRecord(fb, gone);
-    else engine::DeleteRecord(fb, gone);
+    if (k.variable)
+      engine::DeleteVarRecord(fb, gone);
+    else
+      engine::DeleteRecord(fb, gone);
     ASSERT_TRUE(engine::DbOk) << engine::DbError;
     engine::CloseFileBlock(fb);
 
@@ -539,7 +543,8 @@ TEST_F(ReorganizeGauges, ScaleLargeTotalsAndSetEachRangeOnce) {
     for (const Call& call : c.calls) ReorgProgress(call.phase, call.done, call.total, nullptr, 0);
     const Gauge copy = Read(d->CopyGauge);
     const Gauge key = Read(d->KeyGauge);
-    const std::string row = std::to_string(c.calls[0].phase) + "/" + std::to_string(c.calls[0].total);
+    const std::string row =
+        std::to_string(c.calls[0].phase) + "/" + std::to_string(c.calls[0].total);
     EXPECT_EQ(copy.max, c.copy.max) << row;
     EXPECT_EQ(copy.value, c.copy.value) << row;
     EXPECT_EQ(key.max, c.key.max) << row;

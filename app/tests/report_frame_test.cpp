@@ -40,11 +40,11 @@ TEST_F(ReportTest, ScalesTheFontsAndLaysOutTheA4PageAt300Dpi) {
   EXPECT_EQ(model::Settings.TextFont.lfHeight, -17);  // the global settings stay
   EXPECT_EQ(f->PageWidth, 2480);
   EXPECT_EQ(f->PageHeight, 3508);
-  EXPECT_EQ(f->LeftX, 153);    // 1.3 cm
-  EXPECT_EQ(f->RightX, 2303);  // 2480 - 1.5 cm
-  EXPECT_EQ(f->TopY, 295);     // 2.5 cm
+  EXPECT_EQ(f->LeftX, 153);     // 1.3 cm
+  EXPECT_EQ(f->RightX, 2303);   // 2480 - 1.5 cm
+  EXPECT_EQ(f->TopY, 295);      // 2.5 cm
   EXPECT_EQ(f->BottomY, 3284);  // 3508 - 1.9 cm
-  EXPECT_EQ(f->HeadY, 141);    // 1.2 cm
+  EXPECT_EQ(f->HeadY, 141);     // 1.2 cm
   EXPECT_EQ(f->PrintWidth, 2150);
   EXPECT_EQ(f->LineHeight, 53);  // the text font: a cell of 1.25 x 42
   EXPECT_EQ(f->DigitWidth, 26);  // ten digits of 26.5
@@ -159,8 +159,8 @@ TEST_F(ReportTest, PagesAreNeitherBlankNorPrintedOver) {
 
 TEST_F(ReportTest, HeadingMovesToANewPageOnlyWithLessThanSixCentimetresLeft) {
   struct Case {
-    int room;            // pixels from CurY to BottomY
-    std::size_t text;    // characters of the text that follows
+    int room;          // pixels from CurY to BottomY
+    std::size_t text;  // characters of the text that follows
     bool newPage;
   };
   // 6 cm are 708.7 pixels. 2000 characters at 73 a line: 27 x 4 / 3 + 3 = 39 lines.
@@ -365,9 +365,7 @@ class ReportRun : public ReportTest {
     };
     return RunReport(r, testing::TransitChart());
   }
-  void SetEntry(const char* entry) {
-    platform::WriteProfileString("windows", "device", entry);
-  }
+  void SetEntry(const char* entry) { platform::WriteProfileString("windows", "device", entry); }
 };
 
 TEST_F(ReportRun, PrintsOnThePrinterOfTheEntry) {

@@ -47,7 +47,8 @@ TEST_F(ReportPdf, EachChoiceOfSectionsGivesItsSheets) {
       {"nothing", {}, {}},
       {"wheel", {true, false, false, 0}, {{"Natal Chart", "Hans Muster", "Startime"}}},
       {"wheel and grid", {true, true, false, 0}, {{"Natal Chart", "Fire", "Mutable"}}},
-      {"tables", {false, false, true, 0},
+      {"tables",
+       {false, false, true, 0},
        {{"Natal Chart", "Planetary Positions", "Northern Node", "Angle between the Planets"}}},
       {"everything",
        {true, true, true, 2},
@@ -77,8 +78,8 @@ TEST_F(ReportPdf, EachChoiceOfSectionsGivesItsSheets) {
     for (std::size_t p = 0; p < texts.size(); ++p) {
       const std::string page = packed(texts[p]);
       for (const std::string& want : c.pages[p])
-        EXPECT_NE(page.find(packed(want)), std::string::npos) << c.name << ": page " << p + 1
-                                                              << " lacks " << want;
+        EXPECT_NE(page.find(packed(want)), std::string::npos)
+            << c.name << ": page " << p + 1 << " lacks " << want;
       if (p == 0) {
         EXPECT_EQ(page.find("-1-"), std::string::npos) << c.name;
       }
@@ -89,9 +90,9 @@ TEST_F(ReportPdf, EachChoiceOfSectionsGivesItsSheets) {
 
 TEST_F(ReportPdf, CancelAtAnyStatusLineLeavesNoFile) {
   const SampleChoice everything{true, true, true, 3};
-  const std::vector<std::string> steps = {"Natal Chart", "Aspectarian", "Planetary Positions",
-                                          "Angle between the Planets", "Text 1", "Text 2",
-                                          "Text 3"};
+  const std::vector<std::string> steps = {
+      "Natal Chart", "Aspectarian", "Planetary Positions", "Angle between the Planets", "Text 1",
+      "Text 2",      "Text 3"};
   for (std::size_t k = 0; k < steps.size(); ++k) {
     std::vector<std::string> seen;
     SetPrintStatusObserver([&seen, k](const std::string& s) {
@@ -102,7 +103,8 @@ TEST_F(ReportPdf, CancelAtAnyStatusLineLeavesNoFile) {
       }
     });
     EXPECT_EQ(Print(everything), ReportOutcome::Cancelled) << steps[k];
-    EXPECT_EQ(seen, std::vector<std::string>(steps.begin(), steps.begin() + static_cast<long>(k) + 1));
+    EXPECT_EQ(seen,
+              std::vector<std::string>(steps.begin(), steps.begin() + static_cast<long>(k) + 1));
     EXPECT_FALSE(Exists()) << steps[k];
     EXPECT_EQ(PrintDialog, nullptr);
   }

@@ -43,9 +43,7 @@ TEST(WrapText, BreaksAtBlanksAndCarriageReturns) {
       {"a final carriage return adds nothing", "aa bb\r", {"aa bb "}},
       {"blanks in a row stay", "a  b", {"a  b "}},
       {"a word that fits only without its blank", "abcdefghij", {"abcdefghij"}},
-      {"an over-wide word is cut at the width",
-       "abcdefghijklmno xy",
-       {"abcdefghij", "klmno xy "}},
+      {"an over-wide word is cut at the width", "abcdefghijklmno xy", {"abcdefghij", "klmno xy "}},
       {"an over-wide word after others starts its own line",
        "ab abcdefghijklmnopqrstuvwxy z",
        {"ab ", "abcdefghij", "klmnopqrst", "uvwxy z "}},
@@ -133,7 +131,7 @@ TEST_F(ReportTest, PlanetTableCellsStandInTheirColumns) {
       {model::AngleToText(10.0), 625, 353},
       {"Aries", 1156, 353},
       {"House 10", 1924, 353},
-      {"Leo", 1156, 406},       // the Moon at 130 degrees
+      {"Leo", 1156, 406},  // the Moon at 130 degrees
       {"House 2", 1924, 406},
       {"Northern Node", 153, 883},
       {model::AngleToText(20.0), 625, 936},  // the second data set's Sun

@@ -34,13 +34,13 @@ struct RecordingJob {
   int Dpi = 300;
   std::vector<std::vector<DrawCall>> Sheets;  // in the order they were ended
   std::vector<std::string> Log;               // the document and page calls
-  int Stray = 0;        // drawing calls made outside a sheet
-  int Contexts = 0;     // devices made
+  int Stray = 0;                              // drawing calls made outside a sheet
+  int Contexts = 0;                           // devices made
   bool Abandoned = false;
-  bool FailCreate = false;   // no device can be made
+  bool FailCreate = false;  // no device can be made
   bool FailStartDoc = false;
-  int FailStartPageAt = 0;   // the sheet number (from 1) whose StartPage fails
-  bool NoJob = false;        // the entry names no printer
+  int FailStartPageAt = 0;  // the sheet number (from 1) whose StartPage fails
+  bool NoJob = false;       // the entry names no printer
 };
 
 class RecordingDevice : public PrintDevice {

@@ -60,7 +60,8 @@ class PdfReportTest : public ReportTest {
     const std::string base = (keep != nullptr ? std::string(keep) : dir_.path().toStdString()) +
                              "/" + name + std::to_string(page);
     if (keep != nullptr) QFile::remove(QString::fromStdString(base + ".pdf"));
-    if (keep != nullptr) QFile::copy(QString::fromStdString(pdf), QString::fromStdString(base + ".pdf"));
+    if (keep != nullptr)
+      QFile::copy(QString::fromStdString(pdf), QString::fromStdString(base + ".pdf"));
     const std::string cmd = "pdftoppm -r 80 -png -singlefile -f " + std::to_string(page) + " -l " +
                             std::to_string(page) + " '" + pdf + "' '" + base + "'";
     return std::system(cmd.c_str()) == 0 ? base + ".png" : std::string();

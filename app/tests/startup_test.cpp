@@ -49,8 +49,8 @@ TEST(StartupTest, OnlyTheNetwareDriverSelectsTheNetworkMode) {
   struct Case {
     const char* driver;
     bool netware;
-  } cases[] = {{"netware.drv", true}, {"NETWARE.DRV", true}, {"NetWare.Drv", true},
-               {"", false},           {"netware", false},    {"netware.drv ", false},
+  } cases[] = {{"netware.drv", true}, {"NETWARE.DRV", true},  {"NetWare.Drv", true},
+               {"", false},           {"netware", false},     {"netware.drv ", false},
                {"novell.drv", false}, {"xnetware.drv", false}};
   for (const Case& c : cases) EXPECT_EQ(IsNetwareDriver(c.driver), c.netware) << c.driver;
 }
@@ -287,7 +287,8 @@ TEST_F(StartupRun, ADataFolderThatCannotBeMadeEndsTheStartWithAMessage) {
     EXPECT_FALSE(app.DatabaseStarted());
   }
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], "Error: Cannot create or write the data folder " + blocked.toStdString() + "/");
+  EXPECT_EQ(boxes[0],
+            "Error: Cannot create or write the data folder " + blocked.toStdString() + "/");
   EXPECT_EQ(QDir::current().canonicalPath(), QDir(elsewhere_.path()).canonicalPath());
 }
 

@@ -77,7 +77,8 @@ class WithTexts : public Base {
           return platform::IDOK;
         });
     PrinterEntry entry;
-    if (!ReadPrinterDevice(entry)) platform::WriteProfileString("windows", "device", "Recorder,REC,LPT1:");
+    if (!ReadPrinterDevice(entry))
+      platform::WriteProfileString("windows", "device", "Recorder,REC,LPT1:");
     Choose({});
   }
   void TearDown() override {
@@ -166,13 +167,20 @@ TEST_F(SynastryReport, TextsAndTheirHeadingsByWhatTheFileHolds) {
   };
   const Case cases[] = {
       {"only the second prologue text: no page break, no heading",
-       "@ 0 0 0 0 0 6\nZweites.\n", {true, false, false, true, true, false},
-       {{"Planetary Positions Hans Muster", "Zweites. "}}, {"Prologue"}},
+       "@ 0 0 0 0 0 6\nZweites.\n",
+       {true, false, false, true, true, false},
+       {{"Planetary Positions Hans Muster", "Zweites. "}},
+       {"Prologue"}},
       {"both prologue texts: a page of their own",
-       "@ 0 0 0 0 0 5\nErstes.\n@ 0 0 0 0 0 6\nZweites.\n", {true, false, false, true, true, false},
-       {{"Planetary Positions Hans Muster"}, {"- 2 -", "Prologue", "Erstes. ", "Zweites. "}}, {}},
-      {"partner texts without any aspect: no sheet of their own", "@ 7 0 0 0 0 4\nTrigon.\n",
-       {true, false, false, true, false, true}, {{"Planetary Positions Hans Muster"}}, {"Trigon. "}},
+       "@ 0 0 0 0 0 5\nErstes.\n@ 0 0 0 0 0 6\nZweites.\n",
+       {true, false, false, true, true, false},
+       {{"Planetary Positions Hans Muster"}, {"- 2 -", "Prologue", "Erstes. ", "Zweites. "}},
+       {}},
+      {"partner texts without any aspect: no sheet of their own",
+       "@ 7 0 0 0 0 4\nTrigon.\n",
+       {true, false, false, true, false, true},
+       {{"Planetary Positions Hans Muster"}},
+       {"Trigon. "}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -186,9 +194,11 @@ TEST_F(SynastryReport, TextsAndTheirHeadingsByWhatTheFileHolds) {
     ASSERT_EQ(job->Sheets.size(), c.sheets.size()) << c.name;
     for (std::size_t s = 0; s < c.sheets.size(); ++s)
       for (const std::string& t : c.sheets[s])
-        EXPECT_NE(FindText(job->Sheets[s], t), nullptr) << c.name << ": sheet " << s + 1 << " lacks " << t;
+        EXPECT_NE(FindText(job->Sheets[s], t), nullptr)
+            << c.name << ": sheet " << s + 1 << " lacks " << t;
     for (const auto& sheet : job->Sheets)
-      for (const std::string& t : c.nowhere) EXPECT_EQ(FindText(sheet, t), nullptr) << c.name << ": " << t;
+      for (const std::string& t : c.nowhere)
+        EXPECT_EQ(FindText(sheet, t), nullptr) << c.name << ": " << t;
     EXPECT_EQ(job->Stray, 0) << c.name;
   }
   EXPECT_TRUE(boxes.empty());

@@ -53,7 +53,8 @@ model::Horoscope Natal() {
   const std::int32_t apart[] = {18, 38, 52, 106, 166, 198, 254, 322};
   const int others[] = {2, 3, 4, 6, 7, 8, 9, 10};
   for (int i = 0; i < 8; ++i)
-    h.Lon[static_cast<std::size_t>(others[i])] = model::ReduceToCircle(h.Lon[0] + apart[i] * Degree);
+    h.Lon[static_cast<std::size_t>(others[i])] =
+        model::ReduceToCircle(h.Lon[0] + apart[i] * Degree);
   return h;
 }
 
@@ -156,7 +157,8 @@ TEST_F(TextWindowTest, NatalSunShowsSignHouseAndAspectSections) {
   EXPECT_EQ(lines[0], "Sun  in  15\xB0 23' 45\" Aries") << lines[0];
   EXPECT_EQ(lines[1], std::string(box->RuleLength(), '*'));
   EXPECT_EQ(Section(*box, "Sun in the 1st House ").size(), 4u);
-  EXPECT_EQ(Section(*box, "Sun in the 1st House ")[2], "The Sun in the first house stands in front. ");
+  EXPECT_EQ(Section(*box, "Sun in the 1st House ")[2],
+            "The Sun in the first house stands in front. ");
   // The aspects line stands before the aspect sections, with no rule of its own.
   const auto at = std::find(lines.begin(), lines.end(), "Aspects:Sun");
   ASSERT_NE(at, lines.end());
@@ -194,8 +196,9 @@ TEST_F(TextWindowTest, HousesReadStNdRdAndTh) {
   const struct {
     int house;
     const char* heading;
-  } cases[] = {{1, "Sun in the 1st House "}, {2, "Sun in the 2nd House"}, {3, "Sun in the 3rd House"},
-               {4, "Sun in the 4th House"},  {11, "Sun in the 11th House"}, {12, "Sun in the 12th House"}};
+  } cases[] = {{1, "Sun in the 1st House "},  {2, "Sun in the 2nd House"},
+               {3, "Sun in the 3rd House"},   {4, "Sun in the 4th House"},
+               {11, "Sun in the 11th House"}, {12, "Sun in the 12th House"}};
   for (const auto& c : cases) {
     model::Horoscope h = Natal();
     h.Lon[0] = (c.house - 1) * 30 * Degree + 5542500;
@@ -212,7 +215,7 @@ TEST_F(TextWindowTest, SynastryLooksUpHerSamePlanetToo) {
   model::Horoscope her = Natal();
   her.OrbKind = model::OrbSynastry;
   her.Lon = {};
-  her.Lon[0] = his.Lon[0];               // conjunct his Sun
+  her.Lon[0] = his.Lon[0];                 // conjunct his Sun
   her.Lon[1] = his.Lon[0] + 120 * Degree;  // trine his Sun
   for (int p = 2; p <= 10; ++p) her.Lon[static_cast<std::size_t>(p)] = his.Lon[0] + 21 * Degree;
   DataBox* box = Show(&his, &her, model::OrbSynastry, 0);
@@ -372,7 +375,8 @@ TEST_F(TextWindowTest, ANewClickReplacesTheBoxAndThePlacementIsKept) {
   EXPECT_FALSE(firstRef);
   EXPECT_EQ(second->Title(), "Jupiter");
   int boxesOfParent = 0;
-  for (platform::Window* c : parent_->Children()) boxesOfParent += dynamic_cast<DataBox*>(c) != nullptr;
+  for (platform::Window* c : parent_->Children())
+    boxesOfParent += dynamic_cast<DataBox*>(c) != nullptr;
   EXPECT_EQ(boxesOfParent, 1);
   // The first box saved its placement, wider than a fifth of the screen: the new
   // one opens there and wraps to it; the rule keeps the default width.
@@ -382,7 +386,8 @@ TEST_F(TextWindowTest, ANewClickReplacesTheBoxAndThePlacementIsKept) {
   EXPECT_EQ(wp.rcNormalPosition[0], kept.rcNormalPosition[0]);
   EXPECT_EQ(second->WrapWidth(), keptWidth - 30);
   const auto& lines = second->Lines();
-  const auto trine = std::find(lines.begin(), lines.end(), "Jupiter in Leo in Trine with Sun in Aries");
+  const auto trine =
+      std::find(lines.begin(), lines.end(), "Jupiter in Leo in Trine with Sun in Aries");
   ASSERT_NE(trine, lines.end());
   EXPECT_GE(second->TextWidth(*(trine + 1)), 640 - 70);
   EXPECT_EQ(*(trine + 2), "A trine of the Sun and Jupiter gives ease. ");
@@ -505,8 +510,9 @@ TEST_F(TextWindowTest, APlanetClickOpensTheBoxAndTheNextClickReplacesIt) {
   ASSERT_NE(moon, nullptr);
   EXPECT_FALSE(first);
   EXPECT_EQ(moon->Title(), "Moon");
-  EXPECT_NE(std::find_if(moon->Lines().begin(), moon->Lines().end(),
-                         [](const std::string& l) { return l.rfind("Moon Horoscope: Moon in ", 0) == 0; }),
+  EXPECT_NE(std::find_if(
+                moon->Lines().begin(), moon->Lines().end(),
+                [](const std::string& l) { return l.rfind("Moon Horoscope: Moon in ", 0) == 0; }),
             moon->Lines().end());
   chart->Dispose();
   QApplication::processEvents();

@@ -37,8 +37,8 @@ class TransitReport : public ReportTest {
   }
   static int Count(const std::vector<platform::DrawCall>& sheet, const std::string& text) {
     const auto texts = Texts(sheet);
-    return static_cast<int>(std::count_if(texts.begin(), texts.end(),
-                                          [&](const platform::DrawCall* c) { return c->text == text; }));
+    return static_cast<int>(std::count_if(
+        texts.begin(), texts.end(), [&](const platform::DrawCall* c) { return c->text == text; }));
   }
 };
 
@@ -63,27 +63,45 @@ TEST_F(TransitReport, EachChoiceOfSectionsGivesItsSheets) {
   const std::string transit = "Planetary Positions Transit";
   const std::string conjunction(1, AspectGlyph[1]);  // Uranus on the transit Mercury
   const Case cases[] = {
-      {"everything", true, true, true, true,
+      {"everything",
+       true,
+       true,
+       true,
+       true,
        {{"Transit-Chart", "Hans Muster", "Transit"}, {"- 2 -", natal, transit}},
        {{natal, "- 1 -"}, {"Transit-Chart"}}},
-      {"only the grid", false, false, true, false, {{"Transit-Chart", "Q", conjunction}}, {{natal}}},
+      {"only the grid",
+       false,
+       false,
+       true,
+       false,
+       {{"Transit-Chart", "Q", conjunction}},
+       {{natal}}},
       {"only the wheel", true, true, false, false, {{"Transit-Chart", "Q"}}, {{conjunction}}},
-      {"only the tables", false, false, false, true,
-       {{"Transit-Chart", natal, transit}}, {{"- 1 -"}}},
+      {"only the tables",
+       false,
+       false,
+       false,
+       true,
+       {{"Transit-Chart", natal, transit}},
+       {{"- 1 -"}}},
       {"nothing but the page end", true, false, false, false, {}, {}},
   };
   for (const Case& c : cases) {
     job = std::make_shared<testing::RecordingJob>();
     SetPrintService(testing::RecordingService(job));
     ChooseSections(c.end, c.wheel, c.grid, c.tables);
-    EXPECT_EQ(PrintTransitChart(nullptr, testing::TransitChart()), ReportOutcome::Printed) << c.name;
+    EXPECT_EQ(PrintTransitChart(nullptr, testing::TransitChart()), ReportOutcome::Printed)
+        << c.name;
     ASSERT_GE(job->Sheets.size(), c.sheets.size()) << c.name;
     for (std::size_t s = 0; s < c.sheets.size(); ++s) {
       for (const std::string& t : c.sheets[s])
-        EXPECT_NE(FindText(job->Sheets[s], t), nullptr) << c.name << ": sheet " << s + 1 << " lacks " << t;
+        EXPECT_NE(FindText(job->Sheets[s], t), nullptr)
+            << c.name << ": sheet " << s + 1 << " lacks " << t;
       if (s >= c.absent.size()) continue;
       for (const std::string& t : c.absent[s])
-        EXPECT_EQ(FindText(job->Sheets[s], t), nullptr) << c.name << ": sheet " << s + 1 << " has " << t;
+        EXPECT_EQ(FindText(job->Sheets[s], t), nullptr)
+            << c.name << ": sheet " << s + 1 << " has " << t;
     }
     if (c.sheets.empty()) {
       EXPECT_TRUE(job->Sheets.empty()) << c.name;
@@ -102,7 +120,8 @@ TEST_F(TransitReport, TheGridHoldsTheAspectsAndTheAngleTableLeavesItsDiagonalBla
   const int aspects = GridAspects(chart);
   EXPECT_GE(aspects, 3);  // Uranus on Mercury, Pluto sextile Venus, Node semi-sextile Neptune
   int cells = 0;
-  for (std::size_t a = 1; a <= 11; ++a) cells += Count(job->Sheets[0], std::string(1, AspectGlyph[a]));
+  for (std::size_t a = 1; a <= 11; ++a)
+    cells += Count(job->Sheets[0], std::string(1, AspectGlyph[a]));
   EXPECT_GE(cells, aspects);
   // The angle table: the diagonal blank, Jupiter and Saturn 10 degrees from the
   // other's transit.
@@ -140,9 +159,9 @@ TEST_F(TransitReport, TextsPrintInTheColoursChosenWithTheirFonts) {
 
 TEST_F(TransitReport, StatusLinesInOrderAndCancelAtEachEndsTheDocument) {
   ChooseSections(true, true, true, true);
-  const std::vector<std::string> steps = {"Natal Chart", "Aspectarian",
-                                          "Planetary Positions Hans Muster",
-                                          "Planetary Positions Transit", "Angle between the Planets"};
+  const std::vector<std::string> steps = {
+      "Natal Chart", "Aspectarian", "Planetary Positions Hans Muster",
+      "Planetary Positions Transit", "Angle between the Planets"};
   for (std::size_t k = 0; k <= steps.size(); ++k) {
     job = std::make_shared<testing::RecordingJob>();
     SetPrintService(testing::RecordingService(job));
@@ -157,7 +176,8 @@ TEST_F(TransitReport, StatusLinesInOrderAndCancelAtEachEndsTheDocument) {
       EXPECT_EQ(seen, steps);
     } else {
       EXPECT_EQ(outcome, ReportOutcome::Cancelled) << steps[k];
-      EXPECT_EQ(seen, std::vector<std::string>(steps.begin(), steps.begin() + static_cast<long>(k) + 1));
+      EXPECT_EQ(seen,
+                std::vector<std::string>(steps.begin(), steps.begin() + static_cast<long>(k) + 1));
       EXPECT_TRUE(job->Sheets.empty()) << steps[k];  // the job is dropped
     }
     EXPECT_EQ(PrintDialog, nullptr);

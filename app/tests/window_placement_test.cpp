@@ -13,8 +13,17 @@ using platform::RECT;
 using platform::WindowPos;
 
 WindowPos Placed(int left, int top, int right, int bottom) {
-  return {22, 0, 1, -1, -1, -1, -1, static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
-          static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom)};
+  return {22,
+          0,
+          1,
+          -1,
+          -1,
+          -1,
+          -1,
+          static_cast<std::int16_t>(left),
+          static_cast<std::int16_t>(top),
+          static_cast<std::int16_t>(right),
+          static_cast<std::int16_t>(bottom)};
 }
 
 TEST(WindowPlacement, StaysOnAnyScreenAndMovesOntoTheNearestFromNone) {

@@ -124,8 +124,8 @@ TEST_F(BTree, MergeRemovesTheSeparatorFromAParentThatStays) {
   ASSERT_EQ(middle.count, 31);
   ASSERT_EQ(Page(root.entry[2].child).count, 31);
   const IndexEntry& first = middle.entry[1];
-  ASSERT_TRUE(Remove(std::string(reinterpret_cast<const char*>(first.key + 1), first.key[0]),
-                     first.ref));
+  ASSERT_TRUE(
+      Remove(std::string(reinterpret_cast<const char*>(first.key + 1), first.key[0]), first.ref));
   root = Page(fb_->Keys[1].RootPage);
   EXPECT_EQ(root.count, 1);
   EXPECT_EQ(Page(root.leftmostChild).count, 62);
@@ -253,7 +253,8 @@ class BTreeModel : public BTree {
     auto randomKey = [&](int len, int letters) {
       std::string s;
       int n = 1 + static_cast<int>(rng() % static_cast<unsigned>(len));
-      for (int i = 0; i < n; ++i) s += static_cast<char>('A' + rng() % static_cast<unsigned>(letters));
+      for (int i = 0; i < n; ++i)
+        s += static_cast<char>('A' + rng() % static_cast<unsigned>(letters));
       return s;
     };
     // An insertion refused for want of a page group.

@@ -95,7 +95,9 @@ class Damaged : public ::testing::Test {
       int32_t ref = static_cast<int32_t>(rng_() % 1000);
       ResetDbError();
       switch (rng_() % 3) {
-        case 0: FindPath(fb, k, &ref, key.data()); break;
+        case 0:
+          FindPath(fb, k, &ref, key.data());
+          break;
         case 1:
           InsertKey(fb, k, ref, key.data());
           if (fb.SaveMode) FinishSaveModeOperation(fb, 10003);
@@ -110,8 +112,8 @@ class Damaged : public ::testing::Test {
   }
 
   void Record() {
-    static const std::set<int16_t> damage = {0,     10003, 10004, 10010, 10060, 10070,
-                                             10120, 10121, 10170, 10180};
+    static const std::set<int16_t> damage = {0,     10003, 10004, 10010, 10060,
+                                             10070, 10120, 10121, 10170, 10180};
     if (!damage.count(DbError)) unexpected_.insert(DbError);
     seen_.insert(DbError);
   }

@@ -48,7 +48,7 @@ TEST_F(DosFile, MapsEachFailureToItsErrorNumber) {
       {Call::Open, Op::Open, EMFILE, false, 9901, 4},
       {Call::Open, Op::Open, EINVAL, false, 9908, 12},
       {Call::Open, Op::Open, EROFS, false, 10140, 5},
-      {Call::Open, Op::Open, ENXIO, false, 10110, 21},   // drive not ready
+      {Call::Open, Op::Open, ENXIO, false, 10110, 21},  // drive not ready
       {Call::Open, Op::Open, ENOMEDIUM, false, 10110, 21},
       {Call::Close, Op::Close, EBADF, false, 9904, 6},
       {Call::Close, Op::Close, EIO, false, 10140, 31},
@@ -63,9 +63,9 @@ TEST_F(DosFile, MapsEachFailureToItsErrorNumber) {
       {Call::Read, Op::Read, EIO, false, 10140, 31},
       {Call::Read, Op::Read, EBADF, false, 9904, 6},
       {Call::Read, Op::Read, ENXIO, false, 10110, 21},
-      {Call::Read, Op::Read, 0, true, 10070, 0},         // short read
+      {Call::Read, Op::Read, 0, true, 10070, 0},           // short read
       {Call::Write, Op::Write, ENOSPC, false, 10075, 39},  // full disk
-      {Call::Write, Op::Write, 0, true, 10075, 39},      // part written, then full
+      {Call::Write, Op::Write, 0, true, 10075, 39},        // part written, then full
       {Call::Write, Op::Write, EBADF, false, 9904, 6},
       {Call::Write, Op::Write, EIO, false, 10140, 31},
       {Call::Write, Op::Write, ENODEV, false, 10110, 21},
@@ -89,17 +89,39 @@ TEST_F(DosFile, MapsEachFailureToItsErrorNumber) {
     uint8_t buf[100] = {};
     bool committed = false;
     switch (c.call) {
-      case Call::Create: DosCreate(f); break;
-      case Call::Open: DosOpen(f, false, false); break;
-      case Call::Close: DosClose(f); break;
-      case Call::Delete: DosDelete(f); break;
-      case Call::Rename: DosRename(f, dir_.file("B")); break;
-      case Call::Seek: DosSeek(f, 10); break;
-      case Call::Size: DosFileSize(f); break;
-      case Call::Read: DosReadExact(f, buf, 100); break;
-      case Call::Write: DosWrite(f, buf, 100); break;
-      case Call::Cut: DosWrite(f, buf, 0); break;
-      case Call::Commit: CommitFile(f, &committed, false); break;
+      case Call::Create:
+        DosCreate(f);
+        break;
+      case Call::Open:
+        DosOpen(f, false, false);
+        break;
+      case Call::Close:
+        DosClose(f);
+        break;
+      case Call::Delete:
+        DosDelete(f);
+        break;
+      case Call::Rename:
+        DosRename(f, dir_.file("B"));
+        break;
+      case Call::Seek:
+        DosSeek(f, 10);
+        break;
+      case Call::Size:
+        DosFileSize(f);
+        break;
+      case Call::Read:
+        DosReadExact(f, buf, 100);
+        break;
+      case Call::Write:
+        DosWrite(f, buf, 100);
+        break;
+      case Call::Cut:
+        DosWrite(f, buf, 0);
+        break;
+      case Call::Commit:
+        CommitFile(f, &committed, false);
+        break;
     }
     EXPECT_FALSE(DbOk) << row;
     EXPECT_EQ(DbError, c.expected) << row;

@@ -15,8 +15,7 @@ TEST(DataHeader, WritesEachFieldLittleEndian) {
   DataHeader h{-1, 2, 0x01020304, 128, 0x0305, 1};
   uint8_t raw[kDataHeaderSize];
   WriteDataHeader(h, raw);
-  EXPECT_EQ(Hex(raw, sizeof raw),
-            "ff ff ff ff 02 00 00 00 04 03 02 01 80 00 00 00 05 03 00 00 01");
+  EXPECT_EQ(Hex(raw, sizeof raw), "ff ff ff ff 02 00 00 00 04 03 02 01 80 00 00 00 05 03 00 00 01");
   DataHeader back = ReadDataHeader(raw);
   EXPECT_EQ(back.firstFree, -1);
   EXPECT_EQ(back.allocated, 0x01020304);
@@ -97,8 +96,7 @@ TEST(Journal, PageImageKeepsCountAsTagAndLeftmostChildBehind) {
   uint8_t raw[kMaxPageSize + 8];
   size_t n = BuildPageImage(p, 2, 1, 9, raw);
   ASSERT_EQ(n, PageImageSize(1, 1));
-  EXPECT_EQ(Hex(raw, n),
-            "01 00 02 00 00 00 03 00 00 00 04 00 00 00 01 5a 09 00 00 00 0d 0c 0b 0a");
+  EXPECT_EQ(Hex(raw, n), "01 00 02 00 00 00 03 00 00 00 04 00 00 00 01 5a 09 00 00 00 0d 0c 0b 0a");
   IndexPage back;
   int32_t pageNr = 0;
   ASSERT_TRUE(ParsePageImageBody(1, 1, raw + 4, back, &pageNr));

@@ -25,16 +25,15 @@ struct Box {
 // that moves only when the glue waits.
 struct ScriptedDesk {
   ScriptedDesk() {
-    platform::SetMessageBoxHandler(
-        [this](platform::WindowHandle, std::string_view text, std::string_view caption,
-               unsigned style) {
-          boxes.push_back({std::string(text), std::string(caption), style});
-          if (onBox) onBox();
-          if (answers.empty()) return platform::SafeAnswer(style);
-          int a = answers.front();
-          answers.pop_front();
-          return a;
-        });
+    platform::SetMessageBoxHandler([this](platform::WindowHandle, std::string_view text,
+                                          std::string_view caption, unsigned style) {
+      boxes.push_back({std::string(text), std::string(caption), style});
+      if (onBox) onBox();
+      if (answers.empty()) return platform::SafeAnswer(style);
+      int a = answers.front();
+      answers.pop_front();
+      return a;
+    });
     platform::MessageLoopHooks hooks;
     hooks.tickCount = [this] {
       ++tickReads;
@@ -107,7 +106,9 @@ TEST(GlueDefaults, WithoutAWindowLayerBoxesAnswerTheSafeChoice) {
   struct Case {
     unsigned style;
     int answer;
-  } cases[] = {{0x3000, platform::IDOK}, {0x10, platform::IDOK}, {0x24, platform::IDNO},
+  } cases[] = {{0x3000, platform::IDOK},
+               {0x10, platform::IDOK},
+               {0x24, platform::IDNO},
                {0x25, platform::IDCANCEL}};
   for (const Case& c : cases)
     EXPECT_EQ(platform::ShowMessageBox(nullptr, "text", "caption", c.style), c.answer) << c.style;
@@ -136,14 +137,14 @@ TEST_F(Glue, WaitPumpsWithoutSpinningOnTheTickCount) {
 TEST_F(Glue, OpenOrCreateMakesAMissingFile) {
   FileBlock* fb = nullptr;
   bool created = false;
-  OpenOrCreateDatabase(fb, Name("Ks_Name"), false, false, false, false, 128, 1,
-                       Keys({{30, false}}), created);
+  OpenOrCreateDatabase(fb, Name("Ks_Name"), false, false, false, false, 128, 1, Keys({{30, false}}),
+                       created);
   ASSERT_TRUE(DbOk) << DbError;
   EXPECT_TRUE(created);
   EXPECT_TRUE(FileBlockIsOpen(fb));
   CloseFileBlock(fb);
-  OpenOrCreateDatabase(fb, Name("Ks_Name"), false, false, false, false, 128, 1,
-                       Keys({{30, false}}), created);
+  OpenOrCreateDatabase(fb, Name("Ks_Name"), false, false, false, false, 128, 1, Keys({{30, false}}),
+                       created);
   EXPECT_TRUE(DbOk);
   EXPECT_FALSE(created);
   EXPECT_TRUE(desk_.boxes.empty());
@@ -157,8 +158,8 @@ TEST_F(Glue, CreationThatKeepsFailingAsksRetryOrCancel) {
   desk_.answers = {platform::IDRETRY, platform::IDRETRY, platform::IDCANCEL};
   FileBlock* fb = nullptr;
   bool created = true;
-  OpenOrCreateDatabase(fb, Name("never"), false, false, false, false, 128, 1,
-                       Keys({{30, false}}), created);
+  OpenOrCreateDatabase(fb, Name("never"), false, false, false, false, 128, 1, Keys({{30, false}}),
+                       created);
   BindDosHooks();
   EXPECT_FALSE(DbOk);
   EXPECT_NE(DbError, 0) << "the creation's failure";

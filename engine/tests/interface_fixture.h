@@ -74,9 +74,8 @@ class EngineSession : public ::testing::Test {
   std::string Name(const std::string& base) const { return dir_.file(base); }
 
   // Creates and opens a record file of kRecLen-byte records.
-  engine::FileBlock* Make(const std::string& base,
-                          std::initializer_list<std::pair<int, bool>> keys, bool saveMode = false,
-                          bool net = false) {
+  engine::FileBlock* Make(const std::string& base, std::initializer_list<std::pair<int, bool>> keys,
+                          bool saveMode = false, bool net = false) {
     engine::CreateFileBlock(Name(base), kRecLen, static_cast<int16_t>(keys.size()), Keys(keys));
     EXPECT_TRUE(engine::DbOk) << engine::DbError;
     return Open(base, false, saveMode, net);

@@ -42,8 +42,10 @@ TEST(InterfaceStart, ADriveNotReadyIsADeniedAccessOnceInitialised) {
     const char* when;
     int netMode;  // -1: not initialised
     int16_t error;
-  } cases[] = {{"before DbInit", -1, 10110}, {"no network", 0, 10140},
-               {"NetWare mode", 1, 10140}, {"after DbExit", -1, 10110}};
+  } cases[] = {{"before DbInit", -1, 10110},
+               {"no network", 0, 10140},
+               {"NetWare mode", 1, 10140},
+               {"after DbExit", -1, 10110}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.when);
     if (c.netMode >= 0) {
@@ -130,7 +132,8 @@ TEST_F(Interface, TheGuardRefusesWhatIsNoOpenFileBlock) {
     int k;
     int16_t error;
   };
-  const Case cases[] = {{0, 10164}, {3, 10164}, {-1, 10164}, {256 + 1, 10164}, {1, 10250}, {2, 10250}};
+  const Case cases[] = {{0, 10164},       {3, 10164}, {-1, 10164},
+                        {256 + 1, 10164}, {1, 10250}, {2, 10250}};
   for (const Case& c : cases) {
     NextKey(fb, c.k, ref, key);
     EXPECT_EQ(DbError, c.error) << c.k;

@@ -52,8 +52,10 @@ class Journal : public ::testing::Test {
 
   static bool Apply(FileBlock& fb, bool insert, const std::string& key, int32_t ref) {
     ResetDbError();
-    if (insert) InsertKey(fb, 1, ref, MakeKey(key).data());
-    else RemoveKey(fb, 1, ref, MakeKey(key).data());
+    if (insert)
+      InsertKey(fb, 1, ref, MakeKey(key).data());
+    else
+      RemoveKey(fb, 1, ref, MakeKey(key).data());
     FinishSaveModeOperation(fb, insert ? 10003 : 10004);
     return DbOk;
   }
@@ -129,8 +131,10 @@ class Journal : public ::testing::Test {
     if (!s.record) return Apply(fb, s.insert, s.key, s.ref);
     ResetDbError();
     int32_t ref = 0;
-    if (s.insert) AddRecordBody(fb, &ref, RecordOf(s.key).data());
-    else DeleteRecordBody(fb, s.ref);
+    if (s.insert)
+      AddRecordBody(fb, &ref, RecordOf(s.key).data());
+    else
+      DeleteRecordBody(fb, s.ref);
     return DbOk;
   }
 
@@ -273,8 +277,8 @@ TEST_F(Journal, ALeafSplitJournalsTheLeafTheHeaderAndTheParent) {
   ASSERT_EQ(records.size(), 3u);
   // The new page is taken before any page changes: the header comes first.
   EXPECT_EQ(records[0], (std::pair<int, int32_t>{1000, -2}));  // appended page
-  EXPECT_EQ(records[1].first, 62);  // the full leaf
-  EXPECT_EQ(records[2].second, root);  // the parent
+  EXPECT_EQ(records[1].first, 62);                             // the full leaf
+  EXPECT_EQ(records[2].second, root);                          // the parent
   EXPECT_LT(records[2].first, 62);
 
   // Cut off here: the next open replays the journal.
@@ -332,8 +336,10 @@ TEST_F(Journal, ACutOffProgramLeavesTheRecordsBeforeOrAfterEachChange) {
     steps.push_back({false, "", 3 * i + 2, true});
     steps.push_back({true, "new " + std::to_string(i), 0, true});
     if (i % 3 == 0) steps.push_back({false, "", 3 * i + 1, true});
-    if (i % 2 == 0) steps.push_back({true, "M" + Name(i).substr(1), 9000 + i});
-    else steps.push_back({false, Name(10 * i), 10 * i + 1});
+    if (i % 2 == 0)
+      steps.push_back({true, "M" + Name(i).substr(1), 9000 + i});
+    else
+      steps.push_back({false, Name(10 * i), 10 * i + 1});
   }
   CrashEverywhere(steps, 80);
 }
@@ -500,16 +506,17 @@ class JournalUndo : public Journal {
  protected:
   static void Change(FileBlock& fb, bool insert, const std::string& key, int32_t ref) {
     ResetDbError();
-    if (insert) AddKeyBody(fb, 1, ref, MakeKey(key).data());
-    else DeleteKeyBody(fb, 1, ref, MakeKey(key).data());
+    if (insert)
+      AddKeyBody(fb, 1, ref, MakeKey(key).data());
+    else
+      DeleteKeyBody(fb, 1, ref, MakeKey(key).data());
   }
   // The key's header as the fileblock holds it and as the index file holds it.
   std::pair<std::string, std::string> Headers(FileBlock& fb) {
     uint8_t image[kHeaderImageSize];
     BuildHeaderImage(fb, 1, image);
     std::vector<uint8_t> ix = ReadFile(name_ + ".IX");
-    return {Hex(image, kIndexHeaderSize),
-            Hex(ix.data() + fb.Keys[1].PageOffset, kIndexHeaderSize)};
+    return {Hex(image, kIndexHeaderSize), Hex(ix.data() + fb.Keys[1].PageOffset, kIndexHeaderSize)};
   }
 };
 

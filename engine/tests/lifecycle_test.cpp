@@ -98,8 +98,8 @@ TEST_F(Lifecycle, CreateThatFindsNoMemoryAfterItsChecksReports10030) {
 
 // Open descriptors of this process.
 size_t OpenDescriptors() {
-  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"),
-                                           fs::directory_iterator()));
+  return static_cast<size_t>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
 }
 
 // A second open of a file that a first open holds while it has a change
@@ -240,7 +240,8 @@ TEST_F(Lifecycle, ReadOnlyOpenOfAnUnfinishedJournalChangesNothing) {
 // the index is whole again, with or without the interrupted key.
 TEST_F(Lifecycle, OpenReplaysAJournalLeftByACrash) {
   FileBlock* fb = Make("CRASH", {{6, false}}, true);
-  for (int i = 0; i < 62; ++i) AddKey(fb, 1, i + 1, std::string("K").append(std::to_string(100 + i)));
+  for (int i = 0; i < 62; ++i)
+    AddKey(fb, 1, i + 1, std::string("K").append(std::to_string(100 + i)));
   CloseFileBlock(fb);
   int crashes = 0;
   for (int cut = 1; cut <= 8; ++cut) {
@@ -391,8 +392,10 @@ TEST_F(Lifecycle, ASplitOrMergeThatFailsLosesNoKeyAndLeavesTheFileToReorganise) 
     gFullFd = fb->IndexFile.handle;
     gFullFrom = static_cast<int64_t>(c.fullFromGroup) * fb->GroupSize;
     Hooks().pwrite = FullBeyond;
-    if (c.insert) AddKey(fb, 1, 999, NumberedKey('K', 4, c.before));
-    else DeleteKey(fb, 1, 1, NumberedKey('K', 4, 0));
+    if (c.insert)
+      AddKey(fb, 1, 999, NumberedKey('K', 4, c.before));
+    else
+      DeleteKey(fb, 1, 1, NumberedKey('K', 4, 0));
     BindDosHooks();
     EXPECT_EQ(DbError, c.error);
     EXPECT_EQ(UsedKeys(fb, 1), c.after);

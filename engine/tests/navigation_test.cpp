@@ -54,9 +54,12 @@ TEST_F(Navigation, WalksAndSearchesAgreeWithAModel) {
   // Some deleted again, among them the first and the last.
   for (int i = 0; i < 700; ++i) {
     auto it = model.begin();
-    if (i == 0) it = model.begin();
-    else if (i == 1) it = std::prev(model.end());
-    else std::advance(it, rng() % model.size());
+    if (i == 0)
+      it = model.begin();
+    else if (i == 1)
+      it = std::prev(model.end());
+    else
+      std::advance(it, rng() % model.size());
     DeleteKey(fb, 1, it->second, it->first);
     ASSERT_TRUE(DbOk) << DbError;
     model.erase(it);
@@ -231,8 +234,7 @@ TEST(NavigationArithmetic, KeyPositions) {
       {10, 10, 47, 0, 1000, 910},  // its last key
       {10, 0, 40, 1, 1000, 1},     // the first key of the first child: R = 1
       {3, 1, 31, 31, 100, 50},     // end of the child after root entry 1: R = 96
-      {3, 3, 47, 0, 100, 75},
-      {62, 62, 47, 0, 65535, 64495},
+      {3, 3, 47, 0, 100, 75},     {62, 62, 47, 0, 65535, 64495},
       {1, 1, 62, 62, 10, 10},  // never above the scale
   };
   for (const Case& c : cases) {
@@ -249,13 +251,11 @@ TEST(NavigationArithmetic, ApproximatePlaces) {
     int h, l;
   };
   const Case cases[] = {
-      {10, false, 0, 1000, 0, 0},      // the start of the index
-      {10, false, 91, 1000, 1, 0},     // T = 11: V = 1001 div 1001 + 0
-      {10, false, 1000, 1000, 10, 0},  // V capped at T - 1
-      {10, true, 0, 1000, 0, 0},
-      {10, true, 1, 1000, 0, 0},  // T = 528: V = 528 div 1001 = 0
-      {10, true, 500, 1000, 5, 23},
-      {2, true, 100, 100, 2, 47},
+      {10, false, 0, 1000, 0, 0},                                 // the start of the index
+      {10, false, 91, 1000, 1, 0},                                // T = 11: V = 1001 div 1001 + 0
+      {10, false, 1000, 1000, 10, 0},                             // V capped at T - 1
+      {10, true, 0, 1000, 0, 0},      {10, true, 1, 1000, 0, 0},  // T = 528: V = 528 div 1001 = 0
+      {10, true, 500, 1000, 5, 23},   {2, true, 100, 100, 2, 47},
   };
   for (const Case& c : cases) {
     ApproxPlace p = ApproxPlaceOf(c.rootCount, c.children, c.pos, c.scale);

@@ -102,7 +102,7 @@ TEST_F(LockFile, SharingModes) {
     bool firstDenyNone, firstReadOnly, secondDenyNone, secondReadOnly, secondAdmitted;
   };
   const Case cases[] = {
-      {true, false, true, false, true},    // deny-none opens share
+      {true, false, true, false, true},  // deny-none opens share
       {true, true, true, false, true},
       {true, false, false, false, false},  // a compatibility open is shut out
       {false, false, true, false, false},  // and shuts out every other open
@@ -111,8 +111,8 @@ TEST_F(LockFile, SharingModes) {
       {false, true, true, true, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.firstDenyNone << c.firstReadOnly << c.secondDenyNone
-                                      << c.secondReadOnly);
+    SCOPED_TRACE(::testing::Message()
+                 << c.firstDenyNone << c.firstReadOnly << c.secondDenyNone << c.secondReadOnly);
     int a = Open(c.firstReadOnly ? O_RDONLY : O_RDWR);
     int b = Open(c.secondReadOnly ? O_RDONLY : O_RDWR);
     ASSERT_TRUE(TakeShareLock(a, c.firstDenyNone));

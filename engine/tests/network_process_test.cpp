@@ -105,7 +105,8 @@ TEST_F(TwoProcesses, AStationKilledWhileHoldingTheWriteLock) {
 TEST_F(TwoProcesses, TheNextLockReplaysTheJournalOfACutOffStation) {
   FileBlock* a = Make("SAVED", {{6, false}}, true, true);
   LockFileBlock(a);
-  for (int i = 0; i < 62; ++i) AddKey(a, 1, i + 1, std::string("K").append(std::to_string(100 + i)));
+  for (int i = 0; i < 62; ++i)
+    AddKey(a, 1, i + 1, std::string("K").append(std::to_string(100 + i)));
   UnlockFileBlock(a);
   ASSERT_TRUE(DbOk) << DbError;
   int crashes = 0;

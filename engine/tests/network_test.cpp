@@ -127,7 +127,7 @@ TEST_F(Network, ChangeMaskAndSelectiveRefresh) {
   const int sa = a->Net->Slot, sb = b->Net->Slot;
   ASSERT_NE(sa, sb);
   EXPECT_EQ(Table("MASK").size(), 3u + 51u);
-  EXPECT_EQ(Entry("MASK", sa), 0);  // the creator's own entry
+  EXPECT_EQ(Entry("MASK", sa), 0);     // the creator's own entry
   EXPECT_EQ(Entry("MASK", sb), 0xFF);  // everything is news to B
   AddLocked(a, "r1", 1, "ONE");
   AddLocked(a, "r2", 2, "TWO");
@@ -193,9 +193,9 @@ TEST_F(Network, ChangeMaskAndSelectiveRefresh) {
 
 // Seven keys make entries of two bytes: "anything" is bit 0 of the second byte.
 TEST_F(Network, TwoByteEntriesAndAReaderThatFindsNoTable) {
-  FileBlock* a = Make("WIDE", {{6, false}, {6, false}, {6, false}, {6, false}, {6, false},
-                               {6, false}, {6, false}},
-                      false, true);
+  FileBlock* a = Make(
+      "WIDE", {{6, false}, {6, false}, {6, false}, {6, false}, {6, false}, {6, false}, {6, false}},
+      false, true);
   FileBlock* b = Station("WIDE");
   const int sa = a->Net->Slot, sb = b->Net->Slot;
   ASSERT_EQ(Table("WIDE").size(), 3u + 2u * 51u);
@@ -354,7 +354,7 @@ TEST_F(Network, FlushUnderTheWriteLockAnnouncesTheChange) {
   EXPECT_EQ(ReadDataHeader(ReadFile(Name("FL.DAT")).data()).openForWrite, 0);
   EXPECT_EQ(ReadDataHeader(ReadFile(Name("FL.DAT")).data()).allocated, 1);
   EXPECT_EQ(Entry("FL", b->Net->Slot), 0x05);  // the data header and "anything" (bit 2)
-  FlushFileBlock(b);  // not locked: nothing to do
+  FlushFileBlock(b);                           // not locked: nothing to do
   EXPECT_TRUE(DbOk);
   UnlockFileBlock(a);
   EXPECT_EQ(UsedRecords(b), 1);

@@ -32,8 +32,8 @@ TEST(PagePool, IsSizedFromTheMemoryLeftAboveTheReserve) {
   } cases[] = {
       {cost * 20, 0, 20, 0},
       {cost * 20, cost * 5, 15, 0},
-      {cost * 20, -100, 20, 0},                       // a negative reserve counts as 0
-      {cost * 100, 0x40000000LL + cost * 10, 8, 0},   // minimal pool
+      {cost * 20, -100, 20, 0},                      // a negative reserve counts as 0
+      {cost * 100, 0x40000000LL + cost * 10, 8, 0},  // minimal pool
       {cost * 12, 0x40000000LL + cost * 10, 0, 10000},
       {cost * 7, 0, 0, 10000},
   };
@@ -102,8 +102,10 @@ TEST_F(Pool, EmptiedBuffersAreReusedBeforeAnyPageIsEvicted) {
       FreePage(FindCachedPage(*b, 4, 1));
       emptied = 1;
     } else {
-      if (how == Empty::DropFileBlock) DropFileBlockPages(*b);
-      else DropKeyPages(*b, 1);
+      if (how == Empty::DropFileBlock)
+        DropFileBlockPages(*b);
+      else
+        DropKeyPages(*b, 1);
       emptied = 4;
     }
     ASSERT_TRUE(DbOk);
@@ -154,8 +156,10 @@ TEST_F(Pool, FindsExactlyThePagesTheLeastRecentlyUsedOrderKeeps) {
     ASSERT_EQ(d->Owner, fb);
     ASSERT_EQ(d->PageNr, p);
     auto it = std::find(model.begin(), model.end(), std::make_pair(fb, p));
-    if (it != model.end()) model.erase(it);
-    else if (static_cast<int32_t>(model.size()) == PageCount()) model.pop_back();
+    if (it != model.end())
+      model.erase(it);
+    else if (static_cast<int32_t>(model.size()) == PageCount())
+      model.pop_back();
     model.insert(model.begin(), {fb, p});
     for (FileBlock* f : {a, b}) {
       for (int32_t q = 1; q <= pages; ++q) {

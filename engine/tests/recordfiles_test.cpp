@@ -118,8 +118,10 @@ TEST_F(RecordFiles, OpenChecksWhatTheFilesSay) {
     Create(30, Keys({{30, false}, {6, false}}), 2);
     std::string path = name_ + c.file;
     std::vector<uint8_t> bytes = ReadFile(path);
-    if (c.width == 1) bytes[c.offset] = static_cast<uint8_t>(c.value);
-    else PutI32(bytes.data() + c.offset, c.value);
+    if (c.width == 1)
+      bytes[c.offset] = static_cast<uint8_t>(c.value);
+    else
+      PutI32(bytes.data() + c.offset, c.value);
     WriteFile(path, bytes);
     ResetDbError();
     FileBlock* fb = OpenForTest(name_, false);

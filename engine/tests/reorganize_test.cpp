@@ -48,8 +48,10 @@ Dat ParseDat(const std::vector<uint8_t>& b, int32_t recLen) {
   d.recLen = Le32(&b[12]);
   d.numKeys = b[16];
   d.openForWrite = b[20];
-  for (size_t at = 0; at + static_cast<size_t>(recLen) <= b.size(); at += static_cast<size_t>(recLen))
-    d.slots.emplace_back(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + recLen));
+  for (size_t at = 0; at + static_cast<size_t>(recLen) <= b.size();
+       at += static_cast<size_t>(recLen))
+    d.slots.emplace_back(b.begin() + static_cast<long>(at),
+                         b.begin() + static_cast<long>(at + recLen));
   return d;
 }
 
@@ -174,8 +176,8 @@ std::string Bytes(const std::vector<uint8_t>& b) { return std::string(b.begin(),
 std::map<std::string, std::vector<uint8_t>> Snapshot(const std::string& dir) {
   std::map<std::string, std::vector<uint8_t>> files;
   for (const auto& e : fs::directory_iterator(dir))
-    files[e.path().filename().string()] = e.is_regular_file() ? ReadFile(e.path().string())
-                                                               : std::vector<uint8_t>{};
+    files[e.path().filename().string()] =
+        e.is_regular_file() ? ReadFile(e.path().string()) : std::vector<uint8_t>{};
   return files;
 }
 
@@ -308,8 +310,9 @@ TEST_F(Reorganize, RebuildsADamagedFileFromItsData) {
   // The indexes: no empty name, the date key with its duplicates by record.
   const Index names = ParseIndex(ReadFile(Name("PERS.IX")), kPersonKeyLens, 1);
   EXPECT_EQ(names.problem, "");
-  EXPECT_EQ(names.entries, (std::vector<Entry>{
-                               {"ADAM, EVA", 1}, {"BERG, HANS", 2}, {"COHN, LEA", 5}, {"ENGEL, MAX", 6}}));
+  EXPECT_EQ(names.entries,
+            (std::vector<Entry>{
+                {"ADAM, EVA", 1}, {"BERG, HANS", 2}, {"COHN, LEA", 5}, {"ENGEL, MAX", 6}}));
   EXPECT_EQ(names.keysStored, 4);
   const Index dates = ParseIndex(ReadFile(Name("PERS.IX")), kPersonKeyLens, 2);
   EXPECT_EQ(dates.problem, "");
@@ -419,9 +422,8 @@ TEST_F(Reorganize, AChainCutOffAtTheEndOfTheFileIsDumpedAsFarAsItIsStored) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records.begin()->second, whole);
   const std::string all = Bytes(ReadFile(Name("TEXT.MSG")));
-  EXPECT_EQ(all.substr(all.find("\r\n") + 2),
-            Crlf("Data not readable") + Crlf("Dump follows") +
-                Crlf(std::string(dat.end() - 88, dat.end())));
+  EXPECT_EQ(all.substr(all.find("\r\n") + 2), Crlf("Data not readable") + Crlf("Dump follows") +
+                                                  Crlf(std::string(dat.end() - 88, dat.end())));
 }
 
 // --- Progress, stops and resumption ------------------------------------------
@@ -449,9 +451,17 @@ TEST_F(Reorganize, ProgressReportsEachPassAndItsTotal) {
   std::vector<std::tuple<int, int32_t, int32_t>> calls;
   for (const Call& c : gCalls) calls.emplace_back(c.phase, c.done, c.total);
   // Copy pass: the saved copy holds 4 slots, the header's among them.
-  EXPECT_EQ(calls, (std::vector<std::tuple<int, int32_t, int32_t>>{
-                       {0, 1, 4}, {0, 2, 4}, {0, 3, 4}, {0, 4, 4},
-                       {1, 1, 3}, {1, 2, 3}, {1, 3, 3}, {2, 1, 3}, {2, 2, 3}, {2, 3, 3}, {1, 3, 3}}));
+  EXPECT_EQ(calls, (std::vector<std::tuple<int, int32_t, int32_t>>{{0, 1, 4},
+                                                                   {0, 2, 4},
+                                                                   {0, 3, 4},
+                                                                   {0, 4, 4},
+                                                                   {1, 1, 3},
+                                                                   {1, 2, 3},
+                                                                   {1, 3, 3},
+                                                                   {2, 1, 3},
+                                                                   {2, 2, 3},
+                                                                   {2, 3, 3},
+                                                                   {1, 3, 3}}));
 }
 
 // A run stopped anywhere keeps every record, refuses to open, and is resumed:
@@ -461,7 +471,8 @@ TEST_F(Reorganize, ARunStoppedInEitherPassIsResumed) {
   struct Case {
     int phase, at;
     bool inCopyPass;
-  } cases[] = {{0, 1, true}, {0, 3, true}, {0, 5, true}, {1, 1, false}, {1, 4, false}, {2, 2, false}};
+  } cases[] = {{0, 1, true},  {0, 3, true},  {0, 5, true},
+               {1, 1, false}, {1, 4, false}, {2, 2, false}};
   std::vector<std::vector<uint8_t>> people;
   for (int i = 0; i < 4; ++i) people.push_back(Person("Name " + std::to_string(i), "d"));
   for (const Case& c : cases) {
@@ -559,7 +570,8 @@ TEST_F(Reorganize, AFileOfChainsStoppedInTheCopyPassKeepsItsSavedCopy) {
     ReorganizeTexts();
     ASSERT_TRUE(DbOk) << DbError;
     std::vector<std::vector<uint8_t>> found;
-    for (const auto& [head, rec] : ParseChains(ReadFile(Name("TEXT.DAT")), kSlot)) found.push_back(rec);
+    for (const auto& [head, rec] : ParseChains(ReadFile(Name("TEXT.DAT")), kSlot))
+      found.push_back(rec);
     EXPECT_EQ(found, texts);
   }
 }
@@ -740,20 +752,32 @@ TEST_F(Reorganize, RefusalsChangeNothing) {
   int64_t eaten = 0;
   const Case cases[] = {
       {"fixed record over 65535 bytes", [] {},
-       [this] { ReorganizeFileBlock(Name("PERS"), 65536, 2, Keys({{30, false}, {4, true}}), PersonKey); },
+       [this] {
+         ReorganizeFileBlock(Name("PERS"), 65536, 2, Keys({{30, false}, {4, true}}), PersonKey);
+       },
        10412},
       {"slot over 65520 bytes", [] {},
-       [this] { ReorganizeVarFileBlock(Name("PERS"), 65521, 2, Keys({{30, false}, {4, true}}), PersonKey); },
+       [this] {
+         ReorganizeVarFileBlock(Name("PERS"), 65521, 2, Keys({{30, false}, {4, true}}), PersonKey);
+       },
        10412},
       {"record under 21 bytes", [] {},
-       [this] { ReorganizeFileBlock(Name("PERS"), 20, 2, Keys({{30, false}, {4, true}}), PersonKey); },
+       [this] {
+         ReorganizeFileBlock(Name("PERS"), 20, 2, Keys({{30, false}, {4, true}}), PersonKey);
+       },
        10020},
       {"key length 0", [] {},
-       [this] { ReorganizeFileBlock(Name("PERS"), kPersonLen, 2, Keys({{30, false}, {0, true}}), PersonKey); },
+       [this] {
+         ReorganizeFileBlock(Name("PERS"), kPersonLen, 2, Keys({{30, false}, {0, true}}),
+                             PersonKey);
+       },
        10055},
       {"no data file, no saved copy", [this] { fs::remove(Name("PERS.DAT")); }, persons, 10410},
-      {"saved copy beside the data file", [this] { WriteFile(Name("PERS.SAV"), {1, 2, 3}); }, persons,
-       10399},
+      {"saved copy beside the data file",
+       [this] {
+         WriteFile(Name("PERS.SAV"), {1, 2, 3});
+       },
+       persons, 10399},
       {"data file open", [&] { held = Open("PERS"); }, persons, 10399},
       {"data file on another drive, saved copy beside it",
        [this] {
@@ -763,7 +787,8 @@ TEST_F(Reorganize, RefusalsChangeNothing) {
          f.error = EXDEV;
        },
        persons, 10399},
-      {"no memory for the buffers", [&] {
+      {"no memory for the buffers",
+       [&] {
          eaten = LargestFreeBlock();
          HeapTake(eaten);
        },

@@ -28,7 +28,10 @@ Key MakeKey(const std::string& s) {
 
 std::string NumberedKey(char prefix, int digits, int i) {
   std::string n = std::to_string(i);
-  return prefix + std::string(static_cast<size_t>(std::max<int>(digits - static_cast<int>(n.size()), 0)), '0') + n;
+  return prefix +
+         std::string(static_cast<size_t>(std::max<int>(digits - static_cast<int>(n.size()), 0)),
+                     '0') +
+         n;
 }
 
 TempDir::TempDir() {
@@ -126,7 +129,8 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Hex(const uint8_t* p, size_t n) {

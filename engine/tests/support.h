@@ -68,10 +68,10 @@ enum class Op { None, Open, Close, Read, Write, Seek, Truncate, Sync, Dup, Unlin
 
 struct Faults {
   Op op = Op::None;
-  int error = 0;           // errno to report; 0 with shortTransfer
+  int error = 0;               // errno to report; 0 with shortTransfer
   bool shortTransfer = false;  // a read or write that moves fewer bytes
-  int skip = 0;            // calls of op that pass before the fault
-  int killAfterWrites = -1;  // _exit(kKilledExit) when this many writes have been made
+  int skip = 0;                // calls of op that pass before the fault
+  int killAfterWrites = -1;    // _exit(kKilledExit) when this many writes have been made
   bool halfWriteAtKill = false;
   int writes = 0;
   bool readEnded = false;

@@ -48,7 +48,8 @@ class VarRecords : public EngineSession {
   void Patch(int32_t slot, int offset, const std::vector<uint8_t>& bytes) {
     std::fstream f(Name("texts") + ".DAT", std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(slot * kSlot + offset);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   }
   void PatchNext(int32_t slot, int32_t next) {
     std::vector<uint8_t> b(4);
@@ -124,7 +125,8 @@ TEST_F(VarRecords, DamagedChainsAreRefusedNotFollowed) {
     void (*damage)(VarRecords&, int32_t head, int32_t second, int32_t third);
     bool badLink;  // delete must stop too
   } cases[] = {
-      {"head linked to itself", [](VarRecords& t, int32_t h, int32_t, int32_t) { t.PatchNext(h, h); }, true},
+      {"head linked to itself",
+       [](VarRecords& t, int32_t h, int32_t, int32_t) { t.PatchNext(h, h); }, true},
       {"loop of two continuations",
        [](VarRecords& t, int32_t, int32_t s, int32_t th) { t.PatchNext(th, s); }, true},
       {"continuation linked to itself",
@@ -133,7 +135,8 @@ TEST_F(VarRecords, DamagedChainsAreRefusedNotFollowed) {
        [](VarRecords& t, int32_t h, int32_t, int32_t) { t.PatchCount(h, 123); }, false},
       {"continuation count beyond its slot",
        [](VarRecords& t, int32_t, int32_t s, int32_t) { t.PatchCount(s, 122); }, false},
-      {"link to a head", [](VarRecords& t, int32_t h, int32_t s, int32_t) { t.PatchNext(s, h); }, true},
+      {"link to a head", [](VarRecords& t, int32_t h, int32_t s, int32_t) { t.PatchNext(s, h); },
+       true},
   };
   for (const Case& c : cases) {
     const int32_t head = Add(Pattern(300));  // head and two continuations

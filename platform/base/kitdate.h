@@ -8,15 +8,15 @@
 namespace platform {
 
 struct KitDate {
-    std::int16_t Day = 0;
-    std::int16_t Month = 0;
-    std::int16_t Year = 0;  // with century
+  std::int16_t Day = 0;
+  std::int16_t Month = 0;
+  std::int16_t Year = 0;  // with century
 };
 
 struct KitTime {
-    std::int16_t Hours = 0;
-    std::int16_t Minutes = 0;
-    std::int16_t Seconds = 0;
+  std::int16_t Hours = 0;
+  std::int16_t Minutes = 0;
+  std::int16_t Seconds = 0;
 };
 
 // Order values of KitDateFormat.
@@ -26,17 +26,17 @@ constexpr std::int16_t DateOrderMonthDayYear = 102;
 constexpr std::int16_t DateOrderYearMonthDay = 103;
 
 struct KitDateFormat {
-    std::int16_t FourDigitYear = 1;  // 1: four-digit year
-    char Separator = '.';
-    std::int16_t Order = DateOrderDayMonthYear;
-    std::int16_t Option = 0;  // edit control only
+  std::int16_t FourDigitYear = 1;  // 1: four-digit year
+  char Separator = '.';
+  std::int16_t Order = DateOrderDayMonthYear;
+  std::int16_t Option = 0;  // edit control only
 };
 
 struct KitTimeFormat {
-    std::int16_t Is24Hour = 1;
-    std::int16_t ShowSeconds = 0;
-    char Separator = '.';
-    std::int16_t Option = 1;  // not read by the conversions
+  std::int16_t Is24Hour = 1;
+  std::int16_t ShowSeconds = 0;
+  char Separator = '.';
+  std::int16_t Option = 1;  // not read by the conversions
 };
 
 // The conversions below read the order 102 as month first and every other order as

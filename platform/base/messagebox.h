@@ -36,7 +36,7 @@ using MessageBoxHandler = std::function<int(WindowHandle owner, std::string_view
 
 // Shows the box through the installed handler; returns the button pressed.
 int ShowMessageBox(WindowHandle owner, std::string_view text, std::string_view caption,
-               unsigned style);
+                   unsigned style);
 
 // Installs a handler (an empty one puts the default back); returns the previous one.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);

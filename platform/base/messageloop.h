@@ -11,15 +11,15 @@
 namespace platform {
 
 struct MessageLoopHooks {
-    // Removes one pending message of any window, translates and dispatches it;
-    // false when none was pending.
-    std::function<bool()> dispatchOne;
-    // Blocks until a message may be pending or ms milliseconds have passed.
-    std::function<void(std::uint32_t ms)> waitMessage;
-    // Milliseconds since an arbitrary start, wrapping at 2^32.
-    std::function<std::uint32_t()> tickCount;
-    // Asks the message loop to end with the exit code.
-    std::function<void(int code)> postQuit;
+  // Removes one pending message of any window, translates and dispatches it;
+  // false when none was pending.
+  std::function<bool()> dispatchOne;
+  // Blocks until a message may be pending or ms milliseconds have passed.
+  std::function<void(std::uint32_t ms)> waitMessage;
+  // Milliseconds since an arbitrary start, wrapping at 2^32.
+  std::function<std::uint32_t()> tickCount;
+  // Asks the message loop to end with the exit code.
+  std::function<void(int code)> postQuit;
 };
 
 // Installs hooks; an empty member keeps the default for that service. Returns the

@@ -8,8 +8,8 @@ namespace platform {
 
 // Copies the value of section/key (or def when the file, section or key is missing)
 // into buffer, cut to size - 1 characters and zero-terminated; returns its length.
-int GetPrivateProfileString(const char* section, const char* key, const char* def,
-                            char* buffer, int size, const std::string& file);
+int GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer,
+                            int size, const std::string& file);
 
 // Replaces the key in place, or adds it at the end of its section, or adds the section
 // at the end of the file; creates the file on the first write. A null value deletes
@@ -18,8 +18,7 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
                                const std::string& file);
 
 // The same on the program's own WIN.INI in its program directory.
-int GetProfileString(const char* section, const char* key, const char* def,
-                     char* buffer, int size);
+int GetProfileString(const char* section, const char* key, const char* def, char* buffer, int size);
 bool WriteProfileString(const char* section, const char* key, const char* value);
 
 }  // namespace platform

@@ -53,21 +53,23 @@ COLORREF ColorRef(const QColor& c) {
 }
 
 // The sixteen colours of the font dialog's colour list.
-constexpr COLORREF kFontColors[16] = {
-    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
-    0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+constexpr COLORREF kFontColors[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                      0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                      0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
 }  // namespace
 
 bool ChooseColor(CHOOSECOLOR& cc) {
   if (ColorAnswer()) return ColorAnswer()(cc);
   if (cc.custColors != nullptr) {
-    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, QtColor((*cc.custColors)[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < 16; ++i)
+      QColorDialog::setCustomColor(i, QtColor((*cc.custColors)[static_cast<std::size_t>(i)]));
   }
   const QColor initial = (cc.flags & CC_RGBINIT) != 0 ? QtColor(cc.rgbResult) : QColor(Qt::black);
   const QColor chosen = QColorDialog::getColor(initial, OwnerWidget(cc.owner));
   if (cc.custColors != nullptr) {
-    for (int i = 0; i < 16; ++i) (*cc.custColors)[static_cast<std::size_t>(i)] = ColorRef(QColorDialog::customColor(i));
+    for (int i = 0; i < 16; ++i)
+      (*cc.custColors)[static_cast<std::size_t>(i)] = ColorRef(QColorDialog::customColor(i));
   }
   if (!chosen.isValid()) return false;
   cc.rgbResult = ColorRef(chosen);
@@ -173,8 +175,14 @@ bool GetOpenFileName(OPENFILENAME& ofn) {
   return true;
 }
 
-void SetColorDialogAnswer(std::function<bool(CHOOSECOLOR&)> answer) { ColorAnswer() = std::move(answer); }
-void SetFontDialogAnswer(std::function<bool(QFont&, COLORREF&)> answer) { FontAnswer() = std::move(answer); }
-void SetFileDialogAnswer(std::function<bool(OPENFILENAME&)> answer) { FileAnswer() = std::move(answer); }
+void SetColorDialogAnswer(std::function<bool(CHOOSECOLOR&)> answer) {
+  ColorAnswer() = std::move(answer);
+}
+void SetFontDialogAnswer(std::function<bool(QFont&, COLORREF&)> answer) {
+  FontAnswer() = std::move(answer);
+}
+void SetFileDialogAnswer(std::function<bool(OPENFILENAME&)> answer) {
+  FileAnswer() = std::move(answer);
+}
 
 }  // namespace platform

@@ -49,8 +49,8 @@ struct CHOOSEFONT {
   DeviceContext* dc = nullptr;  // screen fonts: its LOGPIXELSY sets the height's unit
   LOGFONT* lf = nullptr;        // in with CF_INITTOLOGFONTSTRUCT, out on OK
   std::uint32_t flags = 0;
-  COLORREF rgbColors = 0;       // with CF_EFFECTS, in and out
-  int pointSize = 0;            // out: tenths of a point
+  COLORREF rgbColors = 0;  // with CF_EFFECTS, in and out
+  int pointSize = 0;       // out: tenths of a point
 };
 
 // True when the user confirms. Heights are character heights (negative) in pixels
@@ -68,7 +68,8 @@ LOGFONT LogFontOf(const QFont& font, const LOGFONT& base, int ppi);
 
 struct OPENFILENAME {
   Window* owner = nullptr;
-  std::string file;    // in: the initial name, a pattern such as "A:\\*.ASC"; out: the path, in the system's encoding
+  std::string file;    // in: the initial name, a pattern such as "A:\\*.ASC"; out: the path, in the
+                       // system's encoding
   std::string filter;  // "Places (*.ASC)"; empty: from the initial pattern
 };
 

@@ -140,8 +140,7 @@ bool DeviceContext::Ellipse(int left, int top, int right, int bottom) {
   return true;
 }
 
-bool DeviceContext::RoundRect(int left, int top, int right, int bottom, int cornerW,
-                              int cornerH) {
+bool DeviceContext::RoundRect(int left, int top, int right, int bottom, int cornerW, int cornerH) {
   DevicePen pen = CurrentDevicePen();
   if (HasNullPen()) pen.width = 0;
   DeviceRoundRect(DeviceRect(left, top, right, bottom), std::abs(cornerW * scaleX_) / 2,

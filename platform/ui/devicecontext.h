@@ -123,8 +123,7 @@ class DeviceContext {
 
   // Copies w x h logical units of src at (sx, sy) to (x, y). Only SRCCOPY from a
   // memory context with a bitmap selected; false otherwise.
-  bool BitBlt(int x, int y, int w, int h, DeviceContext& src, int sx, int sy,
-              std::uint32_t rop);
+  bool BitBlt(int x, int y, int w, int h, DeviceContext& src, int sx, int sy, std::uint32_t rop);
   // A memory context like this device, with no bitmap selected.
   virtual std::unique_ptr<DeviceContext> CreateCompatibleDC() = 0;
 

@@ -77,8 +77,10 @@ class BitmapButton : public QPushButton {
 
  private:
   void Show(const QPixmap& p) {
-    if (!p.isNull()) setIcon(QIcon(p));
-    else if (!up_.isNull()) setIcon(QIcon(up_));
+    if (!p.isNull())
+      setIcon(QIcon(p));
+    else if (!up_.isNull())
+      setIcon(QIcon(up_));
   }
   QPixmap up_, down_, focus_;
 };
@@ -86,7 +88,9 @@ class BitmapButton : public QPushButton {
 class DialogWidget : public QDialog {
  public:
   DialogWidget(Dialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
-  void reject() override { SendMessage(owner_.Get(), WM_COMMAND, IDCANCEL, MAKELONG(0, BN_CLICKED)); }
+  void reject() override {
+    SendMessage(owner_.Get(), WM_COMMAND, IDCANCEL, MAKELONG(0, BN_CLICKED));
+  }
   void accept() override { SendMessage(owner_.Get(), WM_COMMAND, IDOK, MAKELONG(0, BN_CLICKED)); }
   void Finish(int r) { QDialog::done(r); }
 
@@ -139,7 +143,10 @@ QWidget* MakeControlWidget(const ControlTemplate& t, QWidget* parent, double uni
   } else if (k == "bitmap") {
     auto* l = new QLabel(parent);
     const QPixmap p = BitmapOf(t.id + 1000);
-    if (p.isNull()) l->setText(text); else l->setPixmap(p);
+    if (p.isNull())
+      l->setText(text);
+    else
+      l->setPixmap(p);
     l->setScaledContents(true);
     w = l;
   } else if (k == "combobox") {
@@ -252,7 +259,8 @@ bool Dialog::Create() {
   for (const ControlTemplate& t : template_->controls) {
     QWidget* cw = MakeControlWidget(t, w, unitX, unitY);
     if (cw == nullptr) continue;
-    if (t.group || t.kind != "radio") group = std::make_shared<std::vector<QPointer<QAbstractButton>>>();
+    if (t.group || t.kind != "radio")
+      group = std::make_shared<std::vector<QPointer<QAbstractButton>>>();
     if (t.kind == "radio") {
       auto* radio = qobject_cast<QAbstractButton*>(cw);
       group->push_back(radio);

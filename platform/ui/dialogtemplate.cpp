@@ -13,9 +13,9 @@ namespace {
 
 const std::set<std::string>& Kinds() {
   static const std::set<std::string> kinds = {
-      "static", "label",  "edit",    "button",   "bitmapbutton", "check", "radio",
-      "group",  "shade",  "bitmap",  "combobox",     "int",   "float",
-      "date",   "time",   "statusbar", "progress", "calendar", "captionbutton"};
+      "static", "label",     "edit",     "button",   "bitmapbutton", "check", "radio",
+      "group",  "shade",     "bitmap",   "combobox", "int",          "float", "date",
+      "time",   "statusbar", "progress", "calendar", "captionbutton"};
   return kinds;
 }
 

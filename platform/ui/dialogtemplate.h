@@ -28,7 +28,7 @@ struct ControlTemplate {
   int x = 0, y = 0, w = 0, h = 0;
   std::string text;  // windows-1252
   std::uint32_t style = 0;
-  int length = 0;    // text length with the terminating zero; 0 = no limit
+  int length = 0;  // text length with the terminating zero; 0 = no limit
   bool tabStop = false;
   bool group = false;
   bool isDefault = false;

@@ -42,7 +42,9 @@ Pen CreatePen(int style, int width, COLORREF color) {
   return Pen(LOGPEN{style, width, color & 0xFFFFFF});
 }
 
-Pen CreatePenIndirect(const LOGPEN& lp) { return CreatePen(lp.lopnStyle, lp.lopnWidth, lp.lopnColor); }
+Pen CreatePenIndirect(const LOGPEN& lp) {
+  return CreatePen(lp.lopnStyle, lp.lopnWidth, lp.lopnColor);
+}
 
 Brush CreateSolidBrush(COLORREF color) { return Brush(LOGBRUSH{false, color & 0xFFFFFF}); }
 
@@ -53,17 +55,21 @@ Pen GetStockPen(int id) {
   static const Pen black = CreatePen(PS_SOLID, 0, 0);
   static const Pen none = CreatePen(PS_NULL, 0, 0);
   switch (id) {
-    case WHITE_PEN: return white;
-    case BLACK_PEN: return black;
-    case NULL_PEN: return none;
-    default: return Pen();
+    case WHITE_PEN:
+      return white;
+    case BLACK_PEN:
+      return black;
+    case NULL_PEN:
+      return none;
+    default:
+      return Pen();
   }
 }
 
 Brush GetStockBrush(int id) {
-  static const Brush brushes[] = {
-      CreateSolidBrush(0xFFFFFF), CreateSolidBrush(0xC0C0C0), CreateSolidBrush(0x808080),
-      CreateSolidBrush(0x404040), CreateSolidBrush(0x000000), Brush(LOGBRUSH{true, 0})};
+  static const Brush brushes[] = {CreateSolidBrush(0xFFFFFF), CreateSolidBrush(0xC0C0C0),
+                                  CreateSolidBrush(0x808080), CreateSolidBrush(0x404040),
+                                  CreateSolidBrush(0x000000), Brush(LOGBRUSH{true, 0})};
   if (id < WHITE_BRUSH || id > NULL_BRUSH) return Brush();
   return brushes[id];
 }
@@ -75,11 +81,16 @@ Font GetStockFont(int id) {
   static const Font ansiFixed(MakeLogFont(12, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier"));
   static const Font ansiVar(MakeLogFont(13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "Helv"));
   switch (id) {
-    case SYSTEM_FONT: return system;
-    case SYSTEM_FIXED_FONT: return systemFixed;
-    case ANSI_FIXED_FONT: return ansiFixed;
-    case ANSI_VAR_FONT: return ansiVar;
-    default: return Font();
+    case SYSTEM_FONT:
+      return system;
+    case SYSTEM_FIXED_FONT:
+      return systemFixed;
+    case ANSI_FIXED_FONT:
+      return ansiFixed;
+    case ANSI_VAR_FONT:
+      return ansiVar;
+    default:
+      return Font();
   }
 }
 

@@ -23,8 +23,8 @@ std::string HelpPage(const std::string& helpFile, UINT command, unsigned long da
   std::string base = helpFile;
   const std::size_t dot = base.rfind('.');
   if (dot != std::string::npos) base.erase(dot);
-  const std::string page =
-      "help/" + base + "/" + (command == HELP_INDEX ? "index.html" : std::to_string(data) + ".html");
+  const std::string page = "help/" + base + "/" +
+                           (command == HELP_INDEX ? "index.html" : std::to_string(data) + ".html");
   // The data folder's page stands before the install's.
   const std::string own = ProgramDirectory() + page;
   if (QFileInfo::exists(QString::fromStdString(own))) return own;

@@ -17,9 +17,9 @@ namespace platform {
 namespace {
 
 std::array<std::string, 7> days = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
-std::array<std::string, 12> months = {"January", "February", "March",     "April",
-                                      "May",     "June",     "July",      "August",
-                                      "September", "October", "November", "December"};
+std::array<std::string, 12> months = {"January",   "February", "March",    "April",
+                                      "May",       "June",     "July",     "August",
+                                      "September", "October",  "November", "December"};
 
 template <std::size_t N>
 bool Split(const char* joined, std::array<std::string, N>& out) {

@@ -69,8 +69,7 @@ Field* FieldOf(Window* w) {
 
 // --- Integer field
 
-IntegerField::IntegerField(QWidget* parent)
-    : QLineEdit(parent), low_(LONG_MIN), high_(LONG_MAX) {
+IntegerField::IntegerField(QWidget* parent) : QLineEdit(parent), low_(LONG_MIN), high_(LONG_MAX) {
   setMaxLength(15);
   setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]*"), this));
 }
@@ -114,17 +113,20 @@ bool FloatField::Value(double& v) const {
   std::string s;
   for (const char c : FromQString(text().trimmed())) {
     if (format_.thousands != '\0' && c == format_.thousands) continue;
-    if (c == format_.decimal) s += '.';
-    else if (c == '.' || c == ',') return false;  // a separator of another format
-    else s += c;
+    if (c == format_.decimal)
+      s += '.';
+    else if (c == '.' || c == ',')
+      return false;  // a separator of another format
+    else
+      s += c;
   }
   return ParseDouble(s, v);
 }
 
 void FloatField::SetValue(double v) {
   char buffer[64];
-  auto [p, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed,
-                               decimals_);
+  auto [p, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals_);
   std::string s = ec == std::errc() ? std::string(buffer, p) : std::string();
   if (format_.decimal != '.') {
     for (char& c : s) {
@@ -201,14 +203,19 @@ void DateField::OpenCalendar() {
 
 void DateField::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
-    case Qt::Key_F2: clear(); return;
+    case Qt::Key_F2:
+      clear();
+      return;
     case Qt::Key_F3: {
       const QDate today = QDate::currentDate();
       SetDate(today.day(), today.month(), today.year());
       return;
     }
-    case Qt::Key_F4: OpenCalendar(); return;
-    default: QLineEdit::keyPressEvent(e);
+    case Qt::Key_F4:
+      OpenCalendar();
+      return;
+    default:
+      QLineEdit::keyPressEvent(e);
   }
 }
 

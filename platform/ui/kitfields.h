@@ -11,7 +11,6 @@
 #include "platform/base/kitdate.h"
 #include "platform/ui/messagewidget.h"
 
-
 namespace platform {
 
 class KitCalendar;

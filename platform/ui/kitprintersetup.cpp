@@ -82,13 +82,15 @@ class PrinterSetupDialog : public Dialog {
     if (toPdf) {
       const QFileInfo file(ToQString(path));
       if (file.fileName().isEmpty() || !file.absoluteDir().exists()) {
-        MessageBox(this, "The folder of the PDF file does not exist.", Title(), MB_OK | MB_ICONSTOP);
+        MessageBox(this, "The folder of the PDF file does not exist.", Title(),
+                   MB_OK | MB_ICONSTOP);
         GetDlgItem(IdPdfPath)->SetFocus();
         return false;
       }
     }
-    const std::string entry = toPdf ? PdfDeviceEntry(path)
-                                    : PrinterDeviceEntry(FromQString(Combo(IdPrinter)->currentText()));
+    const std::string entry =
+        toPdf ? PdfDeviceEntry(path)
+              : PrinterDeviceEntry(FromQString(Combo(IdPrinter)->currentText()));
     PageSetup setup;
     setup.paper = FromQString(Combo(IdPaper)->currentText());
     setup.landscape = IsDlgButtonChecked(IdLandscape) != 0;
@@ -105,8 +107,8 @@ class PrinterSetupDialog : public Dialog {
   void Browse(Message&) {
     char path[512];
     GetDlgItemText(IdPdfPath, path, sizeof path);
-    const QString chosen = QFileDialog::getSaveFileName(Widget(), QString(), ToQString(path),
-                                                        "PDF (*.pdf)");
+    const QString chosen =
+        QFileDialog::getSaveFileName(Widget(), QString(), ToQString(path), "PDF (*.pdf)");
     if (chosen.isEmpty()) return;
     SetDlgItemText(IdPdfPath, FromQString(chosen));
     Combo(IdPrinter)->setCurrentIndex(Combo(IdPrinter)->count() - 1);

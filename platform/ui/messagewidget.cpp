@@ -30,7 +30,8 @@ void SetWidgetText(QWidget* widget, const std::string& text) {
 std::string WidgetText(const QWidget* widget) {
   if (auto* edit = qobject_cast<const QLineEdit*>(widget)) return FromQString(edit->text());
   if (auto* label = qobject_cast<const QLabel*>(widget)) return FromQString(label->text());
-  if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return FromQString(button->text());
+  if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+    return FromQString(button->text());
   if (auto* group = qobject_cast<const QGroupBox*>(widget)) return FromQString(group->title());
   if (auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
     return FromQString(plain->toPlainText());

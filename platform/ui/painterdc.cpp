@@ -27,8 +27,7 @@ QColor QtColor(COLORREF c) {
 }
 
 bool SameFace(const std::string& a, const char* b) {
-  return a.size() == std::strlen(b) &&
-         std::equal(a.begin(), a.end(), b, [](char x, char y) {
+  return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
@@ -72,12 +71,18 @@ QStringList Families(const std::string& face, std::uint8_t pitchAndFamily) {
 
 QFont::StyleHint HintOf(std::uint8_t pitchAndFamily) {
   switch (pitchAndFamily & 0xF0) {
-    case FF_ROMAN: return QFont::Serif;
-    case FF_SWISS: return QFont::SansSerif;
-    case FF_MODERN: return QFont::TypeWriter;
-    case FF_SCRIPT: return QFont::Cursive;
-    case FF_DECORATIVE: return QFont::Decorative;
-    default: return QFont::AnyStyle;
+    case FF_ROMAN:
+      return QFont::Serif;
+    case FF_SWISS:
+      return QFont::SansSerif;
+    case FF_MODERN:
+      return QFont::TypeWriter;
+    case FF_SCRIPT:
+      return QFont::Cursive;
+    case FF_DECORATIVE:
+      return QFont::Decorative;
+    default:
+      return QFont::AnyStyle;
   }
 }
 
@@ -146,7 +151,8 @@ void PainterDC::SetSize(int width, int height, int dpiX, int dpiY) {
 }
 
 std::unique_ptr<DeviceContext> PainterDC::CreateCompatibleDC() {
-  std::unique_ptr<PainterDC> dc(new PainterDC(impl_->width, impl_->height, impl_->dpiX, impl_->dpiY));
+  std::unique_ptr<PainterDC> dc(
+      new PainterDC(impl_->width, impl_->height, impl_->dpiX, impl_->dpiY));
   dc->impl_->memory = true;
   return dc;
 }
@@ -188,7 +194,8 @@ QFont PainterDC::MakeQtFont(const DeviceFont& df, QPaintDevice* device) const {
   f.setStyleHint(HintOf(lf.lfPitchAndFamily));
   if (SameFace(face, kSymbolFace)) f.setStyleStrategy(QFont::NoFontMerging);
   f.setFixedPitch((lf.lfPitchAndFamily & 0x03) == FIXED_PITCH);
-  f.setWeight(static_cast<QFont::Weight>(std::clamp<int>(lf.lfWeight == 0 ? 400 : lf.lfWeight, 1, 1000)));
+  f.setWeight(
+      static_cast<QFont::Weight>(std::clamp<int>(lf.lfWeight == 0 ? 400 : lf.lfWeight, 1, 1000)));
   f.setItalic(lf.lfItalic != 0);
   f.setUnderline(lf.lfUnderline != 0);
   f.setStrikeOut(lf.lfStrikeOut != 0);
@@ -205,7 +212,8 @@ QFont PainterDC::MakeQtFont(const DeviceFont& df, QPaintDevice* device) const {
   f.setPointSizeF(PointsOf(std::max(em, 0.5), device));
   if (df.width > 0) {
     const double natural = QFontMetricsF(f, device).averageCharWidth();
-    if (natural > 0) f.setStretch(std::clamp(static_cast<int>(std::lround(100 * df.width / natural)), 1, 4000));
+    if (natural > 0)
+      f.setStretch(std::clamp(static_cast<int>(std::lround(100 * df.width / natural)), 1, 4000));
   }
   return f;
 }
@@ -225,7 +233,8 @@ void SetShapeTools(QPainter* p, const DevicePen& pen, const LOGBRUSH& brush) {
   if (pen.width <= 0) {
     p->setPen(Qt::NoPen);
   } else {
-    p->setPen(QPen(QtColor(pen.color), pen.width, pen.style == PS_DOT ? Qt::DotLine : Qt::SolidLine));
+    p->setPen(
+        QPen(QtColor(pen.color), pen.width, pen.style == PS_DOT ? Qt::DotLine : Qt::SolidLine));
   }
   if (brush.null) {
     p->setBrush(Qt::NoBrush);
@@ -287,11 +296,16 @@ DeviceTextMetrics PainterDC::DeviceMetrics(const DeviceFont& font) {
 
 int PainterDC::DeviceCaps(int index) const {
   switch (index) {
-    case HORZRES: return impl_->width;
-    case VERTRES: return impl_->height;
-    case LOGPIXELSX: return impl_->dpiX;
-    case LOGPIXELSY: return impl_->dpiY;
-    default: return 0;
+    case HORZRES:
+      return impl_->width;
+    case VERTRES:
+      return impl_->height;
+    case LOGPIXELSX:
+      return impl_->dpiX;
+    case LOGPIXELSY:
+      return impl_->dpiY;
+    default:
+      return 0;
   }
 }
 

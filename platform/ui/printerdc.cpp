@@ -21,9 +21,9 @@ struct PrinterDC::Target {
   QPainter painter;
   bool pdf = false;
   std::string path;
-  std::string key;     // what CreateDC finds a job by
-  bool job = false;    // held by a PrintJob: EndDoc leaves it open
-  int pages = 0;       // sheets begun since the output was opened
+  std::string key;   // what CreateDC finds a job by
+  bool job = false;  // held by a PrintJob: EndDoc leaves it open
+  int pages = 0;     // sheets begun since the output was opened
   bool inPage = false;
   bool failed = false;  // abandoned, or the job has ended
   bool ended = false;   // the job is finished: its file is no context's to remove
@@ -117,8 +117,8 @@ std::shared_ptr<PrinterDC::Target> NewTarget(const std::string& driver, const st
 }  // namespace
 
 PrinterDC::PrinterDC(std::shared_ptr<Target> target)
-    : PainterDC(target->printer->width(), target->printer->height(),
-                target->printer->logicalDpiX(), target->printer->logicalDpiY()),
+    : PainterDC(target->printer->width(), target->printer->height(), target->printer->logicalDpiX(),
+                target->printer->logicalDpiY()),
       target_(std::move(target)) {}
 
 PrinterDC::~PrinterDC() {

@@ -51,7 +51,7 @@ class PrinterDC : public PainterDC {
   void SetAbortProc(AbortProc proc) { abortProc_ = std::move(proc); }
 
   bool IsPdf() const;
-  const std::string& OutputFile() const;  // the PDF's path, empty for a printer
+  const std::string& OutputFile() const;       // the PDF's path, empty for a printer
   int PagesPrinted() const { return pages_; }  // pages begun by this context's documents
 
   // What CreateDC builds on: a file or printer, shared with the PrintJob that

@@ -78,11 +78,16 @@ DeviceTextMetrics RecordingDC::DeviceMetrics(const DeviceFont& font) { return Fi
 
 int RecordingDC::DeviceCaps(int index) const {
   switch (index) {
-    case HORZRES: return width_;
-    case VERTRES: return height_;
-    case LOGPIXELSX: return dpiX_;
-    case LOGPIXELSY: return dpiY_;
-    default: return 0;
+    case HORZRES:
+      return width_;
+    case VERTRES:
+      return height_;
+    case LOGPIXELSX:
+      return dpiX_;
+    case LOGPIXELSY:
+      return dpiY_;
+    default:
+      return 0;
   }
 }
 

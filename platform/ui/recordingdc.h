@@ -17,7 +17,7 @@ namespace platform {
 
 struct DrawCall {
   enum Kind { Line, Ellipse, RoundRect, Text, Blit } kind = Line;
-  DRect rect;  // Line: from (left, top) to (right, bottom); Text: the text cell
+  DRect rect;             // Line: from (left, top) to (right, bottom); Text: the text cell
   double rx = 0, ry = 0;  // RoundRect: corner radii
   DevicePen pen;
   LOGBRUSH brush;

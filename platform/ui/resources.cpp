@@ -64,7 +64,8 @@ bool ParseStringTable(const std::string& source, void (*add)(unsigned, std::stri
     }
     i = line.find_first_not_of(" \t", i);
     if (digits == 0 || i == std::string::npos || line[i] != '"') {
-      if (error != nullptr) *error = "line " + std::to_string(lineNo) + ": number and quoted text expected";
+      if (error != nullptr)
+        *error = "line " + std::to_string(lineNo) + ": number and quoted text expected";
       return false;
     }
     std::string text;

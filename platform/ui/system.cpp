@@ -16,10 +16,14 @@ namespace platform {
 
 QCursor QtCursorOf(Cursor c) {
   switch (c) {
-    case Cursor::Wait: return QCursor(Qt::WaitCursor);
-    case Cursor::Cross: return QCursor(Qt::CrossCursor);
-    case Cursor::IBeam: return QCursor(Qt::IBeamCursor);
-    case Cursor::Arrow: break;
+    case Cursor::Wait:
+      return QCursor(Qt::WaitCursor);
+    case Cursor::Cross:
+      return QCursor(Qt::CrossCursor);
+    case Cursor::IBeam:
+      return QCursor(Qt::IBeamCursor);
+    case Cursor::Arrow:
+      break;
   }
   return QCursor(Qt::ArrowCursor);
 }
@@ -67,11 +71,21 @@ std::uint32_t GetSysColor(int index) {
   const QPalette pal = QApplication::palette();
   QColor c;
   switch (index) {
-    case COLOR_WINDOW: c = pal.color(QPalette::Base); break;
-    case COLOR_WINDOWTEXT: c = pal.color(QPalette::Text); break;
-    case COLOR_HIGHLIGHT: c = pal.color(QPalette::Highlight); break;
-    case COLOR_HIGHLIGHTTEXT: c = pal.color(QPalette::HighlightedText); break;
-    default: c = pal.color(QPalette::Button); break;
+    case COLOR_WINDOW:
+      c = pal.color(QPalette::Base);
+      break;
+    case COLOR_WINDOWTEXT:
+      c = pal.color(QPalette::Text);
+      break;
+    case COLOR_HIGHLIGHT:
+      c = pal.color(QPalette::Highlight);
+      break;
+    case COLOR_HIGHLIGHTTEXT:
+      c = pal.color(QPalette::HighlightedText);
+      break;
+    default:
+      c = pal.color(QPalette::Button);
+      break;
   }
   return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
          (static_cast<std::uint32_t>(c.blue()) << 16);
@@ -95,9 +109,7 @@ void InvalidateAllWindows() {
   for (QWidget* w : QApplication::topLevelWidgets()) w->update();
 }
 
-std::string GetModuleFileName() {
-  return QApplication::applicationFilePath().toStdString();
-}
+std::string GetModuleFileName() { return QApplication::applicationFilePath().toStdString(); }
 
 bool SetCurrentDirectory(const std::string& dir) {
   return QDir::setCurrent(QString::fromStdString(dir));

@@ -79,16 +79,14 @@ bool IsEditWidget(const QWidget* w) {
          qobject_cast<const QPlainTextEdit*>(w) != nullptr;
 }
 
-std::int16_t Clamp16(int v) {
-  return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
-}
+std::int16_t Clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
 
 // A window with an owner is a dialog-type window of the owner's widget: it stays
 // above its owner, and X11 hints only such windows as transient for their owner.
 Qt::WindowFlags TopLevelFlags(std::uint32_t style, bool owned) {
   if (!owned) return Qt::Window;
-  Qt::WindowFlags f = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                      Qt::WindowCloseButtonHint;
+  Qt::WindowFlags f =
+      Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if ((style & WS_MINIMIZEBOX) != 0) f |= Qt::WindowMinimizeButtonHint;
   if ((style & WS_MAXIMIZEBOX) != 0) f |= Qt::WindowMaximizeButtonHint;
   return f;
@@ -97,8 +95,8 @@ Qt::WindowFlags TopLevelFlags(std::uint32_t style, bool owned) {
 // Qt disables the windows that a widget holds together with it; a window disabled
 // on its own stays so, a popup belongs to its control.
 bool KeepsInputOfItsOwn(const QWidget* w) {
-  return w->isWindow() && !w->testAttribute(Qt::WA_ForceDisabled) &&
-         w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
+  return w->isWindow() && !w->testAttribute(Qt::WA_ForceDisabled) && w->windowType() != Qt::Popup &&
+         w->windowType() != Qt::ToolTip;
 }
 
 bool IsInputEvent(QEvent::Type t) {
@@ -314,7 +312,8 @@ bool Window::Create() {
   if (!wc.icon.empty()) {
     if (auto bytes = ReadResource("icons/" + wc.icon + ".png")) {
       QPixmap icon;
-      icon.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size()));
+      icon.loadFromData(reinterpret_cast<const uchar*>(bytes->data()),
+                        static_cast<uint>(bytes->size()));
       top->setWindowIcon(QIcon(icon));
     }
   }
@@ -340,8 +339,10 @@ bool Window::Create() {
   const WindowRef self(this);
   SetupWindow();
   if (!self) return false;
-  if ((Attr.style & WS_VISIBLE) != 0 && widget_ != nullptr) top->show();
-  else if (child && widget_ != nullptr) top->hide();
+  if ((Attr.style & WS_VISIBLE) != 0 && widget_ != nullptr)
+    top->show();
+  else if (child && widget_ != nullptr)
+    top->hide();
   return true;
 }
 
@@ -413,8 +414,9 @@ void Window::Notify(Window* control, std::uint16_t code) {
       return;
     }
   }
-  Message m{WM_COMMAND, control != nullptr ? static_cast<WPARAM>(control->Attr.id) : 0,
-            MAKELONG(0, code), 0, nullptr, false};
+  Message m{WM_COMMAND,        control != nullptr ? static_cast<WPARAM>(control->Attr.id) : 0,
+            MAKELONG(0, code), 0,
+            nullptr,           false};
   Dispatch(m);
 }
 
@@ -464,8 +466,10 @@ void Window::DefWndProc(Message& m) {
       if (m.lParam != 0) SetWindowText(reinterpret_cast<const char*>(m.lParam));
       return;
     case WM_PAINT:
-      if (paintDC_ != nullptr) Paint(*paintDC_, paintRect_);
-      else InvalidateRect(false);
+      if (paintDC_ != nullptr)
+        Paint(*paintDC_, paintRect_);
+      else
+        InvalidateRect(false);
       return;
     case WM_KEYDOWN:
     case WM_KEYUP:
@@ -561,9 +565,12 @@ bool Window::HandleEvent(QEvent* e) {
       PlaceScrollBars();
       const RECT r = GetClientRect();
       const WPARAM kind = IsIconic() ? SIZE_MINIMIZED : IsZoomed() ? SIZE_MAXIMIZED : SIZE_RESTORED;
-      Message m{WM_SIZE, kind,
+      Message m{WM_SIZE,
+                kind,
                 MAKELONG(static_cast<std::uint16_t>(r.right), static_cast<std::uint16_t>(r.bottom)),
-                0, nullptr, false};
+                0,
+                nullptr,
+                false};
       Dispatch(m);
       return false;
     }
@@ -589,7 +596,8 @@ bool Window::HandleEvent(QEvent* e) {
         widget_->setFocus(Qt::ActiveWindowFocusReason);
       return false;
     case QEvent::WindowStateChange: {
-      const bool was = (static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized) != 0;
+      const bool was =
+          (static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized) != 0;
       const bool is = IsIconic();
       if (was != is) ShowOwnedWindows(!is);
       return false;
@@ -635,13 +643,23 @@ void Window::ShowWindow(int cmd) {
     return;
   }
   switch (cmd) {
-    case SW_HIDE: top->hide(); break;
+    case SW_HIDE:
+      top->hide();
+      break;
     case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE: top->showMinimized(); break;
-    case SW_SHOWMAXIMIZED: top->showMaximized(); break;
+    case SW_MINIMIZE:
+      top->showMinimized();
+      break;
+    case SW_SHOWMAXIMIZED:
+      top->showMaximized();
+      break;
     case SW_SHOWNORMAL:
-    case SW_RESTORE: top->showNormal(); break;
-    default: top->show(); break;
+    case SW_RESTORE:
+      top->showNormal();
+      break;
+    default:
+      top->show();
+      break;
   }
 }
 
@@ -701,8 +719,10 @@ bool Window::IsWindowEnabled() const {
 }
 
 void Window::InvalidateRect(bool erase) {
-  if (auto* surface = dynamic_cast<WindowSurface*>(widget_)) surface->Invalidate(erase);
-  else if (widget_ != nullptr) widget_->update();
+  if (auto* surface = dynamic_cast<WindowSurface*>(widget_))
+    surface->Invalidate(erase);
+  else if (widget_ != nullptr)
+    widget_->update();
 }
 
 void Window::UpdateWindow() {
@@ -737,7 +757,8 @@ void Window::MoveWindow(int x, int y, int w, int h, bool repaint) {
     top->move(x, y);
     const QRect f = top->frameGeometry();
     const QRect g = top->geometry();
-    top->resize(std::max(w - (f.width() - g.width()), 1), std::max(h - (f.height() - g.height()), 1));
+    top->resize(std::max(w - (f.width() - g.width()), 1),
+                std::max(h - (f.height() - g.height()), 1));
   } else {
     top->setGeometry(x, y, w, h);
   }
@@ -890,14 +911,29 @@ void Window::SetScrollRange(int bar, int min, int max, bool redraw) {
     QObject::connect(sb, &QScrollBar::actionTriggered, sb, [this, which](int action) {
       WPARAM code = SB_ENDSCROLL;
       switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-        case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-        case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-        case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-        default: return;
+        case QAbstractSlider::SliderSingleStepAdd:
+          code = SB_LINEDOWN;
+          break;
+        case QAbstractSlider::SliderSingleStepSub:
+          code = SB_LINEUP;
+          break;
+        case QAbstractSlider::SliderPageStepAdd:
+          code = SB_PAGEDOWN;
+          break;
+        case QAbstractSlider::SliderPageStepSub:
+          code = SB_PAGEUP;
+          break;
+        case QAbstractSlider::SliderToMinimum:
+          code = SB_TOP;
+          break;
+        case QAbstractSlider::SliderToMaximum:
+          code = SB_BOTTOM;
+          break;
+        case QAbstractSlider::SliderMove:
+          code = SB_THUMBTRACK;
+          break;
+        default:
+          return;
       }
       QScrollBar* s = scroll_[which];
       const int pos = s->sliderPosition();
@@ -911,7 +947,8 @@ void Window::SetScrollRange(int bar, int min, int max, bool redraw) {
       QScrollBar* s = scroll_[which];
       const UINT msg = which == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
       const WindowRef self(this);
-      SendMessage(this, msg, SB_THUMBPOSITION, MAKELONG(static_cast<std::uint16_t>(s->sliderPosition()), 0));
+      SendMessage(this, msg, SB_THUMBPOSITION,
+                  MAKELONG(static_cast<std::uint16_t>(s->sliderPosition()), 0));
       if (self) SendMessage(this, msg, SB_ENDSCROLL, 0);
     });
   }

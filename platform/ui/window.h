@@ -75,7 +75,7 @@ struct WindowClass {
   std::uint32_t style = 0;
   Cursor cursor = Cursor::Arrow;
   std::string icon;  // icon resource name (resources/icons/<name>.png), empty for none
-  std::uint32_t background = 0x00FFFFFF;     // COLORREF 0x00BBGGRR
+  std::uint32_t background = 0x00FFFFFF;  // COLORREF 0x00BBGGRR
 };
 
 class DeviceContext;
@@ -232,7 +232,7 @@ class WindowRef {
  public:
   WindowRef() = default;
   WindowRef(const Window* w);  // NOLINT: made from a pointer wherever one is kept
-  Window* Get() const;  // the window, or null once it is gone
+  Window* Get() const;         // the window, or null once it is gone
   explicit operator bool() const { return Get() != nullptr; }
 
  private:

@@ -119,7 +119,8 @@ QImage AspectIcon() {
                {2, 1, QColor(120, 170, 255)},
                {3, 0, QColor(80, 200, 80)},
                {3, 2, QColor(120, 170, 255)}};
-  for (const auto& m : marks) p.fillRect(x0 + m.column * c + 1, y0 + m.row * c + 1, c - 1, c - 1, m.color);
+  for (const auto& m : marks)
+    p.fillRect(x0 + m.column * c + 1, y0 + m.row * c + 1, c - 1, c - 1, m.color);
   return image;
 }
 
@@ -188,23 +189,25 @@ int main(int argc, char** argv) {
     int id;
     const char* symbol;  // UTF-8
   };
-  const Command commands[] = {
-      {102, "\u263A"}, {103, "\u2302"}, {201, "\u2609"}, {202, "\u2644"}, {203, "\u26A4"},
-      {204, "\u26AD"}, {301, "\u25B3"}, {302, "\u25CE"}, {311, "\u270E"}, {312, "\u2630"},
-      {314, "\u270D"}, {898, "?"},      {899, "\u2715"}};
+  const Command commands[] = {{102, "\u263A"}, {103, "\u2302"}, {201, "\u2609"}, {202, "\u2644"},
+                              {203, "\u26A4"}, {204, "\u26AD"}, {301, "\u25B3"}, {302, "\u25CE"},
+                              {311, "\u270E"}, {312, "\u2630"}, {314, "\u270D"}, {898, "?"},
+                              {899, "\u2715"}};
   bool ok = true;
   for (const Command& c : commands) {
     const QString s = QString::fromUtf8(c.symbol);
-    ok = ok && Save(Button(s, Face::Up), c.id + 1000) && Save(Button(s, Face::Pressed), c.id + 3000);
+    ok =
+        ok && Save(Button(s, Face::Up), c.id + 1000) && Save(Button(s, Face::Pressed), c.id + 3000);
     if (c.id != 302) ok = ok && Save(Button(s, Face::Focused), c.id + 5000);
   }
   // Planets 0..9, the north and the south node.
   const char16_t planets[] = {0x2609, 0x263D, 0x263F, 0x2640, 0x2642, 0x2643,
                               0x2644, 0x2645, 0x2646, 0x2647, 0x260A, 0x260B};
   for (int i = 0; i < 12; ++i) ok = ok && Save(Glyph(QChar(planets[i])), 1401 + i);
-  for (int i = 0; i < 12; ++i) ok = ok && Save(Glyph(QChar(static_cast<char16_t>(0x2648 + i))), 1420 + i);
+  for (int i = 0; i < 12; ++i)
+    ok = ok && Save(Glyph(QChar(static_cast<char16_t>(0x2648 + i))), 1420 + i);
   // Aspects 1..11 in the order of their numbers.
-  const char* aspects[] = {"\u260C", "\u260D", "\u25A1", "\u25B3",       "\u2736", "\u22BB",
+  const char* aspects[] = {"\u260C", "\u260D", "\u25A1",       "\u25B3", "\u2736", "\u22BB",
                            "\u22BC", "\u2220", "\u25A1\u2220", "Q",      "bQ"};
   for (int r = 1; r <= 11; ++r) {
     const QString s = QString::fromUtf8(aspects[r - 1]);

@@ -18,9 +18,9 @@
 namespace textpack {
 
 struct SourceText {
-    std::array<std::uint8_t, 6> key{};
-    std::string text;
-    int line = 0;  // of its "@" line, for messages
+  std::array<std::uint8_t, 6> key{};
+  std::string text;
+  int line = 0;  // of its "@" line, for messages
 };
 
 // False with a message naming the line when the source does not parse.

@@ -17,30 +17,30 @@ double fixture_rad(int b, double jd);
 double fixture_zet(int b, double jd);
 
 class EpheDir {
-public:
-    EpheDir();
-    ~EpheDir();
-    EpheDir(const EpheDir&) = delete;
-    EpheDir& operator=(const EpheDir&) = delete;
+ public:
+  EpheDir();
+  ~EpheDir();
+  EpheDir(const EpheDir&) = delete;
+  EpheDir& operator=(const EpheDir&) = delete;
 
-    // The folder with a trailing '/', as SET_EPHE_PATH wants it.
-    std::string path() const;
-    // Writes the whole file n (1250 records) of the outer planets or Chiron.
-    void write_outer(int n) const;
-    void write_chiron(int n) const;
-    // Cuts a file to the given size in bytes.
-    void truncate(const std::string& name, std::uintmax_t size) const;
-    void remove(const std::string& name) const;
-    // Points the library at this folder.
-    void use() const;
+  // The folder with a trailing '/', as SET_EPHE_PATH wants it.
+  std::string path() const;
+  // Writes the whole file n (1250 records) of the outer planets or Chiron.
+  void write_outer(int n) const;
+  void write_chiron(int n) const;
+  // Cuts a file to the given size in bytes.
+  void truncate(const std::string& name, std::uintmax_t size) const;
+  void remove(const std::string& name) const;
+  // Points the library at this folder.
+  void use() const;
 
-private:
-    std::filesystem::path dir_;
+ private:
+  std::filesystem::path dir_;
 };
 
 // The file name the library forms for family prefix and number n.
 std::string file_name(const std::string& prefix, int n);
 
-} // namespace zvtest
+}  // namespace zvtest
 
 #endif

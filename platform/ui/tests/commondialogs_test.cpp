@@ -49,7 +49,8 @@ TEST_F(FontDialogTest, PrinterFontsComeBackAtTheReferenceResolution) {
   CHOOSEFONT cf;
   cf.dc = &screen;
   cf.lf = &lf;
-  cf.flags = CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_ANSIONLY | CF_FORCEFONTEXIST;
+  cf.flags =
+      CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_ANSIONLY | CF_FORCEFONTEXIST;
   EXPECT_EQ(cf.flags, 0x00010542u);
   cf.rgbColors = 0x000000FF;
   QFont shown;

@@ -16,9 +16,9 @@ void ChartMapping(DeviceContext& dc, int w, int h) {
 }
 
 struct PointCase {
-  int w, h;          // target in pixels
-  int x, y;          // logical
-  double dx, dy;     // device, worked out by hand
+  int w, h;       // target in pixels
+  int x, y;       // logical
+  double dx, dy;  // device, worked out by hand
 };
 
 TEST(DcMapping, ChartPointsOnAWindowAndOnAnA4Page) {
@@ -168,12 +168,12 @@ TEST(DcText, FreshContextIsOpaqueBlackOnWhite) {
 
 TEST(DcPens, WidthsScaleWithTheMapping) {
   struct Case {
-    int w, h;          // target
-    int penWidth;      // logical
-    double expected;   // device pixels
+    int w, h;         // target
+    int penWidth;     // logical
+    double expected;  // device pixels
   } cases[] = {
-      {500, 400, 0, 1},    {500, 400, 1, 1},     {500, 400, 50, 1},
-      {500, 400, 200, 4},  {2480, 3508, 50, 6.2}, {2480, 3508, 0, 1},
+      {500, 400, 0, 1},   {500, 400, 1, 1},      {500, 400, 50, 1},
+      {500, 400, 200, 4}, {2480, 3508, 50, 6.2}, {2480, 3508, 0, 1},
   };
   for (const Case& c : cases) {
     RecordingDC dc(c.w, c.h);

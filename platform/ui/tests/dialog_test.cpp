@@ -229,11 +229,15 @@ TEST_F(DialogTest, PostedMessagesArriveInOrderInAModalDialog) {
     // Ends a dialog that never sees its messages, so that the test fails instead of hanging.
     QObject guard;
     QTimer::singleShot(5000, &guard, [&] { d.EndDialog(IDCANCEL); });
-    if (c.opened == Opened::ByAnEventThePumpHandles) QTimer::singleShot(0, open);
-    else PostMessage(&target, WM_USER + 1, 0, 0);
+    if (c.opened == Opened::ByAnEventThePumpHandles)
+      QTimer::singleShot(0, open);
+    else
+      PostMessage(&target, WM_USER + 1, 0, 0);
     if (c.postedBefore) post();
-    if (c.opened == Opened::ByAMessageOfTheEventLoop) QCoreApplication::processEvents();
-    else PumpMessages();
+    if (c.opened == Opened::ByAMessageOfTheEventLoop)
+      QCoreApplication::processEvents();
+    else
+      PumpMessages();
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(log, (std::vector<WPARAM>{1, 2, 3}));
     while (PendingMessages() > 0) PumpMessages();

@@ -53,10 +53,12 @@ TEST_F(EventsTest, MouseEventsBecomeMessagesWithTheirPointAndKeys) {
   Mouse(s, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {1, 2});
   // Without CS_DBLCLKS a double click is a second press.
   Mouse(s, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, {5, 6});
-  const std::vector<Seen> expected = {
-      {WM_MOUSEMOVE, 0, MAKELONG(3, 4)},          {WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(10, 20)},
-      {WM_MOUSEMOVE, MK_LBUTTON, MAKELONG(11, 21)}, {WM_LBUTTONUP, 0, MAKELONG(12, 22)},
-      {WM_RBUTTONDOWN, MK_RBUTTON, MAKELONG(1, 2)}, {WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(5, 6)}};
+  const std::vector<Seen> expected = {{WM_MOUSEMOVE, 0, MAKELONG(3, 4)},
+                                      {WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(10, 20)},
+                                      {WM_MOUSEMOVE, MK_LBUTTON, MAKELONG(11, 21)},
+                                      {WM_LBUTTONUP, 0, MAKELONG(12, 22)},
+                                      {WM_RBUTTONDOWN, MK_RBUTTON, MAKELONG(1, 2)},
+                                      {WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(5, 6)}};
   EXPECT_EQ(seen, expected);
 }
 
@@ -87,8 +89,9 @@ TEST_F(EventsTest, KeysGiveKeyDownThenTheCharacterInWindows1252) {
   Key(w.Widget(), 0, QString::fromUtf8("ß"));
   QKeyEvent up(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
   QCoreApplication::sendEvent(w.Widget(), &up);
-  const std::vector<Seen> expected = {{WM_KEYDOWN, VK_F4, 1}, {WM_KEYDOWN, 'A', 1}, {WM_CHAR, 'a', 1},
-                                      {WM_CHAR, 228, 1},      {WM_CHAR, 223, 1},     {WM_KEYUP, VK_CONTROL, 1}};
+  const std::vector<Seen> expected = {{WM_KEYDOWN, VK_F4, 1}, {WM_KEYDOWN, 'A', 1},
+                                      {WM_CHAR, 'a', 1},      {WM_CHAR, 228, 1},
+                                      {WM_CHAR, 223, 1},      {WM_KEYUP, VK_CONTROL, 1}};
   EXPECT_EQ(seen, expected);
 }
 

@@ -17,9 +17,8 @@ TEST(Codepage, MapsTheWindowsCharacters) {
   struct Case {
     unsigned char byte;
     char16_t unicode;
-  } cases[] = {{0x41, u'A'},   {0x80, 0x20AC}, {0x84, 0x201E}, {0x96, 0x2013},
-               {0x9F, 0x0178}, {0x81, 0x0081}, {0xC4, 0x00C4}, {0xDF, 0x00DF},
-               {0xFC, 0x00FC}, {0xB0, 0x00B0}};
+  } cases[] = {{0x41, u'A'},   {0x80, 0x20AC}, {0x84, 0x201E}, {0x96, 0x2013}, {0x9F, 0x0178},
+               {0x81, 0x0081}, {0xC4, 0x00C4}, {0xDF, 0x00DF}, {0xFC, 0x00FC}, {0xB0, 0x00B0}};
   for (const Case& c : cases) {
     const std::string one(1, static_cast<char>(c.byte));
     EXPECT_EQ(FromCp1252(one).at(0).unicode(), c.unicode) << int(c.byte);
@@ -28,7 +27,8 @@ TEST(Codepage, MapsTheWindowsCharacters) {
 }
 
 TEST(Codepage, CharactersOutsideBecomeQuestionMarks) {
-  EXPECT_EQ(ToCp1252(QString::fromUtf8("a\u03A9\u0080\u0081b")), std::string("a??\x81" "b"));
+  EXPECT_EQ(ToCp1252(QString::fromUtf8("a\u03A9\u0080\u0081b")), std::string("a??\x81"
+                                                                             "b"));
   EXPECT_EQ(ToCp1252(QString::fromUtf8("\u263F")), "?");
 }
 

@@ -20,7 +20,7 @@ std::string SymbolCodes() {
   for (char c = 'Q'; c <= 'Z'; ++c) codes.push_back(c);  // Sun .. Pluto
   codes += "<ab";                                        // node, ascendant, midheaven
   for (int c = 33; c <= 43; ++c) codes.push_back(static_cast<char>(c));  // aspects
-  for (char c = '0'; c <= '9'; ++c) codes.push_back(c);  // house numbers
+  for (char c = '0'; c <= '9'; ++c) codes.push_back(c);                  // house numbers
   return codes;
 }
 

@@ -61,8 +61,8 @@ TEST_F(KitTest, IntegerFieldRefusesAnInvertedRangeAndUnreadableTexts) {
     const char* text;
     bool ok;
     long value;
-  } cases[] = {{"42", true, 42}, {"-7", true, -7}, {"", false, 0}, {"-", false, 0},
-               {" 12 ", true, 12}, {"99999999999999", false, 0}};
+  } cases[] = {{"42", true, 42}, {"-7", true, -7},   {"", false, 0},
+               {"-", false, 0},  {" 12 ", true, 12}, {"99999999999999", false, 0}};
   for (const auto& c : cases) {
     f->SetWindowText(c.text);
     long v = -1;
@@ -92,7 +92,7 @@ TEST_F(KitTest, FloatFieldShowsTheTemplatesDecimalsAndReadsItsOwnFormat) {
     bool ok;
     double value;
   } cases[] = {{"9.99", true, 9.99}, {"-0.5", true, -0.5}, {"10", true, 10.0},
-               {"", false, 0}, {"1,5", false, 0}, {"abc", false, 0}};
+               {"", false, 0},       {"1,5", false, 0},    {"abc", false, 0}};
   for (const auto& c : cases) {
     f->SetWindowText(c.text);
     double v = -1;
@@ -297,7 +297,8 @@ CONTROL 4 button 110 42 40 14 "Untabbed"
 class RangeDialog : public Dialog {
  public:
   RangeDialog() : Dialog(nullptr, "RANGES") {
-    count = new RangeField<long>(this, 101, 1, 200, [](Window* w, long* v) { return INTGETVALUE(w, v); });
+    count = new RangeField<long>(this, 101, 1, 200,
+                                 [](Window* w, long* v) { return INTGETVALUE(w, v); });
     orb = new RangeField<double>(this, 102, -9.99, 9.99,
                                  [](Window* w, double* v) { return FLOATGETVALUE(w, v); });
   }
@@ -305,10 +306,13 @@ class RangeDialog : public Dialog {
   struct RangeField : EditControl {
     RangeField(Dialog* d, int id, Value low, Value high, bool (*get)(Window*, Value*))
         : EditControl(d, id, 16),
-          focus(this, [this, low, high, get] {
-            Value v{};
-            return get(this, &v) && low <= v && v <= high;
-          }, [this] { ++accepted; }) {}
+          focus(
+              this,
+              [this, low, high, get] {
+                Value v{};
+                return get(this, &v) && low <= v && v <= high;
+              },
+              [this] { ++accepted; }) {}
     int accepted = 0;
     RangeFieldFocus focus;
   };

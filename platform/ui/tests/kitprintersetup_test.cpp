@@ -89,8 +89,9 @@ TEST_F(PrinterSetupTest, APdfFileInAMissingFolderIsRefused) {
     EXPECT_EQ(r.style, MB_OK | MB_ICONSTOP);
     return IDOK;
   });
-  Answer({dir.path().toStdString() + "/no/such/folder/x.pdf", "A4", false, "OK"},
-         [] { Answer({"", "A4", false, "Cancel"}); });
+  Answer({dir.path().toStdString() + "/no/such/folder/x.pdf", "A4", false, "OK"}, [] {
+    Answer({"", "A4", false, "Cancel"});
+  });
   EXPECT_FALSE(DLGPRINTERSETUP(nullptr));
   EXPECT_EQ(boxes, 1);
   EXPECT_EQ(Device(), "");
@@ -99,8 +100,11 @@ TEST_F(PrinterSetupTest, APdfFileInAMissingFolderIsRefused) {
 // The system's printers, as the seam gives them, come first and the PDF file
 // last; the default printer is the one chosen when WIN.INI names none.
 TEST_F(PrinterSetupTest, ListsTheSystemsPrintersAndThePdfFileAndWritesThePrintersEntry) {
-  SetSetupPrinters([] { return std::vector<std::string>{"Laser", "Tinte"}; },
-                   [] { return std::string("Tinte"); });
+  SetSetupPrinters(
+      [] {
+        return std::vector<std::string>{"Laser", "Tinte"};
+      },
+      [] { return std::string("Tinte"); });
   std::vector<std::string> listed;
   std::string current;
   QTimer::singleShot(0, [&] {
@@ -108,11 +112,13 @@ TEST_F(PrinterSetupTest, ListsTheSystemsPrintersAndThePdfFileAndWritesThePrinter
     ASSERT_NE(d, nullptr);
     const auto combos = d->findChildren<QComboBox*>();
     ASSERT_EQ(combos.size(), 2);
-    for (int i = 0; i < combos[0]->count(); ++i) listed.push_back(combos[0]->itemText(i).toStdString());
+    for (int i = 0; i < combos[0]->count(); ++i)
+      listed.push_back(combos[0]->itemText(i).toStdString());
     current = combos[0]->currentText().toStdString();
     combos[0]->setCurrentIndex(0);
     combos[1]->setCurrentText("Letter");
-    for (QRadioButton* r : d->findChildren<QRadioButton*>()) r->setChecked(r->text() == "Landscape");
+    for (QRadioButton* r : d->findChildren<QRadioButton*>())
+      r->setChecked(r->text() == "Landscape");
     for (QPushButton* b : d->findChildren<QPushButton*>())
       if (b->text() == "OK") b->click();
   });

@@ -57,7 +57,8 @@ TEST(MainFrameTest, ChildrenFollowTheFrameAndGoWithIt) {
   EXPECT_TRUE(f->GetMenu()->IsChecked(501));
   // The window switches show check boxes, the commands none.
   for (int id : {501, 502, 503}) EXPECT_TRUE(f->GetMenu()->Item(id)->isCheckable()) << id;
-  for (int id : {102, 201, 522, 530, 899}) EXPECT_FALSE(f->GetMenu()->Item(id)->isCheckable()) << id;
+  for (int id : {102, 201, 522, 530, 899})
+    EXPECT_FALSE(f->GetMenu()->Item(id)->isCheckable()) << id;
 
   f->MoveWindow(10, 10, 500, 300, true);
   const RECT r = f->GetClientRect();

@@ -105,7 +105,7 @@ TEST_F(MessagesTest, AWindowMadeAtAFreedAddressIsNotTakenForTheOldOne) {
   const WindowRef oldRef(old);
   old->DestroyLater();  // the object is to go once the current message is done
   PostMessage(old, WM_USER, 1, 0);
-  DestroyWindow(old);   // but goes before that
+  DestroyWindow(old);  // but goes before that
   EXPECT_FALSE(oldRef);
   EXPECT_EQ(Slotted::deletes, 1);
 
@@ -145,7 +145,8 @@ TEST_F(MessagesTest, CommandsGoToTheControlsNotificationTableFirst) {
   auto* edit = new Window(&parent, "");
   edit->Attr.id = 105;
   std::vector<int> seen;
-  edit->BindNotification(EN_SETFOCUS, [&](Message& m) { seen.push_back(1000 + static_cast<int>(m.wParam)); });
+  edit->BindNotification(EN_SETFOCUS,
+                         [&](Message& m) { seen.push_back(1000 + static_cast<int>(m.wParam)); });
   parent.BindCommand(105, [&](Message& m) { seen.push_back(HIWORD(m.lParam)); });
   parent.Notify(edit, EN_SETFOCUS);
   parent.Notify(edit, EN_KILLFOCUS);

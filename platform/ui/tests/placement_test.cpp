@@ -63,8 +63,8 @@ TEST_F(PlacementTest, ReportsMinimisedAndMaximisedWithTheNormalRectangle) {
 TEST_F(PlacementTest, KeepsTheWindowForAMissingOrEmptyPlacement) {
   const RECT before = w.GetWindowRect();
   const WindowPos cases[] = {
-      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},        // the profile's default
-      {22, 0, 1, -1, -1, -1, -1, 0, 0, 0, 0},   // an empty rectangle
+      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},             // the profile's default
+      {22, 0, 1, -1, -1, -1, -1, 0, 0, 0, 0},        // an empty rectangle
       {20, 0, 1, -1, -1, -1, -1, 40, 50, 440, 350},  // another length
   };
   for (const WindowPos& p : cases) {
@@ -78,9 +78,9 @@ TEST_F(PlacementTest, KeepsTheWindowForAMissingOrEmptyPlacement) {
 TEST_F(PlacementTest, BringsARectangleOffTheScreenBackKeepingItsSize) {
   const int sw = GetSystemMetrics(SM_CXSCREEN);
   ASSERT_GT(sw, 400);
-  ASSERT_TRUE(w.SetWindowPlacement(
-      WindowPos{22, 0, 1, -1, -1, -1, -1, static_cast<std::int16_t>(sw + 500), 50,
-                static_cast<std::int16_t>(sw + 800), 250}));
+  ASSERT_TRUE(
+      w.SetWindowPlacement(WindowPos{22, 0, 1, -1, -1, -1, -1, static_cast<std::int16_t>(sw + 500),
+                                     50, static_cast<std::int16_t>(sw + 800), 250}));
   EXPECT_EQ(w.GetClientRect().right, 300);
   EXPECT_EQ(w.GetClientRect().bottom, 200);
   const RECT r = w.GetWindowRect();

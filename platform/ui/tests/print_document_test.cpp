@@ -26,7 +26,8 @@ std::string ReadFile(const std::string& path) {
 // Runs a poppler tool on the PDF and returns what it printed.
 std::string Poppler(const std::string& tool, const std::string& pdf, const std::string& dir) {
   const std::string out = dir + "/" + tool + ".txt";
-  const std::string cmd = tool + " '" + pdf + "' " + (tool == "pdftotext" ? "'" + out + "'" : "> '" + out + "'");
+  const std::string cmd =
+      tool + " '" + pdf + "' " + (tool == "pdftotext" ? "'" + out + "'" : "> '" + out + "'");
   if (std::system(cmd.c_str()) != 0) return std::string();
   return ReadFile(out);
 }
@@ -202,7 +203,7 @@ TEST_F(PrintDocument, TheDocumentsOfAJobGoIntoOneFile) {
 
     dc = CreateDC(" pdf ", "PDF file", " " + pdf_);  // the same entry, written loosely
     ASSERT_GT(dc->StartDoc(""), 0);
-    ASSERT_GT(dc->StartPage(), 0);  // the report begins the page at once ...
+    ASSERT_GT(dc->StartPage(), 0);          // the report begins the page at once ...
     PrintPage(*dc, "Planetary Positions");  // ... and its section begins it again
     PrintPage(*dc, "Angle between the Planets");
     ASSERT_GT(dc->EndDoc(), 0);

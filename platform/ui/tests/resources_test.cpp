@@ -72,7 +72,9 @@ const struct {
     {899, "Exit Program"},
     {1147, "Composites are not yet implemented in this version 2.0!"},
     {1153, "output in file"},
-    {1154, "The output of the Horoscope-Chart into a file will be implemented in the professional Version 2.1!"},
+    {1154,
+     "The output of the Horoscope-Chart into a file will be implemented in the professional "
+     "Version 2.1!"},
     {1155, "Edit Texts"},
     {1156, "The editing of the Texts will be implemented in the Professional Version 2.1!"},
     // Planets, signs, aspects
@@ -281,8 +283,8 @@ TEST(StringTableTest, RefusesMalformedLines) {
   };
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_FALSE(detail::ParseStringTable(c.source, [](unsigned, std::string, void*) {}, nullptr,
-                                          &error));
+    EXPECT_FALSE(detail::ParseStringTable(
+        c.source, [](unsigned, std::string, void*) {}, nullptr, &error));
     EXPECT_EQ(error, c.error);
   }
   std::map<unsigned, std::string> got;
@@ -322,7 +324,9 @@ TEST(ResourceFilesTest, TheStringTableHoldsEachNumberOnce) {
   std::string error;
   ASSERT_TRUE(detail::ParseStringTable(
       *ReadResource("strings/strings.txt"),
-      [](unsigned id, std::string, void* ctx) { ++(*static_cast<std::map<unsigned, int>*>(ctx))[id]; },
+      [](unsigned id, std::string, void* ctx) {
+        ++(*static_cast<std::map<unsigned, int>*>(ctx))[id];
+      },
       &count, &error))
       << error;
   for (const auto& [id, n] : count) EXPECT_EQ(n, 1) << id;
@@ -440,7 +444,10 @@ TEST(ResourceFilesTest, TheClassIconBecomesTheWindowsIcon) {
   const struct {
     const char* name;
     bool present;
-  } cases[] = {{"_VerozIcon", true}, {"AspektIcon", true}, {"HoroTabIcon", true}, {"", false},
+  } cases[] = {{"_VerozIcon", true},
+               {"AspektIcon", true},
+               {"HoroTabIcon", true},
+               {"", false},
                {"NoSuchIcon", false}};
   for (const auto& c : cases) {
     IconWindow w(c.name);

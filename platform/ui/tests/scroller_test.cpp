@@ -75,9 +75,10 @@ TEST_F(ScrollerTest, ScrollRequestsMoveWithinTheRangeByLinesPagesAndThumb) {
     int thumb;
     int pos;
   } steps[] = {
-      {SB_LINEDOWN, 0, 1},     {SB_PAGEDOWN, 0, 11},   {SB_PAGEUP, 0, 1},      {SB_LINEUP, 0, 0},
-      {SB_LINEUP, 0, 0},       {SB_BOTTOM, 0, 100},    {SB_PAGEDOWN, 0, 100},  {SB_THUMBTRACK, 40, 40},
-      {SB_THUMBPOSITION, 55, 55}, {SB_ENDSCROLL, 0, 55}, {SB_TOP, 0, 0},
+      {SB_LINEDOWN, 0, 1},   {SB_PAGEDOWN, 0, 11},    {SB_PAGEUP, 0, 1},
+      {SB_LINEUP, 0, 0},     {SB_LINEUP, 0, 0},       {SB_BOTTOM, 0, 100},
+      {SB_PAGEDOWN, 0, 100}, {SB_THUMBTRACK, 40, 40}, {SB_THUMBPOSITION, 55, 55},
+      {SB_ENDSCROLL, 0, 55}, {SB_TOP, 0, 0},
   };
   for (const auto& step : steps) {
     SendMessage(&w, WM_VSCROLL, step.code, MAKELONG(static_cast<std::uint16_t>(step.thumb), 0));
@@ -118,9 +119,9 @@ TEST_F(ScrollerTest, TheScrollBarAndTheKeysReachTheScroller) {
     int x;
     int y;
   } keys[] = {
-      {Qt::Key_Down, 0, 11},      {Qt::Key_PageDown, 0, 21}, {Qt::Key_Up, 0, 20},
-      {Qt::Key_PageUp, 0, 10},    {Qt::Key_End, 0, 100},     {Qt::Key_Home, 0, 0},
-      {Qt::Key_Right, 1, 0},      {Qt::Key_Left, 0, 0},      {Qt::Key_Left, 0, 0},
+      {Qt::Key_Down, 0, 11},   {Qt::Key_PageDown, 0, 21}, {Qt::Key_Up, 0, 20},
+      {Qt::Key_PageUp, 0, 10}, {Qt::Key_End, 0, 100},     {Qt::Key_Home, 0, 0},
+      {Qt::Key_Right, 1, 0},   {Qt::Key_Left, 0, 0},      {Qt::Key_Left, 0, 0},
       {Qt::Key_A, 0, 0},
   };
   for (const auto& k : keys) {

@@ -21,10 +21,14 @@ using Role = SingleInstance::Role;
 
 const char* RoleName(Role role) {
   switch (role) {
-    case Role::First: return "first";
-    case Role::HandedOver: return "handed-over";
-    case Role::Unreachable: return "unreachable";
-    case Role::NoLock: return "no-lock";
+    case Role::First:
+      return "first";
+    case Role::HandedOver:
+      return "handed-over";
+    case Role::Unreachable:
+      return "unreachable";
+    case Role::NoLock:
+      return "no-lock";
   }
   return "?";
 }
@@ -46,7 +50,8 @@ class FirstApp : public ApplicationBase {
 void PumpUntil(FirstApp& app, QProcess& child) {
   QElapsedTimer clock;
   clock.start();
-  while ((app.handedOver == 0 || child.state() != QProcess::NotRunning) && clock.elapsed() < 20000) {
+  while ((app.handedOver == 0 || child.state() != QProcess::NotRunning) &&
+         clock.elapsed() < 20000) {
     PumpMessages();
     child.waitForFinished(10);
   }
@@ -114,7 +119,8 @@ TEST(SingleInstanceTest, TheLockDecidesWhoIsFirst) {
   SingleInstance next(path);
   EXPECT_EQ(next.Start(WM_SHOWWINDOW, 1, 0, 100), Role::First);
   EXPECT_TRUE(SingleInstance(path).PostToFirst(WM_SHOWWINDOW, 1, 0));
-  EXPECT_FALSE(SingleInstance((dir.path() + "/other.socket").toStdString()).PostToFirst(WM_SHOWWINDOW, 1, 0));
+  EXPECT_FALSE(SingleInstance((dir.path() + "/other.socket").toStdString())
+                   .PostToFirst(WM_SHOWWINDOW, 1, 0));
   // A lock file that cannot be made never lets a start run as a first of its own.
   SingleInstance nowhere((dir.path() + "/missing/veroz.socket").toStdString());
   EXPECT_FALSE(nowhere.Lock());

@@ -48,8 +48,8 @@ TEST(HelpTest, TheInstallsPagesServeWhereTheDataFolderHasNone) {
   SetInstallDataDirectory(share);
   QDir().mkpath(QString::fromStdString(home + "help/Veroz"));
   QDir().mkpath(QString::fromStdString(share + "help/Veroz"));
-  for (const std::string& page : {share + "help/Veroz/10.html", share + "help/Veroz/20.html",
-                                  home + "help/Veroz/20.html"}) {
+  for (const std::string& page :
+       {share + "help/Veroz/10.html", share + "help/Veroz/20.html", home + "help/Veroz/20.html"}) {
     QFile f(QString::fromStdString(page));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
