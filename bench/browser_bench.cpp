@@ -16,8 +16,8 @@
 #include <random>
 #include <string>
 
-#include "app/recordlists.h"
-#include "app/verozapp.h"
+#include "app/lists/recordlists.h"
+#include "app/main/verozapp.h"
 #include "engine/dbinterface.h"
 #include "engine/error_state.h"
 #include "model/persons.h"

@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
-#include "app/kitcontrols.h"
-#include "app/placeimport.h"
+#include "app/dialogs/kitcontrols.h"
+#include "app/dialogs/placeimport.h"
 #include "engine/dbinterface.h"
 #include "engine/error_state.h"
 #include "model/places.h"

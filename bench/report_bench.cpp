@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/kitcontrols.h"
-#include "app/natalpageone.h"
-#include "app/printprogress.h"
-#include "app/reportframe.h"
-#include "app/reporttables.h"
+#include "app/dialogs/kitcontrols.h"
+#include "app/reports/natalpageone.h"
+#include "app/reports/printprogress.h"
+#include "app/reports/reportframe.h"
+#include "app/reports/reporttables.h"
 #include "model/settings.h"
 #include "model/utilities.h"
 #include "platform/base/datadir.h"

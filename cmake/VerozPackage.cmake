@@ -28,9 +28,7 @@ foreach(size 48 64 128)
 endforeach()
 add_custom_target(veroz_icons ALL DEPENDS ${veroz_icons})
 # The program built on its own can be installed as well.
-if(TARGET veroz)
-  add_dependencies(veroz veroz_icons)
-endif()
+add_dependencies(veroz veroz_icons)
 
 # The package installs under /usr. The planet library's compiled-in ephemeris
 # directory follows the configured prefix, so a package build is configured

@@ -28,32 +28,37 @@ function(veroz_test name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# veroz_component(target LIBS libs... TEST_LIBS libs...): a static library of every
-# .cpp file in the current folder, included as "folder/file.h" from the top of the
-# tree, with the tests of its tests/ folder (one executable per *_test.cpp, linking
-# TEST_LIBS too).
+# veroz_component(target [ROOMS dirs...] LIBS libs... TEST_LIBS libs...): a static
+# library of every .cpp file in the current folder, or in each of its ROOMS
+# subfolders, included as "folder/file.h" from the top of the tree, with the tests
+# of each tests/ folder (one executable per *_test.cpp, linking TEST_LIBS too).
 function(veroz_component target)
-  cmake_parse_arguments(C "" "" "LIBS;TEST_LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  set(libs)
-  foreach(lib ${C_LIBS})
-    # A component of ours that has no sources yet is left out.
-    if(TARGET ${lib} OR lib MATCHES "::")
-      list(APPEND libs ${lib})
-    endif()
+  cmake_parse_arguments(C "" "" "ROOMS;LIBS;TEST_LIBS" ${ARGN})
+  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  if(C_ROOMS)
+    list(TRANSFORM C_ROOMS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE dirs)
+  endif()
+  set(sources)
+  foreach(dir ${dirs})
+    file(GLOB room_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND sources ${room_sources})
   endforeach()
   if(NOT sources)
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${target} INTERFACE ${libs})
+    target_link_libraries(${target} INTERFACE ${C_LIBS})
     return()
   endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target} PUBLIC ${libs})
+  target_link_libraries(${target} PUBLIC ${C_LIBS})
   veroz_warnings(${target})
-  if(VEROZ_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    veroz_component_tests(${target} ${CMAKE_CURRENT_SOURCE_DIR}/tests ${C_TEST_LIBS})
+  if(VEROZ_TESTS)
+    foreach(dir ${dirs})
+      if(EXISTS ${dir}/tests)
+        veroz_component_tests(${target} ${dir}/tests ${C_TEST_LIBS})
+      endif()
+    endforeach()
   endif()
 endfunction()
 
@@ -68,4 +73,20 @@ function(veroz_component_tests target dir)
     get_filename_component(name ${t} NAME_WE)
     veroz_test(${target}_${name} SOURCES ${t} ${support} LIBS ${target} GTest::gmock ${test_libs})
   endforeach()
+endfunction()
+
+# veroz_test_uses_texts(target [PACKER] [PACKED]): a test that packs texts files of
+# its own with the text packer (VEROZ_TEXTPACK, its path), or that reads the
+# program's own packed texts (VEROZ_TEXTS_DIR, their folder, ending with /).
+set(VEROZ_TEXTS_DIR ${PROJECT_BINARY_DIR}/share/veroz/texts)
+function(veroz_test_uses_texts target)
+  cmake_parse_arguments(U "PACKER;PACKED" "" "" ${ARGN})
+  if(U_PACKER)
+    target_compile_definitions(${target} PRIVATE VEROZ_TEXTPACK="$<TARGET_FILE:vztextpack>")
+    add_dependencies(${target} vztextpack)
+  endif()
+  if(U_PACKED)
+    target_compile_definitions(${target} PRIVATE VEROZ_TEXTS_DIR="${VEROZ_TEXTS_DIR}/")
+    add_dependencies(${target} veroz_texts)
+  endif()
 endfunction()

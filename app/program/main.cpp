@@ -1,4 +1,4 @@
 // The program veroz.
-#include "app/verozapp.h"
+#include "app/main/verozapp.h"
 
 int main(int argc, char** argv) { return app::RunVeroz(argc, argv); }

@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "app/kitcontrols.h"
+#include "app/dialogs/kitcontrols.h"
 
 namespace app::testing {
 

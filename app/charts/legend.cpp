@@ -1,0 +1,30 @@
+#include "app/charts/legend.h"
+
+#include "app/main/mainwindow.h"
+#include "app/main/windowplacement.h"
+
+namespace app {
+
+using namespace platform;
+
+LegendDialog::LegendDialog(Window* parent) : Dialog(parent, "Legende") {}
+
+LegendDialog::~LegendDialog() {
+  if (LegendWindow == this) LegendWindow = nullptr;
+}
+
+void LegendDialog::SetupWindow() {
+  Dialog::SetupWindow();
+  RestoreWindowPos(*this, "Legend");
+}
+
+void OpenLegend(Window* mainWindow) {
+  auto* legend = new LegendDialog(mainWindow);
+  LegendWindow = legend;
+  if (!legend->Create()) {
+    DestroyWindow(legend);
+    LegendWindow = nullptr;
+  }
+}
+
+}  // namespace app

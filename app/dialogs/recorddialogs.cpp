@@ -1,0 +1,84 @@
+#include "app/dialogs/recorddialogs.h"
+
+#include <algorithm>
+
+#include "app/lists/recordlists.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/resources.h"
+
+namespace app {
+
+namespace {
+
+constexpr unsigned TextErrorCaption = 1005;
+constexpr int MessageLength = 79;
+
+std::string Loaded(unsigned id) {
+  std::string s = platform::LoadString(id);
+  if (s.size() > MessageLength) s.resize(MessageLength);
+  return s;
+}
+
+}  // namespace
+
+ListLink PersonListLink{[](platform::Window* parent, std::string_view openAt, platform::UINT reply,
+                           bool closeAfterPick) {
+                          PickedPersonName = std::string(openAt);
+                          ShowPersonList(parent, reply, closeAfterPick);
+                        },
+                        [] { return PickedPersonName; }};
+ListLink PlaceListLink{[](platform::Window* parent, std::string_view openAt, platform::UINT reply,
+                          bool closeAfterPick) {
+                         PickedPlaceName = std::string(openAt);
+                         ShowPlaceList(parent, reply, closeAfterPick);
+                       },
+                       [] { return PickedPlaceName; }};
+
+bool OpenList(const ListLink& list, platform::Window* parent, std::string_view openAt,
+              platform::UINT reply) {
+  if (!list.Open) return false;
+  list.Open(parent, openAt, reply, true);
+  return true;
+}
+
+std::string PickedName(const ListLink& list) {
+  if (!list.Picked) return {};
+  std::string name = list.Picked();
+  if (name.size() > 30) name.resize(30);
+  return name;
+}
+
+std::string FormatString(unsigned id, std::string_view text) {
+  std::string s = Loaded(id);
+  const std::size_t at = s.find("%s");
+  if (at != std::string::npos) s.replace(at, 2, text);
+  return s;
+}
+
+std::string FormatString(unsigned id, long first, long second) {
+  std::string s = Loaded(id);
+  std::size_t from = 0;
+  for (long v : {first, second}) {
+    const std::size_t at = s.find("%i", from);
+    if (at == std::string::npos) break;
+    const std::string n = std::to_string(v);
+    s.replace(at, 2, n);
+    from = at + n.size();
+  }
+  return s;
+}
+
+void RefuseField(platform::Dialog* dialog, const std::string& text, int focusId) {
+  platform::MessageBox(dialog, text, Loaded(TextErrorCaption),
+                       platform::MB_ICONSTOP | platform::MB_OK);
+  if (platform::Window* field = dialog->GetDlgItem(focusId)) field->SetFocus();
+}
+
+std::string ControlText(const platform::Dialog* dialog, int id, int maxChars) {
+  std::string buffer(static_cast<std::size_t>(maxChars) + 1, '\0');
+  const int n = dialog->GetDlgItemText(id, buffer.data(), maxChars + 1);
+  buffer.resize(static_cast<std::size_t>(std::max(n, 0)));
+  return buffer;
+}
+
+}  // namespace app

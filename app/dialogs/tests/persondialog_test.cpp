@@ -1,0 +1,280 @@
+// The person record dialog driven through its controls: a person saved, shown
+// again and chosen, the checks with their boxes and focus, delete with its
+// question, a store that fails, the three list buttons and their replies, the
+// hints, and the record buffers after OK and Cancel.
+#include "app/dialogs/persondialog.h"
+
+#include "app/dialogs/tests/recorddialogs_fixture.h"
+#include "platform/ui/resources.h"
+
+namespace app {
+namespace {
+
+using namespace testing;
+using PersonDialogTest = RecordDialogTest;
+
+std::string Status(platform::Dialog& d) { return Text(d, PersonStatusLine); }
+
+model::CountedString<30> RunPerson(const char* name) {
+  model::CountedString<30> n(name);
+  RunPersonDialog(nullptr, n);
+  return n;
+}
+
+TEST_F(PersonDialogTest, ANewPersonIsSavedWithTheBirthplaceAsResidenceAndChosen) {
+  StorePlace("Bern", 7.44, 46.95);
+  const std::string name30 = "Mustermann-Beispiel, Hans Pete";  // 30 characters
+  ASSERT_EQ(name30.size(), 30u);
+  std::vector<std::string> seen;
+  WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+    // A name that is not stored opens an empty dialog: normal time, male.
+    for (int id : {101, 102, 103, 104, 105}) seen.push_back(Text(d, id));
+    seen.push_back(Checked(d, 106) && Checked(d, 110) ? "normal male" : "other");
+    SetText(d, 101, (name30 + "X").c_str());  // the field takes 30
+    SetText(d, 102, "bern");
+    SetText(d, 103, "29.02.1964");
+    SetText(d, 104, "07.45");
+    Click(d, 107);
+    Click(d, 111);
+    Click(d, PersonSaveButton);
+    seen.push_back(Status(d));
+    seen.push_back(Text(d, 105));
+    Click(d, platform::IDOK);
+  });
+  model::PlaceBuffer.Name.Assign("before");
+  EXPECT_EQ(RunPerson("[jetzt]").Str(), name30);
+  EXPECT_EQ(seen, (std::vector<std::string>{"", "", "", "00.00", "", "normal male", "Person saved",
+                                            "bern"}));
+  EXPECT_TRUE(boxes.empty());
+  const auto r = StoredPerson(name30);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->Name.Str(), name30);
+  EXPECT_EQ(r->BirthPlace.Str(), "bern");
+  EXPECT_EQ(r->Residence.Str(), "bern");
+  EXPECT_EQ(r->BirthDate, model::MakePackedDate(1964, 2, 29));
+  EXPECT_EQ(r->BirthTime, model::MakePackedTime(7, 45));
+  EXPECT_EQ(r->TimeKind, 2);
+  EXPECT_EQ(r->Sex, 1);
+  // OK: the person and the birthplace are the current records.
+  EXPECT_EQ(model::PersonBuffer.Name.Str(), name30);
+  EXPECT_EQ(model::PlaceBuffer.Name.Str(), "Bern");
+  EXPECT_FALSE(model::PersonFileOpen);
+  EXPECT_FALSE(model::PlaceFileOpen);
+
+  // Shown again under a name typed in other letter case.
+  seen.clear();
+  WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+    for (int id : {101, 102, 103, 104, 105}) seen.push_back(Text(d, id));
+    seen.push_back(Checked(d, 107) && Checked(d, 111) ? "summer female" : "other");
+    Click(d, platform::IDOK);
+  });
+  EXPECT_EQ(RunPerson("MUSTERMANN-beispiel, hans pete").Str(), name30);
+  EXPECT_EQ(seen, (std::vector<std::string>{name30, "bern", "29.02.1964", "07.45", "bern",
+                                            "summer female"}));
+}
+
+TEST_F(PersonDialogTest, SaveAndOkCheckInTheirOrderAndStoreNothingOnARefusal) {
+  StorePlace("Bern");
+  const struct {
+    int id;
+    const char* bad;
+    const char* good;
+    const char* box;
+  } cases[] = {
+      {103, "31.04.1970", "17.05.1970", "Invalid date!"},
+      {103, "", "17.05.1970", "Invalid date!"},
+      {104, "24.00", "14.05", "Invalid time of birth!"},
+      {104, "7.3", "14.05", "Invalid time of birth!"},
+      {101, "", "Neu, Anna", "Name must be entered!"},
+      {102, "Atlantis", "Bern", "Place of Birth >>Atlantis<< not found"},
+      {105, "Lemuria", "Bern", "Place of Residence >>Lemuria<< not found."},
+  };
+  std::vector<std::string> seen;
+  WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+    // All fields wrong at once: the date is named first.
+    Click(d, PersonSaveButton);
+    seen.push_back(boxes.empty() ? "" : boxes[0].text);
+    for (const auto& c : cases) SetText(d, c.id, c.good);
+    for (int button : {PersonSaveButton, platform::IDOK}) {
+      for (const auto& c : cases) {
+        SetText(d, c.id, c.bad);
+        boxes.clear();
+        Click(d, button);
+        seen.push_back(boxes.empty() ? std::string("no box")
+                                     : boxes[0].caption + ": " + boxes[0].text);
+        seen.push_back(platform::GetFocus() == d.GetDlgItem(c.id) ? "focus" : "focus elsewhere");
+        seen.push_back(Status(d) == "Person saved" || !d.Widget()->isVisible() ? "taken"
+                                                                               : "refused");
+        SetText(d, c.id, c.good);
+      }
+    }
+    Click(d, platform::IDCANCEL);
+  });
+  RunPerson("");
+  ASSERT_EQ(seen.size(), 1 + 6 * std::size(cases));
+  EXPECT_EQ(seen[0], "Invalid date!");
+  for (std::size_t i = 0; i < 2 * std::size(cases); ++i) {
+    const auto& c = cases[i % std::size(cases)];
+    EXPECT_EQ(seen[1 + 3 * i], std::string("Error: ") + c.box) << i;
+    EXPECT_EQ(seen[2 + 3 * i], "focus") << i;
+    EXPECT_EQ(seen[3 + 3 * i], "refused") << i;
+  }
+  EXPECT_FALSE(StoredPerson("Neu, Anna"));
+}
+
+TEST_F(PersonDialogTest, DeleteAsksFirstAndSaysNotFoundOnlyForAPersonNotStored) {
+  StorePlace("Bern");
+  StorePerson("Muster, Hans", "Bern");
+  std::vector<std::string> seen;
+  answers = {platform::IDNO, platform::IDYES};
+  WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+    Click(d, PersonDeleteButton);  // No
+    seen.push_back(Status(d) + "|" + Text(d, 101));
+    Click(d, PersonDeleteButton);  // Yes
+    seen.push_back(Status(d) + "|" + Text(d, 101));
+    SetText(d, 101, "Muster, Hans");
+    Click(d, PersonDeleteButton);
+    seen.push_back(Status(d) + "|" + Text(d, 101));
+    Click(d, platform::IDCANCEL);
+  });
+  RunPerson("muster, hans");
+  EXPECT_EQ(seen, (std::vector<std::string>{"|Muster, Hans", "Person deleted|",
+                                            "Person not found|Muster, Hans"}));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].caption, "Record Persons");
+  EXPECT_EQ(boxes[0].text, "Delete the person >>Muster, Hans<<?");
+  EXPECT_EQ(boxes[0].style & platform::MB_TYPEMASK, platform::MB_YESNO);
+  EXPECT_FALSE(StoredPerson("Muster, Hans"));
+}
+
+TEST_F(PersonDialogTest, AStoreOrDeleteThatFailsShowsTheEnginesErrorAndSaysSo) {
+  StorePlace("Bern");
+  StorePerson("Muster, Hans", "Bern");
+  OpenReadOnly(model::PersonFile, model::PersonFileOpen, model::SetPersonKeyDescription);
+  std::vector<std::string> seen;
+  WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+    SetText(d, 104, "23.59");
+    Click(d, PersonSaveButton);
+    seen.push_back(Status(d));
+    Click(d, PersonDeleteButton);
+    seen.push_back(Status(d) + "|" + Text(d, 101));
+    Click(d, platform::IDCANCEL);
+  });
+  RunPerson("Muster, Hans");
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"Person not saved", "Person not deleted|Muster, Hans"}));
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].caption, "Database-Error");
+  EXPECT_EQ(boxes[2].caption, "Database-Error");
+  EXPECT_TRUE(model::PersonFileOpen);
+  model::ClosePersonFile();
+  EXPECT_EQ(StoredPerson("Muster, Hans")->BirthTime, model::MakePackedTime(14, 5));
+}
+
+TEST_F(PersonDialogTest, TheListButtonsOpenTheirListsAndTheRepliesFillTheFields) {
+  StorePlace("Bern");
+  StorePlace("Thun");
+  StorePlace("Biel");
+  StorePerson("Muster, Hans", "Bern", "Thun");
+  StorePerson("Beispiel, Eva", "Biel", "Biel");
+  std::vector<std::string> seen;
+  WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+    SetText(d, 101, "Typed, Name");
+    persons.pick = "beispiel, eva";
+    Click(d, PersonListButton);
+    seen.push_back(persons.openedAt);  // the person shown, not the name typed
+    seen.push_back(Text(d, 101) + "|" + Text(d, 102) + "|" + Text(d, 105));
+    // The place lists keep what was typed and change only their field.
+    SetText(d, 104, "09.15");
+    places.pick = "Thun";
+    Click(d, BirthplaceListButton);
+    seen.push_back(places.openedAt + ">" + Text(d, 102) + "|" + Text(d, 104));
+    SetText(d, 103, "01.02.1990");
+    places.pick = "Bern";
+    Click(d, ResidenceListButton);
+    seen.push_back(places.openedAt + ">" + Text(d, 105) + "|" + Text(d, 103) + "|" + Text(d, 102));
+    places.pick = "";  // nothing picked: nothing changes
+    Click(d, ResidenceListButton);
+    Click(d, BirthplaceListButton);
+    seen.push_back(Text(d, 102) + "|" + Text(d, 105));
+    persons.pick = "";  // a person gone from the file: the dialog clears
+    Click(d, PersonListButton);
+    seen.push_back(Text(d, 101) + "|" + Text(d, 102) + "|" + Text(d, 104));
+    Click(d, platform::IDCANCEL);
+  });
+  RunPerson("Muster, Hans");
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"Muster, Hans", "Beispiel, Eva|Biel|Biel", "Biel>Thun|09.15",
+                                      "Biel>Bern|01.02.1990|Thun", "Thun|Bern", "||00.00"}));
+  EXPECT_EQ(persons.reply, lists::MsgPick1);
+  EXPECT_EQ(places.reply, lists::MsgPick2);
+  EXPECT_EQ(places.opened, 4);
+  EXPECT_TRUE(persons.closeAfterPick && places.closeAfterPick);
+}
+
+TEST_F(PersonDialogTest, FieldsShowTheirHintsAndHelpHasItsPage) {
+  std::vector<std::string> seen;
+  WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+    seen.push_back(Status(d));
+    for (int id : {102, 103, 104, 105, 101, platform::IDOK}) {
+      FocusTo(d.GetDlgItem(id)->Widget());
+      seen.push_back(Status(d));
+    }
+    Click(d, platform::IDHELP);
+    Render(d, "persondialog");
+    Click(d, platform::IDCANCEL);
+  });
+  RunPerson("");
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"Form: Name, First-name", "", platform::LoadString(28), "",
+                                      "Place for Transit", "Form: Name, First-name", ""}));
+  EXPECT_EQ(helpPages,
+            std::vector<std::string>{platform::HelpPage("Veroz.HLP", platform::HELP_CONTEXT, 105)});
+}
+
+TEST_F(PersonDialogTest, CancelPutsBothBuffersBackAfterPicksAndSaves) {
+  StorePlace("Bern");
+  StorePerson("Muster, Hans", "Bern");
+  model::ClearPersonRecord(model::PersonBuffer);
+  model::PersonBuffer.Name.Assign("Caller, Person");
+  model::ClearPlaceRecord(model::PlaceBuffer);
+  model::PlaceBuffer.Name.Assign("Caller's place");
+  WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+    persons.pick = "Muster, Hans";
+    Click(d, PersonListButton);
+    SetText(d, 104, "08.00");
+    Click(d, PersonSaveButton);
+    Click(d, platform::IDCANCEL);
+  });
+  // The name argument is the person buffer's own field, as the main window gives it.
+  RunPersonDialog(nullptr, model::PersonBuffer.Name);
+  EXPECT_EQ(model::PersonBuffer.Name.Str(), "Caller, Person");
+  EXPECT_EQ(model::PlaceBuffer.Name.Str(), "Caller's place");
+  EXPECT_EQ(StoredPerson("Muster, Hans")->BirthTime, model::MakePackedTime(8, 0));
+}
+
+TEST_F(PersonDialogTest, AStoredPersonWithoutTimeOrResidenceShowsMidnightAndLivesAtTheBirthplace) {
+  StorePlace("Biel");
+  model::PersonRecord r;
+  model::ClearPersonRecord(r);
+  r.Name.Assign("Ohne, Wohnort");
+  r.BirthPlace.Assign("Biel");
+  r.BirthDate = model::MakePackedDate(1950, 1, 2);
+  model::OpenPersonFile();
+  model::StorePerson(r);
+  model::ClosePersonFile();
+  std::vector<std::string> seen;
+  WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+    seen.push_back(Text(d, 103) + "|" + Text(d, 104) + "|" + Text(d, 105));
+    Click(d, platform::IDOK);
+  });
+  EXPECT_EQ(RunPerson("Ohne, Wohnort").Str(), "Ohne, Wohnort");
+  EXPECT_EQ(seen, std::vector<std::string>{"02.01.1950|00.00|"});
+  EXPECT_EQ(model::PersonBuffer.Residence.Str(), "Biel");
+  EXPECT_EQ(model::PersonBuffer.BirthTime, model::MakePackedTime(0, 0));
+  EXPECT_TRUE(StoredPerson("Ohne, Wohnort")->Residence.Empty());  // OK does not save
+  EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
+}  // namespace app

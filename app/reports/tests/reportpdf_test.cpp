@@ -1,0 +1,152 @@
+// Whole reports printed into PDF files and read back with pdfinfo and
+// pdftotext: the sheets of each choice of sections and what each holds, Cancel
+// pressed at every status line, and the same report at 300 and 600 dpi giving
+// the same layout in centimetres.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFile>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/reports/tests/reportfixture.h"
+#include "app/reports/tests/reportpdf.h"
+#include "app/reports/tests/samplereport.h"
+#include "platform/base/profile.h"
+
+namespace app {
+namespace {
+
+using platform::DrawCall;
+using testing::ReportTest;
+using testing::SampleChoice;
+
+class ReportPdf : public testing::PdfReportTest {
+ protected:
+  ReportOutcome Print(const SampleChoice& choice) {
+    Remove();
+    ReportRequest r;
+    r.UsesTexts = false;
+    r.Sections = [choice](ReportFrame& f) { testing::SampleSections(f, choice); };
+    return RunReport(r, testing::TransitChart());
+  }
+};
+
+TEST_F(ReportPdf, EachChoiceOfSectionsGivesItsSheets) {
+  struct Case {
+    const char* name;
+    SampleChoice choice;
+    std::vector<std::vector<std::string>> pages;  // texts each page holds
+  };
+  const Case cases[] = {
+      {"nothing", {}, {}},
+      {"wheel", {true, false, false, 0}, {{"Natal Chart", "Hans Muster", "Startime"}}},
+      {"wheel and grid", {true, true, false, 0}, {{"Natal Chart", "Fire", "Mutable"}}},
+      {"tables",
+       {false, false, true, 0},
+       {{"Natal Chart", "Planetary Positions", "Northern Node", "Angle between the Planets"}}},
+      {"everything",
+       {true, true, true, 2},
+       {{"Fire", "Cardinal"},
+        {"- 2 -", "Planetary Positions", "House 10", "Angle between the Planets", "170.0"},
+        {"- 3 -", "Text 1", "Wort1ax"},
+        {"- 4 -", "Text 2", "Wort2bx"}}},
+      {"texts of two pages each",
+       {false, false, false, 2, 6000},
+       {{"Natal Chart", "Text 1"}, {"- 2 -", "Wort1"}, {"- 3 -", "Text 2"}, {"- 4 -", "Wort2"}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Print(c.choice), ReportOutcome::Printed) << c.name;
+    if (c.pages.empty()) {
+      EXPECT_FALSE(Exists()) << c.name;  // no sheet, no file
+      continue;
+    }
+    ASSERT_TRUE(Exists()) << c.name;
+    EXPECT_EQ(Pages(), static_cast<int>(c.pages.size())) << c.name;
+    const auto texts = PageTexts();
+    ASSERT_EQ(texts.size(), c.pages.size()) << c.name;
+    // pdftotext keeps no narrow blanks: texts are compared without blanks.
+    auto packed = [](std::string t) {
+      std::erase(t, ' ');
+      return t;
+    };
+    for (std::size_t p = 0; p < texts.size(); ++p) {
+      const std::string page = packed(texts[p]);
+      for (const std::string& want : c.pages[p])
+        EXPECT_NE(page.find(packed(want)), std::string::npos)
+            << c.name << ": page " << p + 1 << " lacks " << want;
+      if (p == 0) {
+        EXPECT_EQ(page.find("-1-"), std::string::npos) << c.name;
+      }
+    }
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ReportPdf, CancelAtAnyStatusLineLeavesNoFile) {
+  const SampleChoice everything{true, true, true, 3};
+  const std::vector<std::string> steps = {
+      "Natal Chart", "Aspectarian", "Planetary Positions", "Angle between the Planets", "Text 1",
+      "Text 2",      "Text 3"};
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    std::vector<std::string> seen;
+    SetPrintStatusObserver([&seen, k](const std::string& s) {
+      seen.push_back(s);
+      if (seen.size() == k + 1) {
+        auto* cancel = qobject_cast<QAbstractButton*>(PrintDialog->GetDlgItem(2)->Widget());
+        if (cancel != nullptr) cancel->click();
+      }
+    });
+    EXPECT_EQ(Print(everything), ReportOutcome::Cancelled) << steps[k];
+    EXPECT_EQ(seen,
+              std::vector<std::string>(steps.begin(), steps.begin() + static_cast<long>(k) + 1));
+    EXPECT_FALSE(Exists()) << steps[k];
+    EXPECT_EQ(PrintDialog, nullptr);
+  }
+  SetPrintStatusObserver({});
+  EXPECT_EQ(Print(everything), ReportOutcome::Printed);
+  EXPECT_EQ(Pages(), 5);
+}
+
+// The same report on pages of 300 and 600 dpi: the same sheets, each text at
+// the same place in centimetres.
+TEST_F(ReportTest, TheLayoutInCentimetresDoesNotDependOnTheResolution) {
+  auto run = [this](int width, int height, int dpi) {
+    job = std::make_shared<testing::RecordingJob>();
+    job->Width = width;
+    job->Height = height;
+    job->Dpi = dpi;
+    SetPrintService(testing::RecordingService(job));
+    ReportFrame f(nullptr, testing::TransitChart(), PrinterEntry{"Recorder", "REC", "LPT1:"});
+    f.UsesTexts = false;
+    EXPECT_TRUE(f.Begin());
+    testing::SampleSections(f, SampleChoice{true, true, true, 2, 3000});
+    f.End(true);
+    return job->Sheets;
+  };
+  const auto low = run(2480, 3508, 300);
+  const auto high = run(4961, 7016, 600);
+  ASSERT_EQ(low.size(), high.size());
+  ASSERT_GE(low.size(), 4u);
+  constexpr double CmPerInch = 2.54;
+  for (std::size_t s = 0; s < low.size(); ++s) {
+    const auto a = testing::Texts(low[s]);
+    const auto b = testing::Texts(high[s]);
+    ASSERT_EQ(a.size(), b.size()) << "sheet " << s + 1;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i]->text, b[i]->text);
+      EXPECT_NEAR(a[i]->rect.left / 300 * CmPerInch, b[i]->rect.left / 600 * CmPerInch, 0.05)
+          << a[i]->text;
+      EXPECT_NEAR(a[i]->rect.top / 300 * CmPerInch, b[i]->rect.top / 600 * CmPerInch, 0.1)
+          << a[i]->text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace app
