@@ -3,9 +3,8 @@
 #include <cups/cups.h>
 
 #include <array>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <memory>
 
@@ -20,26 +19,31 @@ struct HttpClose {
 };
 using Http = std::unique_ptr<http_t, HttpClose>;
 
-struct DestFree {
-  void operator()(cups_dest_t* d) const { cupsFreeDests(1, d); }
+struct IppFree {
+  void operator()(ipp_t* i) const { ippDelete(i); }
 };
-struct InfoFree {
-  void operator()(cups_dinfo_t* i) const { cupsFreeDestInfo(i); }
-};
+using Ipp = std::unique_ptr<ipp_t, IppFree>;
+
+// The server as the user knows it.
+std::string ServerText() {
+  const std::string server = cupsServer();
+  return "CUPS at " + server +
+         (server.empty() || server.front() == '/' ? "" : ":" + std::to_string(ippPort()));
+}
 
 // A connection to the server of the environment as it is now (a test may point
-// CUPS_SERVER elsewhere between calls); null with the reason.
+// CUPS_SERVER elsewhere between calls); null with the reason. Only requests of
+// our own go over it: libcups' own look-ups open connections of their own that
+// wait a minute each.
 Http Connect(std::string& error) {
   cupsSetServer(nullptr);
   const std::string server = cupsServer();
   const int port = ippPort();
-  errno = 0;
   Http http(httpConnect2(server.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMs,
                          nullptr));
   if (!http) {
-    const int e = errno;
-    error = "CUPS (" + server + (server.front() == '/' ? "" : ":" + std::to_string(port)) +
-            "): " + (e != 0 ? std::strerror(e) : "no connection");
+    error =
+        "The printing system (" + ServerText() + ") cannot be reached: " + cupsLastErrorString();
     return nullptr;
   }
   httpSetTimeout(http.get(), timeoutMs / 1000.0, nullptr, nullptr);
@@ -51,7 +55,44 @@ std::string LastError() {
   return s != nullptr && *s != '\0' ? s : "CUPS error";
 }
 
-bool Failed() { return cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE; }
+std::string Resource(const std::string& queue) { return "/printers/" + queue; }
+
+// A request of ours, on the queue when one is named.
+Ipp NewRequest(ipp_op_t op, const std::string& queue) {
+  Ipp r(ippNewRequest(op));
+  if (!queue.empty()) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue.c_str());
+    ippAddString(r.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  }
+  ippAddString(r.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  return r;
+}
+
+constexpr const char* QueueAttributes[] = {"printer-name", "printer-state",
+                                           "printer-is-accepting-jobs", "media-default",
+                                           "media-col-default"};
+
+void AskFor(ipp_t* request) {
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                static_cast<int>(std::size(QueueAttributes)), nullptr, QueueAttributes);
+}
+
+// The response of the server, or null with the reason.
+Ipp Ask(http_t* http, Ipp request, const std::string& resource, std::string& error) {
+  Ipp response(cupsDoRequest(http, request.release(), resource.c_str()));
+  if (!response) {
+    error = "The printing system (" + ServerText() + ") does not answer.";
+    return nullptr;
+  }
+  if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    error = LastError();
+    return nullptr;
+  }
+  return response;
+}
 
 int IntegerOf(ipp_t* col, const char* name) {
   ipp_attribute_t* a = ippFindAttribute(col, name, IPP_TAG_INTEGER);
@@ -70,55 +111,38 @@ constexpr std::array<Paper, 4> Papers = {{{"A4", "iso_a4_210x297mm", 210, 297},
                                           {"Letter", "na_letter_8.5x11in", 215.9, 279.4},
                                           {"Legal", "na_legal_8.5x14in", 215.9, 355.6}}};
 
-// The queue's default paper: the printer default of its options, else the
-// media collection default (which brings its margins), else the media default.
-void ReadMedia(http_t* http, cups_dest_t* dest, CupsQueue& q) {
-  std::unique_ptr<cups_dinfo_t, InfoFree> info(cupsCopyDestInfo(http, dest));
-  const char* media = cupsGetOption("media", dest->num_options, dest->options);
-  std::string name = media != nullptr ? media : "";
-  if (name.empty() && info) {
-    if (ipp_attribute_t* col = cupsFindDestDefault(http, dest, info.get(), "media-col")) {
-      ipp_t* c = ippGetCollection(col, 0);
-      ipp_attribute_t* size = ippFindAttribute(c, "media-size", IPP_TAG_BEGIN_COLLECTION);
-      if (size != nullptr) {
-        ipp_t* s = ippGetCollection(size, 0);
-        q.widthMm = IntegerOf(s, "x-dimension") / Hundredths;
-        q.heightMm = IntegerOf(s, "y-dimension") / Hundredths;
-      }
-      q.leftMm = IntegerOf(c, "media-left-margin") / Hundredths;
-      q.rightMm = IntegerOf(c, "media-right-margin") / Hundredths;
-      q.topMm = IntegerOf(c, "media-top-margin") / Hundredths;
-      q.bottomMm = IntegerOf(c, "media-bottom-margin") / Hundredths;
-      if (ipp_attribute_t* key = ippFindAttribute(c, "media-key", IPP_TAG_ZERO))
-        q.media = ippGetString(key, 0, nullptr) != nullptr ? ippGetString(key, 0, nullptr) : "";
-      if (q.widthMm > 0) return;
+// The queue's default paper: its media collection default (with its margins),
+// else its media default.
+void ReadMedia(ipp_t* attrs, CupsQueue& q) {
+  if (ipp_attribute_t* col =
+          ippFindAttribute(attrs, "media-col-default", IPP_TAG_BEGIN_COLLECTION)) {
+    ipp_t* c = ippGetCollection(col, 0);
+    if (ipp_attribute_t* size = ippFindAttribute(c, "media-size", IPP_TAG_BEGIN_COLLECTION)) {
+      ipp_t* s = ippGetCollection(size, 0);
+      q.widthMm = IntegerOf(s, "x-dimension") / Hundredths;
+      q.heightMm = IntegerOf(s, "y-dimension") / Hundredths;
     }
-    if (ipp_attribute_t* def = cupsFindDestDefault(http, dest, info.get(), "media")) {
-      const char* s = ippGetString(def, 0, nullptr);
-      name = s != nullptr ? s : "";
-    }
+    q.leftMm = IntegerOf(c, "media-left-margin") / Hundredths;
+    q.rightMm = IntegerOf(c, "media-right-margin") / Hundredths;
+    q.topMm = IntegerOf(c, "media-top-margin") / Hundredths;
+    q.bottomMm = IntegerOf(c, "media-bottom-margin") / Hundredths;
+    if (q.widthMm > 0 && q.heightMm > 0) return;
   }
-  if (name.empty()) return;
+  ipp_attribute_t* def = ippFindAttribute(attrs, "media-default", IPP_TAG_ZERO);
+  const char* name = def != nullptr ? ippGetString(def, 0, nullptr) : nullptr;
+  if (name == nullptr || *name == '\0') return;
   q.media = name;
-  pwg_media_t* pwg = pwgMediaForPWG(name.c_str());
-  if (pwg == nullptr) pwg = pwgMediaForLegacy(name.c_str());
-  if (pwg == nullptr) pwg = pwgMediaForPPD(name.c_str());
+  pwg_media_t* pwg = pwgMediaForPWG(name);
+  if (pwg == nullptr) pwg = pwgMediaForLegacy(name);
+  if (pwg == nullptr) pwg = pwgMediaForPPD(name);
   if (pwg == nullptr) return;
   q.widthMm = pwg->width / Hundredths;
   q.heightMm = pwg->length / Hundredths;
-  cups_size_t size;
-  if (info &&
-      cupsGetDestMediaByName(http, dest, info.get(), pwg->pwg, CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
-    q.leftMm = size.left / Hundredths;
-    q.rightMm = size.right / Hundredths;
-    q.topMm = size.top / Hundredths;
-    q.bottomMm = size.bottom / Hundredths;
-  }
 }
 
-bool IsPaused(cups_dest_t* dest) {
-  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-  return state != nullptr && std::atoi(state) == IPP_PSTATE_STOPPED;
+bool IsPaused(ipp_t* attrs) {
+  ipp_attribute_t* a = ippFindAttribute(attrs, "printer-state", IPP_TAG_ENUM);
+  return a != nullptr && ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
 }
 
 }  // namespace
@@ -131,18 +155,22 @@ bool CupsQueues(std::vector<std::string>& names, std::string& defaultName, std::
   defaultName.clear();
   Http http = Connect(error);
   if (!http) return false;
-  cups_dest_t* dests = nullptr;
-  const int n = cupsGetDests2(http.get(), &dests);
-  if (n == 0 && Failed() && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
-    error = LastError();
-    return false;
+  Ipp request = NewRequest(IPP_OP_CUPS_GET_PRINTERS, std::string());
+  AskFor(request.get());
+  Ipp response = Ask(http.get(), std::move(request), "/", error);
+  if (!response) return cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;  // no queue at all
+  for (ipp_attribute_t* a = ippFirstAttribute(response.get()); a != nullptr;
+       a = ippNextAttribute(response.get())) {
+    const char* name = ippGetName(a);
+    if (name != nullptr && std::strcmp(name, "printer-name") == 0 &&
+        ippGetValueTag(a) == IPP_TAG_NAME)
+      names.emplace_back(ippGetString(a, 0, nullptr));
   }
-  for (int i = 0; i < n; ++i) {
-    if (dests[i].instance != nullptr) continue;
-    names.emplace_back(dests[i].name);
-    if (dests[i].is_default) defaultName = dests[i].name;
+  std::string ignored;
+  if (Ipp def = Ask(http.get(), NewRequest(IPP_OP_CUPS_GET_DEFAULT, std::string()), "/", ignored)) {
+    if (ipp_attribute_t* a = ippFindAttribute(def.get(), "printer-name", IPP_TAG_NAME))
+      defaultName = ippGetString(a, 0, nullptr);
   }
-  cupsFreeDests(n, dests);
   return true;
 }
 
@@ -150,19 +178,20 @@ CupsQueue QueryCupsQueue(const std::string& name) {
   CupsQueue q;
   Http http = Connect(q.error);
   if (!http) return q;
-  std::unique_ptr<cups_dest_t, DestFree> dest(cupsGetNamedDest(http.get(), name.c_str(), nullptr));
-  if (!dest) {
-    q.error = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND || !Failed()
-                  ? "The printer \"" + name + "\" does not exist."
-                  : LastError();
+  Ipp request = NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, name);
+  AskFor(request.get());
+  Ipp response = Ask(http.get(), std::move(request), Resource(name), q.error);
+  if (!response) {
+    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+      q.error = "The printer \"" + name + "\" does not exist.";
     return q;
   }
   q.found = true;
-  q.paused = IsPaused(dest.get());
-  const char* accepting =
-      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-  q.accepting = accepting == nullptr || std::strcmp(accepting, "false") != 0;
-  ReadMedia(http.get(), dest.get(), q);
+  q.paused = IsPaused(response.get());
+  ipp_attribute_t* accepting =
+      ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+  q.accepting = accepting == nullptr || ippGetBoolean(accepting, 0) != 0;
+  ReadMedia(response.get(), q);
   return q;
 }
 
@@ -171,18 +200,30 @@ CupsSubmission SubmitPdf(const std::string& queue, const std::string& pdfPath,
   CupsSubmission s;
   Http http = Connect(s.error);
   if (!http) return s;
-  cups_option_t* options = nullptr;
-  int count = 0;
-  if (!media.empty()) count = cupsAddOption("media", media.c_str(), count, &options);
-  s.jobId =
-      cupsPrintFile2(http.get(), queue.c_str(), pdfPath.c_str(), title.c_str(), count, options);
-  cupsFreeOptions(count, options);
-  if (s.jobId == 0) {
+  Ipp request = NewRequest(IPP_OP_PRINT_JOB, queue);
+  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+               "application/pdf");
+  if (!media.empty())
+    ippAddString(request.get(), IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, media.c_str());
+  Ipp response(
+      cupsDoFileRequest(http.get(), request.release(), Resource(queue).c_str(), pdfPath.c_str()));
+  ipp_attribute_t* id =
+      response ? ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
+  if (!response) {
+    s.error = "The printing system (" + ServerText() + ") does not answer.";
+    return s;
+  }
+  if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE || id == nullptr) {
     s.error = LastError();
     return s;
   }
-  std::unique_ptr<cups_dest_t, DestFree> dest(cupsGetNamedDest(http.get(), queue.c_str(), nullptr));
-  s.paused = dest && IsPaused(dest.get());
+  s.jobId = ippGetInteger(id, 0);
+  std::string ignored;
+  Ipp state = NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
+  AskFor(state.get());
+  if (Ipp now = Ask(http.get(), std::move(state), Resource(queue), ignored))
+    s.paused = IsPaused(now.get());
   return s;
 }
 
