@@ -353,6 +353,7 @@ TEST_F(ReportCups, AServerGoneWhileTheReportPrintsIsTold) {
 TEST_F(ReportCups, APausedQueueTakesTheJobAndSaysSo) {
   ASSERT_EQ(cupsd->Run("cupsdisable", "VZQ"), 0);
   EXPECT_EQ(PrintTransitChart(nullptr, testing::TransitChart()), ReportOutcome::Printed);
+  EXPECT_TRUE(platform::QuerySystemPrinter("VZQ").paused);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("VZQ: the printer is paused"), std::string::npos) << boxes[0];
   EXPECT_EQ(cupsd->JobCount("VZQ"), 1);
@@ -366,6 +367,14 @@ TEST_F(ReportCups, TheQueuesPaperAndLeastMarginsLayOutThePage) {
   std::ofstream(ppd) << MarginsPpd;
   ASSERT_TRUE(cupsd->AddQueue("MARGQ", "-P '" + ppd + "'"));
   ASSERT_TRUE(cupsd->AddQueue("LETTERQ", "-o media-default=na_letter_8.5x11in"));
+  EXPECT_EQ(platform::SystemPrinters(), (std::vector<std::string>{"LETTERQ", "MARGQ", "VZQ"}));
+  EXPECT_EQ(platform::QuerySystemPrinter("LETTERQ").paper, "Letter");
+  EXPECT_EQ(platform::QuerySystemPrinter("MARGQ").paper, "Letter");
+  EXPECT_EQ(platform::QuerySystemPrinter("VZQ").paper, "");
+  EXPECT_FALSE(platform::QuerySystemPrinter("NOSUCHQ").found);
+  EXPECT_FALSE(platform::QuerySystemPrinter("VZQ").paused);
+  ASSERT_EQ(cupsd->Run("lpadmin", "-d LETTERQ"), 0);
+  EXPECT_EQ(platform::DefaultSystemPrinter(), "LETTERQ");
   struct Case {
     const char* queue;
     const char* paper;  // of the setup, or none chosen

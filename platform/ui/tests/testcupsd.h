@@ -48,8 +48,15 @@ class TestCupsd {
   ~TestCupsd() { Stop(); }
 
   // Writes the configuration (once) and starts the scheduler on a new free port;
-  // true once it answers.
+  // true once it answers. A port taken meanwhile by another is given up for the next.
   bool Start() {
+    for (int attempt = 0; attempt < 3; ++attempt)
+      if (StartOnce()) return true;
+    return false;
+  }
+
+ private:
+  bool StartOnce() {
     namespace fs = std::filesystem;
     if (!configured_) {
       for (const char* d :
@@ -116,6 +123,7 @@ class TestCupsd {
     return false;
   }
 
+ public:
   void Stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
