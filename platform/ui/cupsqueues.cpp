@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <iterator>
 #include <cstring>
@@ -12,7 +13,17 @@ namespace platform {
 
 namespace {
 
-int timeoutMs = 4000;
+constexpr int DefaultTimeoutMs = 3000;
+int timeoutMs = DefaultTimeoutMs;
+
+// A server that let a request wait out its time is not asked again for a few
+// seconds: a dialog that asks it several things waits once.
+struct Silence {
+  std::string server;
+  std::chrono::steady_clock::time_point since;
+};
+Silence silence;
+constexpr auto SilenceKept = std::chrono::seconds(5);
 
 struct HttpClose {
   void operator()(http_t* h) const { httpClose(h); }
@@ -31,6 +42,15 @@ std::string ServerText() {
          (server.empty() || server.front() == '/' ? "" : ":" + std::to_string(ippPort()));
 }
 
+std::string NoAnswer() { return "The printing system (" + ServerText() + ") does not answer."; }
+
+void MarkSilent() { silence = {ServerText(), std::chrono::steady_clock::now()}; }
+
+bool KnownSilent() {
+  return !silence.server.empty() && silence.server == ServerText() &&
+         std::chrono::steady_clock::now() - silence.since < SilenceKept;
+}
+
 // A connection to the server of the environment as it is now (a test may point
 // CUPS_SERVER elsewhere between calls); null with the reason. Only requests of
 // our own go over it: libcups' own look-ups open connections of their own that
@@ -39,6 +59,10 @@ Http Connect(std::string& error) {
   cupsSetServer(nullptr);
   const std::string server = cupsServer();
   const int port = ippPort();
+  if (KnownSilent()) {
+    error = NoAnswer();
+    return nullptr;
+  }
   Http http(httpConnect2(server.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMs,
                          nullptr));
   if (!http) {
@@ -84,7 +108,8 @@ void AskFor(ipp_t* request) {
 Ipp Ask(http_t* http, Ipp request, const std::string& resource, std::string& error) {
   Ipp response(cupsDoRequest(http, request.release(), resource.c_str()));
   if (!response) {
-    error = "The printing system (" + ServerText() + ") does not answer.";
+    MarkSilent();
+    error = NoAnswer();
     return nullptr;
   }
   if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
@@ -147,7 +172,10 @@ bool IsPaused(ipp_t* attrs) {
 
 }  // namespace
 
-void SetPrintTimeout(int milliseconds) { timeoutMs = milliseconds > 0 ? milliseconds : 4000; }
+void SetPrintTimeout(int milliseconds) {
+  timeoutMs = milliseconds > 0 ? milliseconds : DefaultTimeoutMs;
+  silence = {};
+}
 int PrintTimeout() { return timeoutMs; }
 
 bool CupsQueues(std::vector<std::string>& names, std::string& defaultName, std::string& error) {
@@ -211,7 +239,8 @@ CupsSubmission SubmitPdf(const std::string& queue, const std::string& pdfPath,
   ipp_attribute_t* id =
       response ? ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
   if (!response) {
-    s.error = "The printing system (" + ServerText() + ") does not answer.";
+    MarkSilent();
+    s.error = NoAnswer();
     return s;
   }
   if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE || id == nullptr) {

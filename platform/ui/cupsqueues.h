@@ -1,8 +1,8 @@
 // The system's printers through CUPS: the queues of the server that CUPS_SERVER
 // (or the client configuration) names, what one queue prints on, and the
 // submission of a PDF file as a job. Every request waits at most the print
-// timeout, so a server that does not answer costs seconds. Names and texts are
-// UTF-8, as CUPS has them.
+// timeout, so a server that does not answer costs seconds (and is not asked
+// again for a few seconds). Names and texts are UTF-8, as CUPS has them.
 #pragma once
 
 #include <string>
@@ -10,7 +10,8 @@
 
 namespace platform {
 
-// How long one connection or request may wait, in milliseconds (default 4000).
+// How long one connection or request may wait, in milliseconds (0: the default
+// of 3000); forgets a server that did not answer.
 void SetPrintTimeout(int milliseconds);
 int PrintTimeout();
 
