@@ -59,30 +59,7 @@ void WriteSwitch(const char* key, bool on) {
   model::WriteStringSetting(ChildWindowsSection, key, on ? "on" : "off");
 }
 
-// A data set of a person born at a place; null when it could not be computed.
-std::unique_ptr<model::Horoscope> DataSetOf(const model::PersonRecord& person,
-                                            const model::PlaceRecord& place, std::uint8_t orbKind) {
-  const BirthCalendar c =
-      CalendarOfBirth(person.BirthDate, place.GregorianSince, place.NormalTimeSince,
-                      place.NormMeridian, place.PrevMeridian);
-  auto h = std::make_unique<model::Horoscope>(
-      person.Name.View(), person.BirthPlace.View(), person.BirthDate, person.BirthTime,
-      person.TimeKind, c.gregorian, c.meridian, place.Longitude, place.Latitude, orbKind);
-  if (!h->Valid()) return nullptr;
-  return h;
-}
-
 }  // namespace
-
-BirthCalendar CalendarOfBirth(const model::PackedDate& birthDate,
-                              const model::PackedDate& gregorianSince,
-                              const model::PackedDate& normalTimeSince, model::Real6 normMeridian,
-                              model::Real6 prevMeridian) {
-  BirthCalendar c;
-  c.gregorian = birthDate >= gregorianSince;
-  c.meridian = birthDate >= normalTimeSince ? normMeridian : prevMeridian;
-  return c;
-}
 
 MainWindow::MainWindow(Window* parent, const std::string& title)
     : Window(parent, title), makeChart_([](MainWindow& self, const ChartRequest& r) -> Window* {
@@ -317,20 +294,24 @@ void MainWindow::RebuildCurrentChart() {
 }
 
 void MainWindow::ComputeHoroscopes() {
+  auto* chart = dynamic_cast<ChartWindow*>(CurrentChart());
   const model::PersonRecord& person = model::PersonBuffer;
-  if (person.BirthDate.Length == 0 && person.BirthTime.Length == 0) return;
+  if (chart == nullptr && person.BirthDate.Length == 0 && person.BirthTime.Length == 0) return;
   // The old data sets go only once the windows that show them have new ones.
   std::unique_ptr<model::Horoscope> old1 = std::move(Horoscope1);
-  Horoscope1 = DataSetOf(person, model::PlaceBuffer, 1);
-  // The partner of a two-chart kind and the partner's birthplace, read into the
-  // buffers; a partner the files do not hold leaves no second data set.
-  std::unique_ptr<model::Horoscope> old2;
-  if (ChartKind != ChartRadix && !Name2.Empty()) {
-    old2 = std::move(Horoscope2);
-    if (LookUpPerson(Name2.View(), model::PersonBuffer) &&
-        LookUpPlace(model::PersonBuffer.BirthPlace.View(), model::PlaceBuffer))
-      Horoscope2 = DataSetOf(model::PersonBuffer, model::PlaceBuffer,
-                             static_cast<std::uint8_t>(ChartKind + 1));
+  std::unique_ptr<model::Horoscope> old2 = std::move(Horoscope2);
+  if (chart != nullptr) {
+    // The current chart's own persons and places; the dialogs may have put
+    // others into the record buffers meanwhile.
+    ChartDataSets sets = RecomputeDataSets(chart->Data());
+    Horoscope1 = std::move(sets.First);
+    Horoscope2 = std::move(sets.Second);
+  } else {
+    // Without a chart, the person last chosen at the birthplace stored for it.
+    ChartData natal;
+    std::string error;
+    if (BuildChartData(ChartRadix, person.Name.View(), "", TransitDate, natal, error))
+      Horoscope1 = std::move(natal.Horoscope1);
   }
   // Each window goes before the data sets it showed; the new ones show these.
   ShowPlanetTable(this, Horoscope1.get(), Horoscope2.get());

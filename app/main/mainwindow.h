@@ -89,18 +89,6 @@ class MainWindow;
 // The main window's own makes a ChartWindow.
 using ChartFactory = std::function<platform::Window*(MainWindow& parent, const ChartRequest&)>;
 
-// The calendar and the zone meridian of a birth at a place: the Gregorian calendar
-// from the place's GregorianSince on, the standard meridian from NormalTimeSince on
-// (packed dates compare as strings), else the meridian used before it.
-struct BirthCalendar {
-  bool gregorian = false;
-  model::Real6 meridian;
-};
-BirthCalendar CalendarOfBirth(const model::PackedDate& birthDate,
-                              const model::PackedDate& gregorianSince,
-                              const model::PackedDate& normalTimeSince, model::Real6 normMeridian,
-                              model::Real6 prevMeridian);
-
 class MainWindow : public platform::Window {
  public:
   MainWindow(platform::Window* parent, const std::string& title);

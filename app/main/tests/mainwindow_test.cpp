@@ -503,27 +503,5 @@ TEST_F(MainWindowTest, PrintingWithoutAChartSaysThereIsNothingToPrint) {
   platform::DestroyWindow(w);
 }
 
-TEST(BirthCalendarTest, CalendarAndMeridianFollowThePlaceDates) {
-  const model::PackedDate gregorian = model::MakePackedDate(1582, 10, 15);
-  const model::PackedDate normal = model::MakePackedDate(1880, 1, 1);
-  const model::Real6 norm(15.0), prev(7.4386);
-  struct Case {
-    model::PackedDate birth;
-    bool gregorian;
-    double meridian;
-  } cases[] = {
-      {model::MakePackedDate(1700, 3, 1), true, 7.4386},
-      {model::MakePackedDate(1582, 10, 4), false, 7.4386},
-      {model::MakePackedDate(1582, 10, 15), true, 7.4386},
-      {model::MakePackedDate(1880, 1, 1), true, 15.0},
-      {model::MakePackedDate(1964, 7, 21), true, 15.0},
-  };
-  for (const Case& c : cases) {
-    const BirthCalendar b = CalendarOfBirth(c.birth, gregorian, normal, norm, prev);
-    EXPECT_EQ(b.gregorian, c.gregorian) << c.birth.Year();
-    EXPECT_NEAR(static_cast<double>(b.meridian), c.meridian, 1e-6) << c.birth.Year();
-  }
-}
-
 }  // namespace
 }  // namespace app
