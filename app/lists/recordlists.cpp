@@ -1,13 +1,13 @@
 #include "app/lists/recordlists.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "app/main/verozapp.h"
 #include "app/main/windowplacement.h"
 #include "engine/dbinterface.h"
 #include "engine/error_state.h"
+#include "engine/format.h"
 #include "model/recordfiles.h"
 #include "model/utilities.h"
 #include "platform/ui/application.h"
@@ -72,12 +72,6 @@ platform::Window* MakeListWindow(RecordList* list) {
   return list;
 }
 
-bool Live(const std::uint8_t* record) {
-  std::int32_t link = 0;
-  std::memcpy(&link, record, sizeof link);
-  return link == 0;
-}
-
 }  // namespace
 
 RecordList::RecordList(platform::Window* parent, std::string title, const Setup& setup,
@@ -118,7 +112,7 @@ void RecordList::OnPick(platform::Message&) {
   bool read = false;
   if (ref != 0 && HasRows()) {
     engine::GetRecordRetry(file_, ref, bytes_);
-    read = engine::DbOk && Live(bytes_);
+    read = engine::DbOk && engine::IsLiveRecord(bytes_);
     if (!read) engine::UnlockFileBlock(file_.Block);
   }
   TakePick(read);

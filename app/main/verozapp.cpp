@@ -18,6 +18,7 @@
 #include "engine/dbglue.h"
 #include "engine/dbinterface.h"
 #include "engine/error_state.h"
+#include "engine/errors.h"
 #include "engine/heap.h"
 #include "model/persons.h"
 #include "model/places.h"
@@ -46,8 +47,6 @@ namespace {
 
 // The engine keeps this much of its memory free for the rest of the program.
 constexpr std::int64_t KeptFreeBytes = 50000;
-// The engine's "Datei nicht gefunden".
-constexpr std::int16_t FileNotFound = 9903;
 
 QString WithSlash(QString dir) {
   if (!dir.endsWith('/')) dir += '/';
@@ -103,7 +102,7 @@ bool TextFileOpens() {
   engine::OpenFileBlock(probe, std::string_view(model::TextFileName).substr(0, 8), false, false,
                         false, model::NetwareMode);
   if (!engine::DbOk) {
-    if (engine::DbError != FileNotFound) engine::ShowDbError();
+    if (engine::DbError != engine::err::FileNotFound) engine::ShowDbError();
     return false;
   }
   engine::CloseFileBlock(probe);
