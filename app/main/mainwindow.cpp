@@ -66,8 +66,8 @@ MainWindow::MainWindow(Window* parent, const std::string& title)
         return MakeChartWindow(&self, r.slot, r.kind, r.name1, r.name2, r.date, r.blackWhite);
       }) {
   TransitDate = DATESTRINGTODMY(DATEGETCURRENTDATE(model::DatePicture).c_str(), model::DatePicture);
-  PlanetTableWindow = nullptr;
-  AspectTableWindow = nullptr;
+  OpenPopups.PlanetTable = nullptr;
+  OpenPopups.AspectTable = nullptr;
   model::LoadSettings();
   Attr.menu = "VerozMenu";
   Attr.style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
@@ -90,8 +90,8 @@ MainWindow::~MainWindow() {
   const bool normal = !IsIconic() && !IsZoomed();
   if (normal) SaveWindowPos(*this, "MainWindow");
   model::SaveSettings();
-  DestroyWindow(DataBoxWindow);
-  DataBoxWindow = nullptr;
+  DestroyWindow(OpenPopups.DataBox.Get());
+  OpenPopups.DataBox = nullptr;
   DestroyWindow(ActionBar);
   ActionBar = nullptr;
   DestroyWindow(StatusBar);
@@ -115,24 +115,26 @@ void MainWindow::SaveChildWindows() {
   const bool normal = !IsIconic() && !IsZoomed();
   // A switch is written "on" exactly while its window is open.
   struct Popup {
-    Window*& window;
+    WindowRef& window;
     const char* key;
   };
   // The legend and the aspect tool window: the main window keeps their placements.
-  for (const Popup& p : {Popup{LegendWindow, "Legend"}, Popup{AspectToolboxWindow, "AspectWin"}}) {
-    const bool open = IsWindow(p.window);
+  for (const Popup& p :
+       {Popup{OpenPopups.Legend, "Legend"}, Popup{OpenPopups.AspectToolbox, "AspectWin"}}) {
+    Window* window = p.window.Get();
+    const bool open = window != nullptr;
     if (open) {
-      if (normal) SaveWindowPos(*p.window, p.key);
-      DestroyWindow(p.window);
+      if (normal) SaveWindowPos(*window, p.key);
+      DestroyWindow(window);
     }
     p.window = nullptr;
     WriteSwitch(p.key, open);
   }
   // The two data windows write their own placements when they close.
-  for (const Popup& p :
-       {Popup{PlanetTableWindow, "PlanetTable"}, Popup{AspectTableWindow, "AspectTable"}}) {
-    const bool open = IsWindow(p.window);
-    if (open) DestroyWindow(p.window);
+  for (const Popup& p : {Popup{OpenPopups.PlanetTable, "PlanetTable"},
+                         Popup{OpenPopups.AspectTable, "AspectTable"}}) {
+    const bool open = p.window.Get() != nullptr;
+    if (open) DestroyWindow(p.window.Get());
     p.window = nullptr;
     WriteSwitch(p.key, open);
   }
@@ -151,16 +153,17 @@ void MainWindow::SetupWindow() {
   RestoreWindowPos(*this, "MainWindow");
   StatusBar = CreateStatusBar();
 
-  LegendEnabled = SwitchOn("Legend");
-  CheckMenuItem(GetMenu(), CmdLegend, LegendEnabled ? MF_CHECKED : MF_UNCHECKED);
-  LegendWindow = nullptr;
-  if (LegendEnabled) OpenLegend(this);
-  AspectToolboxWindow = nullptr;
+  OpenPopups.LegendEnabled = SwitchOn("Legend");
+  CheckMenuItem(GetMenu(), CmdLegend, OpenPopups.LegendEnabled ? MF_CHECKED : MF_UNCHECKED);
+  OpenPopups.Legend = nullptr;
+  if (OpenPopups.LegendEnabled) OpenLegend(this);
+  OpenPopups.AspectToolbox = nullptr;
   if (SwitchOn("AspectWin")) OpenAspectToolbox();
-  PlanetTableEnabled = SwitchOn("PlanetTable");
-  CheckMenuItem(GetMenu(), CmdChartData, PlanetTableEnabled ? MF_CHECKED : MF_UNCHECKED);
-  AspectTableEnabled = SwitchOn("AspectTable");
-  CheckMenuItem(GetMenu(), CmdAspectarian, AspectTableEnabled ? MF_CHECKED : MF_UNCHECKED);
+  OpenPopups.PlanetTableEnabled = SwitchOn("PlanetTable");
+  CheckMenuItem(GetMenu(), CmdChartData, OpenPopups.PlanetTableEnabled ? MF_CHECKED : MF_UNCHECKED);
+  OpenPopups.AspectTableEnabled = SwitchOn("AspectTable");
+  CheckMenuItem(GetMenu(), CmdAspectarian,
+                OpenPopups.AspectTableEnabled ? MF_CHECKED : MF_UNCHECKED);
 
   model::Settings.DefaultName.Assign(
       model::ReadStringSetting(AstrologySection, "DefaultName", "[jetzt]", 30));
@@ -235,7 +238,7 @@ void MainWindow::OnChartActivated(Message& m) {
 
 void MainWindow::OnAspectsChanged(Message&) {
   if (Window* chart = CurrentChart()) chart->InvalidateRect(true);
-  if (IsWindow(AspectTableWindow)) AspectTableWindow->InvalidateRect(true);
+  if (IsWindow(OpenPopups.AspectTable.Get())) OpenPopups.AspectTable.Get()->InvalidateRect(true);
 }
 
 Window* MainWindow::CurrentChart() const {
@@ -319,14 +322,14 @@ void MainWindow::ComputeHoroscopes() {
 }
 
 void MainWindow::OpenAspectToolbox() {
-  DestroyWindow(AspectToolboxWindow);
-  AspectToolboxWindow = nullptr;
+  DestroyWindow(OpenPopups.AspectToolbox.Get());
+  OpenPopups.AspectToolbox = nullptr;
   auto* palette = new AspectToolbox(this);
   if (!palette->Create()) {
     DestroyWindow(palette);
     return;
   }
-  AspectToolboxWindow = palette;
+  OpenPopups.AspectToolbox = palette;
 }
 
 void MainWindow::ShowStopBox(unsigned textId, unsigned captionId) {
@@ -337,14 +340,14 @@ void MainWindow::ShowStopBox(unsigned textId, unsigned captionId) {
   MessageBox(this, text, caption, MB_ICONSTOP | MB_OK);
 }
 
-void MainWindow::ToggleTable(Window*& window, bool& enabled, int item) {
+void MainWindow::ToggleTable(WindowRef& window, bool& enabled, int item) {
   // Opening one recomputes from the record files, which a long operation may hold.
   if (!Ready) {
     MessageBeep(0);
     return;
   }
-  if (IsWindow(window)) {
-    DestroyWindow(window);
+  if (window) {
+    DestroyWindow(window.Get());
     window = nullptr;
     enabled = false;
   } else {
@@ -360,18 +363,18 @@ void MainWindow::BindCommands() {
   BindCommand(CmdOutputFile, [this](Message&) { ShowStopBox(1154, 1153); });
   BindCommand(CmdExchangeFile, [](Message&) {});
   BindCommand(CmdAspectsWindow, [this](Message&) {
-    if (IsWindow(AspectToolboxWindow)) {
-      DestroyWindow(AspectToolboxWindow);
-      AspectToolboxWindow = nullptr;
+    if (IsWindow(OpenPopups.AspectToolbox.Get())) {
+      DestroyWindow(OpenPopups.AspectToolbox.Get());
+      OpenPopups.AspectToolbox = nullptr;
     } else {
       OpenAspectToolbox();
     }
   });
   BindCommand(CmdAspectarian, [this](Message&) {
-    ToggleTable(AspectTableWindow, AspectTableEnabled, CmdAspectarian);
+    ToggleTable(OpenPopups.AspectTable, OpenPopups.AspectTableEnabled, CmdAspectarian);
   });
   BindCommand(CmdChartData, [this](Message&) {
-    ToggleTable(PlanetTableWindow, PlanetTableEnabled, CmdChartData);
+    ToggleTable(OpenPopups.PlanetTable, OpenPopups.PlanetTableEnabled, CmdChartData);
   });
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/charts/chartwindow.h"
+#include "app/charts/popups.h"
 #include "model/countedstring.h"
 #include "model/horoscope.h"
 #include "model/packeddate.h"
@@ -18,12 +19,6 @@
 #include "platform/ui/window.h"
 
 namespace app {
-
-// Messages to the main window.
-constexpr platform::UINT MsgShowHint = platform::WM_USER;            // wParam: string number
-constexpr platform::UINT MsgChartClosed = platform::WM_USER + 1;     // wParam: chart slot
-constexpr platform::UINT MsgChartActivated = platform::WM_USER + 2;  // wParam: chart slot
-constexpr platform::UINT MsgAspectsChanged = platform::WM_USER + 3;
 
 constexpr int ChartSlotCount = 10;
 constexpr int StatusBarId = 40;
@@ -61,16 +56,6 @@ enum Command : int {
   CmdHelp = 898,
   CmdExit = 899,
 };
-
-// The windows that exist at most once; null while closed.
-inline platform::Window* LegendWindow = nullptr;
-inline platform::Window* AspectToolboxWindow = nullptr;
-inline platform::Window* PlanetTableWindow = nullptr;
-inline platform::Window* AspectTableWindow = nullptr;
-inline platform::Window* DataBoxWindow = nullptr;
-inline bool LegendEnabled = false;
-inline bool PlanetTableEnabled = false;
-inline bool AspectTableEnabled = false;
 
 // What a chart window is built from; the rebuild after the option dialogs makes
 // the same chart again from it.
@@ -145,7 +130,7 @@ class MainWindow : public platform::Window {
   void OnChartActivated(platform::Message& m);
   void OnAspectsChanged(platform::Message& m);
   void ShowStopBox(unsigned textId, unsigned captionId);
-  void ToggleTable(platform::Window*& window, bool& enabled, int item);
+  void ToggleTable(platform::WindowRef& window, bool& enabled, int item);
   void SaveChildWindows();
 
   ChartFactory makeChart_;
