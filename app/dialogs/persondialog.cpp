@@ -1,5 +1,6 @@
 #include "app/dialogs/persondialog.h"
 
+#include "app/main/session.h"
 #include "app/dialogs/recorddialogs.h"
 #include "app/main/verozapp.h"
 #include "engine/dbcodes.h"
@@ -65,7 +66,7 @@ void PersonRecordDialog::SetupWindow() {
   Dialog::SetupWindow();
   model::ClearPersonRecord(model::PersonBuffer);
   // A name that is not stored leaves the buffer cleared: the dialog opens empty.
-  model::FindPerson(CurrentPersonName.View(), model::PersonBuffer);
+  model::FindPerson(Session.CurrentPersonName.View(), model::PersonBuffer);
   ShowFields();
   NameField->SetFocus();
 }
@@ -161,7 +162,7 @@ bool PersonRecordDialog::ValidatePerson() {
 bool PersonRecordDialog::CanClose() {
   ReadFields();
   if (!ValidatePerson()) return false;
-  CurrentPersonName = model::PersonBuffer.Name;
+  Session.CurrentPersonName = model::PersonBuffer.Name;
   return Dialog::CanClose();
 }
 
@@ -263,7 +264,7 @@ void RunPersonDialog(platform::Window* parent, model::CountedString<30>& name) {
   if (openedPersons) model::OpenPersonFile();
   const bool openedPlaces = !model::PlaceFileOpen;
   if (openedPlaces) model::OpenPlaceFile();
-  CurrentPersonName = given;
+  Session.CurrentPersonName = given;
   int result = platform::IDCANCEL;
   {
     PersonRecordDialog dialog(parent);
@@ -277,7 +278,7 @@ void RunPersonDialog(platform::Window* parent, model::CountedString<30>& name) {
   }
   if (openedPlaces) model::ClosePlaceFile();
   if (openedPersons) model::ClosePersonFile();
-  name = CurrentPersonName;
+  name = Session.CurrentPersonName;
 }
 
 }  // namespace app

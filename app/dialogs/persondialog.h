@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/main/session.h"
 #include "app/dialogs/hintedit.h"
 #include "app/dialogs/kitcontrols.h"
 #include "model/countedstring.h"
@@ -12,9 +13,6 @@
 #include "platform/ui/dialog.h"
 
 namespace app {
-
-// The person shown on opening, and the one chosen with OK.
-inline model::CountedString<30> CurrentPersonName;
 
 constexpr int PersonStatusLine = 199;
 constexpr int PersonHelpContext = 105;

@@ -1,5 +1,6 @@
 #include "app/dialogs/placedialog.h"
 
+#include "app/main/session.h"
 #include "app/dialogs/recorddialogs.h"
 #include "app/main/verozapp.h"
 #include "engine/dbcodes.h"
@@ -132,7 +133,7 @@ void PlaceRecordDialog::SetupWindow() {
   for (int id : {platform::IDCANCEL, platform::IDHELP, PlaceNewButton, PlaceListButton})
     platform::KeepFocusOnClick(GetDlgItem(id));
   model::ClearPlaceRecord(model::PlaceBuffer);
-  model::FindPlace(CurrentPlaceName.View(), model::PlaceBuffer);
+  model::FindPlace(Session.CurrentPlaceName.View(), model::PlaceBuffer);
   if (!engine::DbOk) model::ClearPlaceRecord(model::PlaceBuffer);
   ShowFields();
   NameField->SetFocus();
@@ -215,7 +216,7 @@ bool PlaceRecordDialog::ValidatePlace(bool nameNeeded) {
 bool PlaceRecordDialog::CanClose() {
   if (!ValidatePlace(false)) return false;
   ReadFields();
-  CurrentPlaceName = model::PlaceBuffer.Name;
+  Session.CurrentPlaceName = model::PlaceBuffer.Name;
   return Dialog::CanClose();
 }
 
@@ -287,14 +288,14 @@ void RunPlaceDialog(platform::Window* parent, model::CountedString<30>& name) {
   const model::PlaceRecord kept = model::PlaceBuffer;
   const bool opened = !model::PlaceFileOpen;
   if (opened) model::OpenPlaceFile();
-  CurrentPlaceName = name;
+  Session.CurrentPlaceName = name;
   {
     PlaceRecordDialog dialog(parent);
     platform::ExecModal(dialog);
   }
   if (opened) model::ClosePlaceFile();
   model::PlaceBuffer = kept;
-  name = CurrentPlaceName;
+  name = Session.CurrentPlaceName;
 }
 
 }  // namespace app

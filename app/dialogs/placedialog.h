@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "app/main/session.h"
 #include "app/dialogs/hintedit.h"
 #include "app/dialogs/kitcontrols.h"
 #include "model/countedstring.h"
@@ -15,9 +16,6 @@
 #include "platform/ui/kitfields.h"
 
 namespace app {
-
-// The place shown on opening, and the one chosen with OK.
-inline model::CountedString<30> CurrentPlaceName;
 
 constexpr int PlaceStatusLine = 198;
 constexpr int PlaceListButton = 199;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/main/session.h"
 #include "app/lists/recordlists.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/resources.h"
@@ -23,16 +24,16 @@ std::string Loaded(unsigned id) {
 
 ListLink PersonListLink{[](platform::Window* parent, std::string_view openAt, platform::UINT reply,
                            bool closeAfterPick) {
-                          PickedPersonName = std::string(openAt);
+                          Session.PickedPersonName = std::string(openAt);
                           ShowPersonList(parent, reply, closeAfterPick);
                         },
-                        [] { return PickedPersonName; }};
+                        [] { return Session.PickedPersonName; }};
 ListLink PlaceListLink{[](platform::Window* parent, std::string_view openAt, platform::UINT reply,
                           bool closeAfterPick) {
-                         PickedPlaceName = std::string(openAt);
+                         Session.PickedPlaceName = std::string(openAt);
                          ShowPlaceList(parent, reply, closeAfterPick);
                        },
-                       [] { return PickedPlaceName; }};
+                       [] { return Session.PickedPlaceName; }};
 
 bool OpenList(const ListLink& list, platform::Window* parent, std::string_view openAt,
               platform::UINT reply) {

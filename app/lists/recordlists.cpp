@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/main/session.h"
 #include "app/main/verozapp.h"
 #include "app/main/windowplacement.h"
 #include "engine/dbinterface.h"
@@ -14,11 +15,6 @@
 #include "platform/ui/resources.h"
 
 namespace app {
-
-std::string PickedPlaceName;
-std::string PickedPersonName;
-model::PlaceRecord ListPlaceBuffer;
-model::PersonRecord ListPersonBuffer;
 
 namespace {
 
@@ -142,19 +138,19 @@ int PlaceList::FormatRow(model::BrowserRow& row) {
     row.Lines[0] = model::UnreadableRowText(row.Key);
     return 0;
   }
-  ListPlaceBuffer = model::DecodePlaceRecord(ListPlaceBytes.data());
-  row.Lines[0] = model::PlaceRowText(ListPlaceBuffer, CompassTexts);
+  Session.ListPlaceBuffer = model::DecodePlaceRecord(ListPlaceBytes.data());
+  row.Lines[0] = model::PlaceRowText(Session.ListPlaceBuffer, CompassTexts);
   return 0;
 }
 
 void PlaceList::TakePick(bool read) {
   if (!read) {
-    model::ClearPlaceRecord(ListPlaceBuffer);
-    PickedPlaceName.clear();
+    model::ClearPlaceRecord(Session.ListPlaceBuffer);
+    Session.PickedPlaceName.clear();
     return;
   }
-  ListPlaceBuffer = model::DecodePlaceRecord(ListPlaceBytes.data());
-  PickedPlaceName = std::string(ListPlaceBuffer.Name.View());
+  Session.ListPlaceBuffer = model::DecodePlaceRecord(ListPlaceBytes.data());
+  Session.PickedPlaceName = std::string(Session.ListPlaceBuffer.Name.View());
 }
 
 PersList::PersList(platform::Window* parent, std::string title, const Setup& setup,
@@ -167,31 +163,31 @@ int PersList::FormatRow(model::BrowserRow& row) {
     row.Lines[0] = model::UnreadableRowText(row.Key);
     return 0;
   }
-  ListPersonBuffer = model::DecodePersonRecord(ListPersonBytes.data());
-  row.Lines[0] = model::PersonRowText(ListPersonBuffer);
+  Session.ListPersonBuffer = model::DecodePersonRecord(ListPersonBytes.data());
+  row.Lines[0] = model::PersonRowText(Session.ListPersonBuffer);
   return 0;
 }
 
 void PersList::TakePick(bool read) {
   if (!read) {
-    model::ClearPersonRecord(ListPersonBuffer);
-    PickedPersonName.clear();
+    model::ClearPersonRecord(Session.ListPersonBuffer);
+    Session.PickedPersonName.clear();
     return;
   }
-  ListPersonBuffer = model::DecodePersonRecord(ListPersonBytes.data());
-  PickedPersonName = std::string(ListPersonBuffer.Name.View());
+  Session.ListPersonBuffer = model::DecodePersonRecord(ListPersonBytes.data());
+  Session.PickedPersonName = std::string(Session.ListPersonBuffer.Name.View());
 }
 
 platform::Window* ShowPlaceList(platform::Window* parent, platform::UINT replyMessage,
                                 bool closeAfterPick) {
-  model::ClearPlaceRecord(ListPlaceBuffer);
+  model::ClearPlaceRecord(Session.ListPlaceBuffer);
   const std::string caption = Text(1019, 80);
   IndexBrowser::Setup setup;
   setup.Header = model::PadRight(
       Padded(1020, 10, 31) + Padded(1021, 10, 8) + Padded(1022, 10, 15) + Padded(1023, 10, 15),
       model::RecordRowLength);
-  setup.InitialKey = model::MakePlaceKey(PickedPlaceName);
-  PickedPlaceName.clear();
+  setup.InitialKey = model::MakePlaceKey(Session.PickedPlaceName);
+  Session.PickedPlaceName.clear();
   SetWholeRange(setup);
   SetRectangle(setup, 4, 5);
   const bool opened = !model::PlaceFileOpen;
@@ -208,13 +204,13 @@ platform::Window* ShowPlaceList(platform::Window* parent, platform::UINT replyMe
 
 platform::Window* ShowPersonList(platform::Window* parent, platform::UINT replyMessage,
                                  bool closeAfterPick) {
-  model::ClearPersonRecord(ListPersonBuffer);
+  model::ClearPersonRecord(Session.ListPersonBuffer);
   const std::string caption = Text(1024, 80);
   IndexBrowser::Setup setup;
   setup.Header =
       model::PadRight(Padded(1025, 30, 30) + " " + Padded(1026, 30, 30), model::RecordRowLength);
-  setup.InitialKey = model::MakePersonKey(PickedPersonName);
-  PickedPersonName.clear();
+  setup.InitialKey = model::MakePersonKey(Session.PickedPersonName);
+  Session.PickedPersonName.clear();
   SetWholeRange(setup);
   SetRectangle(setup, 2, 3);
   const bool opened = !model::PersonFileOpen;

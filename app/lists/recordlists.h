@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/main/session.h"
 #include "app/lists/recordbrowser.h"
 #include "model/persons.h"
 #include "model/places.h"
@@ -25,15 +26,6 @@ inline constexpr platform::UINT MsgPick3 = 902;
 inline constexpr int ListRowCount = 64;
 // No list reaches further down the screen than this.
 inline constexpr int ListBottomLimit = 664;
-
-// On entry the name a list opens at; after a pick the picked name, empty when
-// nothing was picked. At most 30 characters.
-extern std::string PickedPlaceName;
-extern std::string PickedPersonName;
-// The lists' own record buffers (the dialogs' PlaceBuffer and PersonBuffer stay
-// untouched).
-extern model::PlaceRecord ListPlaceBuffer;
-extern model::PersonRecord ListPersonBuffer;
 
 class RecordList : public IndexBrowser {
  public:
@@ -86,7 +78,7 @@ class PersList : public RecordList {
   void TakePick(bool read) override;
 };
 
-// Open a list at PickedPlaceName / PickedPersonName (emptied) and return at once;
+// Open a list at Session.PickedPlaceName / PickedPersonName (emptied) and return at once;
 // the shown list, or null when it could not be built.
 platform::Window* ShowPlaceList(platform::Window* parent, platform::UINT replyMessage,
                                 bool closeAfterPick);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/session.h"
 #include "app/lists/recordlists.h"
 #include "app/tests/appqt.h"
 #include "app/main/verozapp.h"
@@ -50,7 +51,7 @@ class Opener : public platform::Window {
     for (platform::UINT m : {MsgPick1, MsgPick2, MsgPick3}) {
       Bind(m, [this, m](platform::Message&) {
         ++gRepliesReceived;
-        replies.push_back({m, PickedPlaceName, PickedPersonName});
+        replies.push_back({m, Session.PickedPlaceName, Session.PickedPersonName});
       });
     }
     model::OpenPlaceFile();
@@ -87,8 +88,8 @@ class RecordListsTest : public ::testing::Test {
     });
     engine::DbInit(0, 1 << 22, 0);
     ASSERT_TRUE(engine::DbOk);
-    PickedPlaceName.clear();
-    PickedPersonName.clear();
+    Session.PickedPlaceName.clear();
+    Session.PickedPersonName.clear();
   }
   void TearDown() override {
     delete opener;
@@ -349,7 +350,7 @@ TEST_F(RecordListsTest, PicksAnswerTheOpenerWithItsReply) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     if (opener != nullptr) opener->replies.clear();
-    PickedPlaceName.clear();
+    Session.PickedPlaceName.clear();
     BTreeBrowser* list = c.places ? static_cast<BTreeBrowser*>(OpenPlaces(c.reply))
                                   : static_cast<BTreeBrowser*>(OpenPersons(c.reply));
     ASSERT_NE(list, nullptr);
@@ -384,7 +385,7 @@ TEST_F(RecordListsTest, APickOfARecordDeletedMeanwhileGivesAnEmptyName) {
   Pump();
   ASSERT_EQ(opener->replies.size(), 1u);
   EXPECT_EQ(opener->replies[0].place, "");
-  EXPECT_EQ(ListPlaceBuffer.Name.Str(), "");
+  EXPECT_EQ(Session.ListPlaceBuffer.Name.Str(), "");
   EXPECT_TRUE(platform::IsWindow(list)) << "stays open without close after pick";
 }
 
@@ -397,10 +398,10 @@ TEST_F(RecordListsTest, ABrowserWithoutARowSourceSaysSoAndIsDropped) {
 
 TEST_F(RecordListsTest, AListStartsOnThePickedNamesKey) {
   for (const char* name : {"Anna", "Berta", "Dora"}) StorePerson(name, "Bern");
-  PickedPersonName = "Carla";
+  Session.PickedPersonName = "Carla";
   PersList* list = OpenPersons();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(PickedPersonName, "");
+  EXPECT_EQ(Session.PickedPersonName, "");
   EXPECT_EQ(list->CurrentKeyText(), "DORA");
 }
 
@@ -422,7 +423,7 @@ TEST_F(RecordListsTest, APostedReplyNeverReachesAnOpenerDestroyedMeanwhile) {
   ASSERT_NE(list, nullptr);
   gRepliesReceived = 0;
   QTest::keyClick(list->Widget(), Qt::Key_Return);
-  EXPECT_EQ(PickedPersonName, "Muster, Hans");
+  EXPECT_EQ(Session.PickedPersonName, "Muster, Hans");
   delete opener;
   opener = nullptr;
   Pump();
