@@ -1,6 +1,6 @@
 // The main window: the program's frame with its menu and status bar, the ten
 // chart slots, the two data sets of the chart data window and the aspectarian,
-// and the four messages that other windows send it.
+// and the four messages that other windows send it (charts/popups.h).
 #pragma once
 
 #include <array>
@@ -90,8 +90,10 @@ class MainWindow : public platform::Window {
   // The lowest free slot; with all ten taken, the slot after the current one,
   // whose chart is closed first.
   int AllocChartSlot();
-  // The data sets of the person and place buffers (and of the partner Name2 for
-  // the two-chart kinds), shown by the chart data window and the aspectarian.
+  // The data sets shown by the chart data window and the aspectarian, computed
+  // anew with the settings as they stand: of the current chart's own persons at
+  // its own places; without a chart, of the person buffer's person at the
+  // birthplace stored for it. The record buffers are left as they are.
   void ComputeHoroscopes();
   // Closes an open aspect tool window and opens a new one.
   void OpenAspectToolbox();
