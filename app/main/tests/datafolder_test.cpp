@@ -12,21 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "app/main/tests/filecontents.h"
 #include "app/tests/appqt.h"
 
 namespace app {
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testing::ReadFile;
+using testing::WriteFile;
 
 TEST(DataFolderTest, EphemerisFilesComeFromTheFirstFolderThatHasThem) {
   QTemporaryDir root;

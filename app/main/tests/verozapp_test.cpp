@@ -15,6 +15,7 @@
 
 #include "app/charts/chartwindow.h"
 #include "app/main/mainwindow.h"
+#include "app/main/tests/filecontents.h"
 #include "app/tests/appqt.h"
 #include "app/main/tests/mainwindow_fixture.h"
 #include "app/main/datafolder.h"
@@ -35,16 +36,8 @@
 namespace app {
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testing::ReadFile;
+using testing::WriteFile;
 
 TEST(StartupTest, OnlyTheNetwareDriverSelectsTheNetworkMode) {
   struct Case {
