@@ -4,6 +4,7 @@
 
 #include "app/charts/aspecttable.h"
 #include "app/charts/planettable.h"
+#include "app/charts/popups.h"
 #include "app/charts/textwindow.h"
 #include "app/main/windowplacement.h"
 #include "model/birth.h"
@@ -19,10 +20,6 @@ namespace {
 using platform::Message;
 using platform::RECT;
 using platform::Window;
-
-// The main window's messages (wParam: the chart number).
-constexpr platform::UINT ChartClosedMessage = platform::WM_USER + 1;
-constexpr platform::UINT ChartActivatedMessage = platform::WM_USER + 2;
 
 // String-table texts.
 constexpr unsigned TextRadix = 31;
@@ -189,7 +186,7 @@ void ChartWindow::Close() {
     while (!Children().empty()) delete Children().back();
   }
   if (Parent() != nullptr)
-    platform::SendMessage(Parent(), ChartClosedMessage, static_cast<platform::WPARAM>(number_), 0);
+    platform::SendMessage(Parent(), MsgChartClosed, static_cast<platform::WPARAM>(number_), 0);
 }
 
 std::string ChartWindow::PlacementKey() const { return "Chart#" + std::to_string(number_); }
@@ -234,8 +231,7 @@ void ChartWindow::Click(platform::POINT at) {
   if (ClickBusy) return;
   ShowTables();
   if (Parent() != nullptr)
-    platform::PostMessage(Parent(), ChartActivatedMessage, static_cast<platform::WPARAM>(number_),
-                          0);
+    platform::PostMessage(Parent(), MsgChartActivated, static_cast<platform::WPARAM>(number_), 0);
   const int hit = ChartHitTest(Wheel(), GetClientRect(), at);
   if (hit < 0) return;
   // Building the texts pumps messages; a close asked meanwhile waits for the end.
