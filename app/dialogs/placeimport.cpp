@@ -212,15 +212,10 @@ bool StoreLine(const char* line, ImportCounts& counts) {
     ++counts.Rejected;
     return true;
   }
-  std::int32_t ref = 0;
-  engine::FindKeyRetry(model::PlaceFile, model::NameKeyNumber, ref,
-                       model::MakePlaceKey(rec.Name.View()));
-  const bool stored = engine::DbOk;
-  if (!stored && engine::DbError != engine::code::KeyNotFound) return false;
-  model::StorePlace(rec);
+  const bool replaced = model::StorePlace(rec);
   if (!engine::DbOk) return false;
   ++counts.Imported;
-  if (stored) ++counts.Replaced;
+  if (replaced) ++counts.Replaced;
   return true;
 }
 
