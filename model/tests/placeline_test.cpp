@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <string_view>
@@ -170,6 +171,30 @@ TEST(ReadPlaceLine, RandomPrintableLinesAreNoPlaces) {
     if (ReadPlaceLine(line.data(), rec)) ++taken;
   }
   EXPECT_EQ(taken, 0);
+}
+
+// Any byte at any column of a good line: the line is rejected, or read into a
+// place whose values are in range and whose name holds no stand-in character.
+TEST(ReadPlaceLine, DamagedLinesGiveAPlaceInRangeOrNone) {
+  const std::string good = Line("Z\x81rich", "8.5417", "47.3769", "CH", "15", "8.542");
+  std::mt19937 random(28);
+  std::uniform_int_distribution<int> column(0, 73), byte(0, 255), count(1, 4);
+  for (int n = 0; n < 50000; ++n) {
+    std::string line = good;
+    for (int k = count(random); k > 0; --k)
+      line[static_cast<std::size_t>(column(random))] = static_cast<char>(byte(random));
+    PlaceRecord rec;
+    if (!ReadPlaceLine(line.data(), rec)) continue;
+    ASSERT_LE(std::abs(static_cast<double>(rec.Longitude)), 180.0) << line;
+    ASSERT_LE(std::abs(static_cast<double>(rec.Latitude)), 90.0) << line;
+    ASSERT_LE(std::abs(static_cast<double>(rec.NormMeridian)), 180.0) << line;
+    ASSERT_LE(std::abs(static_cast<double>(rec.PrevMeridian)), 180.0) << line;
+    ASSERT_FALSE(rec.Name.Str().empty()) << line;
+    for (const char c : rec.Name.Str() + rec.Country.Str())
+      ASSERT_TRUE(c == '?' || static_cast<unsigned char>(c) >= 0x20) << line;
+    ASSERT_EQ(line[72], '\r');
+    ASSERT_EQ(line[73], '\n');
+  }
 }
 
 }  // namespace
