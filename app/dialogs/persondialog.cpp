@@ -30,6 +30,7 @@ constexpr unsigned TextPersonNotFound = 1014;
 constexpr unsigned TextDeletePerson = 1181;
 constexpr unsigned TextPersonNotSaved = 1182;
 constexpr unsigned TextPersonNotDeleted = 1183;
+constexpr unsigned TextReplacePerson = 1187;
 constexpr int DateTextLength = 11;
 constexpr int TimeTextLength = 5;
 constexpr int FirstTimeKindRadio = 106;  // 105 + TimeKind
@@ -66,8 +67,24 @@ void PersonRecordDialog::SetupWindow() {
   model::ClearPersonRecord(model::PersonBuffer);
   // A name that is not stored leaves the buffer cleared: the dialog opens empty.
   model::FindPerson(CurrentPersonName.View(), model::PersonBuffer);
+  const bool found = engine::DbOk;
   ShowFields();
+  TakeShown(found ? model::MakePersonKey(model::PersonBuffer.Name.View()) : std::string());
   NameField->SetFocus();
+}
+
+void PersonRecordDialog::TakeShown(std::string key) {
+  const model::PersonRecord kept = model::PersonBuffer;
+  ReadFields();
+  const model::PersonBytes bytes = model::EncodePersonRecord(model::PersonBuffer);
+  shown_ = {std::string(bytes.begin(), bytes.end()), std::move(key)};
+  model::PersonBuffer = kept;
+}
+
+bool PersonRecordDialog::Changed() {
+  ReadFields();
+  const model::PersonBytes bytes = model::EncodePersonRecord(model::PersonBuffer);
+  return std::string(bytes.begin(), bytes.end()) != shown_.Bytes;
 }
 
 void PersonRecordDialog::ShowHint(std::uint16_t stringId) {
@@ -139,7 +156,7 @@ bool PersonRecordDialog::ValidatePerson() {
     RefuseField(this, FormatString(TextInvalidTime, ""), 104);
     return false;
   }
-  if (ControlText(this, 101, 30).empty()) {
+  if (OnlyBlanks(ControlText(this, 101, 30))) {
     RefuseField(this, FormatString(TextNameNeeded, ""), 101);
     return false;
   }
@@ -159,8 +176,12 @@ bool PersonRecordDialog::ValidatePerson() {
 }
 
 bool PersonRecordDialog::CanClose() {
-  ReadFields();
+  const bool changed = Changed();
   if (!ValidatePerson()) return false;
+  if (changed) {
+    const int answer = AskSaveChanges(this, model::PersonBuffer.Name.View());
+    if (answer == platform::IDCANCEL || (answer == platform::IDYES && !Save())) return false;
+  }
   CurrentPersonName = model::PersonBuffer.Name;
   return Dialog::CanClose();
 }
@@ -168,22 +189,34 @@ bool PersonRecordDialog::CanClose() {
 void PersonRecordDialog::New() {
   model::ClearPersonRecord(model::PersonBuffer);
   ShowFields();
+  TakeShown({});
   NameField->SetFocus();
 }
 
 void PersonRecordDialog::OnNew(Message&) { New(); }
 
-void PersonRecordDialog::OnSave(Message&) {
+bool PersonRecordDialog::Save() {
   ReadFields();
-  if (!ValidatePerson()) return;
+  if (!ValidatePerson()) return false;
+  const std::string key = model::MakePersonKey(model::PersonBuffer.Name.View());
+  model::PersonRecord stored;
+  model::FindPerson(model::PersonBuffer.Name.View(), stored);
+  if (engine::DbOk && !MayReplace(this, shown_, key, TextReplacePerson, stored.Name.View())) {
+    ShowStatus(TextPersonNotSaved);
+    return false;
+  }
   model::StorePerson(model::PersonBuffer);
   if (engine::DbOk) {
+    TakeShown(key);
     ShowStatus(TextPersonSaved);
-    return;
+    return true;
   }
   engine::ShowDbError();
   ShowStatus(TextPersonNotSaved);
+  return false;
 }
+
+void PersonRecordDialog::OnSave(Message&) { Save(); }
 
 void PersonRecordDialog::OnDelete(Message&) {
   ReadFields();
@@ -238,6 +271,7 @@ void PersonRecordDialog::OnPersonPicked(Message&) {
   if (!engine::DbOk) return New();
   model::PersonBuffer = found;
   ShowFields();
+  TakeShown(model::MakePersonKey(found.Name.View()));
 }
 
 void PersonRecordDialog::OnBirthplacePicked(Message&) {

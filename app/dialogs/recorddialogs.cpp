@@ -11,6 +11,7 @@ namespace app {
 namespace {
 
 constexpr unsigned TextErrorCaption = 1005;
+constexpr unsigned TextSaveChanges = 1189;
 constexpr int MessageLength = 79;
 
 std::string Loaded(unsigned id) {
@@ -79,6 +80,22 @@ std::string ControlText(const platform::Dialog* dialog, int id, int maxChars) {
   const int n = dialog->GetDlgItemText(id, buffer.data(), maxChars + 1);
   buffer.resize(static_cast<std::size_t>(std::max(n, 0)));
   return buffer;
+}
+
+bool OnlyBlanks(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+bool MayReplace(platform::Dialog* dialog, const ShownRecord& shown, const std::string& key,
+                unsigned replaceText, std::string_view storedName) {
+  if (key == shown.Key) return true;
+  return platform::MessageBox(dialog, FormatString(replaceText, storedName), dialog->Title(),
+                              platform::MB_ICONQUESTION | platform::MB_YESNO) == platform::IDYES;
+}
+
+int AskSaveChanges(platform::Dialog* dialog, std::string_view name) {
+  return platform::MessageBox(dialog, FormatString(TextSaveChanges, name), dialog->Title(),
+                              platform::MB_ICONQUESTION | platform::MB_YESNOCANCEL);
 }
 
 }  // namespace app

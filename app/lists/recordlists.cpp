@@ -6,11 +6,13 @@
 
 #include "app/main/verozapp.h"
 #include "app/main/windowplacement.h"
+#include "engine/dbcodes.h"
 #include "engine/dbinterface.h"
 #include "engine/error_state.h"
 #include "model/recordfiles.h"
 #include "model/utilities.h"
 #include "platform/ui/application.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/resources.h"
 
 namespace app {
@@ -27,6 +29,9 @@ model::PlaceBytes ListPlaceBytes{};
 model::PersonBytes ListPersonBytes{};
 
 enum { PlacementBottom = 10 };
+
+constexpr unsigned TextPersonNotFound = 1014;
+constexpr unsigned TextPlaceNotFound = 1030;
 
 // A string-table text read into a buffer of size bytes (its null included).
 std::string Text(unsigned id, int size) {
@@ -82,7 +87,8 @@ bool Live(const std::uint8_t* record) {
 
 RecordList::RecordList(platform::Window* parent, std::string title, const Setup& setup,
                        engine::DbFile& file, std::uint8_t* recordBytes, std::string placementKey,
-                       platform::UINT replyMessage, bool closeAfterPick, bool postReply)
+                       platform::UINT replyMessage, bool closeAfterPick, bool postReply,
+                       std::string (*recordKey)(const void* record, int keyNr), unsigned goneText)
     : IndexBrowser(parent, std::move(title), setup),
       ReplyMessage(replyMessage),
       CloseAfterPick(closeAfterPick),
@@ -91,7 +97,9 @@ RecordList::RecordList(platform::Window* parent, std::string title, const Setup&
       bytes_(recordBytes),
       placementKey_(std::move(placementKey)),
       postReply_(postReply),
-      opener_(parent) {
+      opener_(parent),
+      recordKey_(recordKey),
+      goneText_(goneText) {
   Attr.style |= platform::WS_VISIBLE;
   Bind(platform::WM_LBUTTONDBLCLK, &RecordList::OnPick);
 }
@@ -113,13 +121,27 @@ bool RecordList::HasRows() const {
   return IndexBrowser::HasRows() && file_.Block == block_ && block_ != nullptr;
 }
 
+bool RecordList::ReadRowRecord() {
+  const std::string key = CurrentKeyText();
+  auto isRow = [&] { return engine::DbOk && Live(bytes_) && recordKey_(bytes_, 1) == key; };
+  engine::GetRecordRetry(file_, CurrentRecordRef(), bytes_);
+  if (isRow()) return true;
+  if (engine::DbOk) model::FindByKey(file_, key, bytes_);
+  return isRow();
+}
+
 void RecordList::OnPick(platform::Message&) {
-  const std::int32_t ref = CurrentRecordRef();
   bool read = false;
-  if (ref != 0 && HasRows()) {
-    engine::GetRecordRetry(file_, ref, bytes_);
-    read = engine::DbOk && Live(bytes_);
+  if (CurrentRecordRef() != 0 && HasRows()) {
+    read = ReadRowRecord();
     if (!read) engine::UnlockFileBlock(file_.Block);
+    // Deleted since the row was read (here or at another station): say so and
+    // show the rows as they are now.
+    if (!read && (engine::DbOk || engine::DbError == engine::code::KeyNotFound)) {
+      engine::ResetDbError();
+      platform::MessageBox(this, platform::LoadString(goneText_), Title(), platform::MB_ICONSTOP);
+      Refresh();
+    }
   }
   TakePick(read);
   const platform::WindowRef self(this);
@@ -136,7 +158,8 @@ void RecordList::OnPick(platform::Message&) {
 PlaceList::PlaceList(platform::Window* parent, std::string title, const Setup& setup,
                      platform::UINT replyMessage, bool closeAfterPick)
     : RecordList(parent, std::move(title), setup, model::PlaceFile, ListPlaceBytes.data(),
-                 "PlaceList", replyMessage, closeAfterPick, false) {
+                 "PlaceList", replyMessage, closeAfterPick, false, model::PlaceRecordKey,
+                 TextPlaceNotFound) {
   CompassTexts.East = Text(1015, 10);
   CompassTexts.West = Text(1016, 10);
   CompassTexts.South = Text(1017, 10);
@@ -166,7 +189,8 @@ void PlaceList::TakePick(bool read) {
 PersList::PersList(platform::Window* parent, std::string title, const Setup& setup,
                    platform::UINT replyMessage, bool closeAfterPick)
     : RecordList(parent, std::move(title), setup, model::PersonFile, ListPersonBytes.data(),
-                 "PersList", replyMessage, closeAfterPick, true) {}
+                 "PersList", replyMessage, closeAfterPick, true, model::PersonRecordKey,
+                 TextPersonNotFound) {}
 
 int PersList::FormatRow(model::BrowserRow& row) {
   if (row.Status == -1) {

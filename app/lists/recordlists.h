@@ -39,7 +39,8 @@ class RecordList : public IndexBrowser {
  public:
   RecordList(platform::Window* parent, std::string title, const Setup& setup, engine::DbFile& file,
              std::uint8_t* recordBytes, std::string placementKey, platform::UINT replyMessage,
-             bool closeAfterPick, bool postReply);
+             bool closeAfterPick, bool postReply,
+             std::string (*recordKey)(const void* record, int keyNr), unsigned goneText);
   ~RecordList() override;
 
   void SetupWindow() override;
@@ -55,6 +56,9 @@ class RecordList : public IndexBrowser {
 
  private:
   void OnPick(platform::Message& m);
+  // The row's record, read by its reference and, when that slot now holds
+  // another record, by the row's key; false when it is gone.
+  bool ReadRowRecord();
 
   engine::DbFile& file_;
   engine::FileBlock* block_;
@@ -62,6 +66,8 @@ class RecordList : public IndexBrowser {
   std::string placementKey_;
   bool postReply_;
   platform::WindowRef opener_;
+  std::string (*recordKey_)(const void* record, int keyNr);
+  unsigned goneText_;
 };
 
 class PlaceList : public RecordList {

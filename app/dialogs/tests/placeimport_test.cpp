@@ -408,8 +408,8 @@ TEST_F(PlaceImportTest, TheDeliveredPlacesFileImportsWhole) {
       {"Z\xFCrich", "CH", 8.55, 47.367, 15, 7.442},  // Bern mean time before 1894
       {"New York City", "US", -74.006, 40.714, -75, -74.006},
       {"Sydney", "AU", 151.207, -33.868, 150, 151.207},
-      {"Kolkata", "IN", 88.363, 22.563, 82.5, 80.292},  // Madras time before 1906
-      {"Kathmandu", "NP", 85.321, 27.702, 86.25, 85.321},
+      {"Kolkata", "IN", 88.363, 22.563, 82.5, 80.292},    // Madras time before 1906
+      {"Kathmandu", "NP", 85.321, 27.702, 82.5, 85.321},  // +5:30 until 1986
       {"London", "GB", -0.126, 51.509, 0, 0},
       {"Dublin", "IE", -6.249, 53.333, 0, -6.249},
   };

@@ -28,6 +28,7 @@
 #include "platform/base/datadir.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/system.h"
 
 namespace app {
 namespace {
@@ -385,7 +386,37 @@ TEST_F(RecordListsTest, APickOfARecordDeletedMeanwhileGivesAnEmptyName) {
   ASSERT_EQ(opener->replies.size(), 1u);
   EXPECT_EQ(opener->replies[0].place, "");
   EXPECT_EQ(ListPlaceBuffer.Name.Str(), "");
+  EXPECT_EQ(boxes, std::vector<std::string>{"Place not found"});
   EXPECT_TRUE(platform::IsWindow(list)) << "stays open without close after pick";
+  EXPECT_EQ(list->CurrentKeyText(), KeyOf(2)) << "the rows are read again";
+}
+
+TEST_F(RecordListsTest, APickOfARowWhoseSlotANewRecordTookGivesTheRowsRecordOrNone) {
+  // The list shows Anna and Berta; Anna goes and Zoe takes her slot.
+  StorePerson("Anna, A", "Bern");
+  StorePerson("Berta, B", "Bern");
+  PersList* list = OpenPersons(MsgPick1, false);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->CurrentKeyText(), model::MakePersonKey("Anna, A"));
+  model::DeletePerson("Anna, A");
+  StorePerson("Zoe, Z", "Bern");
+  Key(list, Qt::Key_Return);
+  ASSERT_EQ(opener->replies.size(), 1u);
+  EXPECT_EQ(opener->replies[0].person, "") << "not Zoe";
+  EXPECT_EQ(boxes, std::vector<std::string>{"Person not found"});
+  // Anna stored again, elsewhere in the file: the pick finds her by her key.
+  opener->replies.clear();
+  boxes.clear();
+  PersList* again = OpenPersons(MsgPick1, false);
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->CurrentKeyText(), model::MakePersonKey("Berta, B"));
+  model::DeletePerson("Berta, B");
+  StorePerson("Yves, Y", "Bern");  // takes Berta's slot
+  StorePerson("Berta, B", "Bern");
+  Key(again, Qt::Key_Return);
+  ASSERT_EQ(opener->replies.size(), 1u);
+  EXPECT_EQ(opener->replies[0].person, "Berta, B");
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(RecordListsTest, ABrowserWithoutARowSourceSaysSoAndIsDropped) {
@@ -569,9 +600,19 @@ TEST_F(NetworkListTest, APickOfARecordAnotherStationDeletedGivesAnEmptyName) {
   ASSERT_EQ(opener->replies.size(), 1u);
   EXPECT_EQ(opener->replies[0].message, MsgPick2);
   EXPECT_EQ(opener->replies[0].place, "");
-  // The list follows at its next refresh: the record's row is gone.
-  platform::SendMessage(list, platform::WM_TIMER, BrowserRefreshTimer, 0);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Place not found"});
+  // The record's row is gone.
   EXPECT_EQ(list->CurrentKeyText(), KeyOf(2));
+}
+
+TEST_F(NetworkListTest, AnEmptyListBeepsOnceNotAtEveryRefresh) {
+  StorePlaces(0);
+  PlaceList* list = OpenPlaces(MsgPick1, false);
+  ASSERT_NE(list, nullptr);
+  const int before = platform::MessageBeepCount();
+  for (int i = 0; i < 4; ++i)
+    platform::SendMessage(list, platform::WM_TIMER, BrowserRefreshTimer, 0);
+  EXPECT_LE(platform::MessageBeepCount() - before, 1);
 }
 
 TEST_F(NetworkListTest, RowsWhoseRecordsWentShowNothingAfterAFailedStep) {

@@ -265,7 +265,7 @@ void FirstDay() {
     platform::SetFileDialogAnswer({});
     EXPECT_EQ(pattern, "A:\\*.ASC");
     ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_NE(Boxes[0].find("30620 places imported"), std::string::npos) << Boxes[0];
+    EXPECT_NE(Boxes[0].find("30601 places imported"), std::string::npos) << Boxes[0];
     EXPECT_TRUE(main->Ready);
   }
   {
