@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,7 +114,9 @@ long SqliteImport(const std::string& file, const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string file = argc > 1 ? argv[1] : VEROZ_PLACES_FILE;
+  // The file dialog answers with a full path: a relative one names a file of the
+  // folder it shows.
+  const std::string file = std::filesystem::absolute(argc > 1 ? argv[1] : VEROZ_PLACES_FILE);
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   platform::ApplicationBase application("import_bench");
