@@ -337,6 +337,7 @@ void ReportFrame::DeviceFailed() {
   failed_ = true;
   if (outcome_ == ReportOutcome::Printed)
     outcome_ = PrintAborted ? ReportOutcome::Cancelled : ReportOutcome::Failed;
+  if (outcome_ == ReportOutcome::Failed && failureText_.empty()) failureText_ = ServiceError();
 }
 
 DeviceContext& ReportFrame::Canvas() {

@@ -133,7 +133,7 @@ std::shared_ptr<PrinterDC::Target> PrinterTarget(const std::string& device,
   const std::string queue = FromCp1252(device).toStdString();
   const CupsQueue q = QueryCupsQueue(queue);
   if (!q.found) {
-    LastError() = q.error;
+    LastError() = ToCp1252(QString::fromStdString(q.error));
     return nullptr;
   }
   PageSetup s = setup;
