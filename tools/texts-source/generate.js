@@ -217,7 +217,7 @@ function main() {
       : t.key[0] === 7 ? [`his ${planets[t.key[1]].toLowerCase()} in`]
       : t.key[0] === 0 || t.key[0] === 3 ? [] : [`${planetHeading(planets[t.key[1]]).toLowerCase()} in`,
         `${planets[t.key[1]].toLowerCase()} in`, 'north node in'];
-    if (opening.some((o) => start.startsWith(o))) errors.push(`${t.heading}: opens with its heading`);
+    if (opening.some((o) => start.startsWith(o + ' '))) errors.push(`${t.heading}: opens with its heading`);
   }
 
   // Sentences of eight words or more in two texts.
@@ -235,7 +235,7 @@ function main() {
         (groups.size > 3 ? ` and ${groups.size - 3} more` : ''));
 
   if (errors.length) {
-    for (const e of errors.filter((x) => !/^no (text|sentence)/.test(x)).slice(0, 200)) console.error(e);
+    for (const e of errors.slice(0, 200)) console.error(e);
     console.error(`${errors.length} problems`);
     process.exit(1);
   }
