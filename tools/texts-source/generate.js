@@ -220,6 +220,14 @@ function main() {
     if (opening.some((o) => start.startsWith(o + ' '))) errors.push(`${t.heading}: opens with its heading`);
   }
 
+  // Each text names what its key holds, so that a text under a swapped index
+  // shows.
+  for (const t of texts.values()) {
+    const body = t.paras.join(' ');
+    const missing = names(t.key).filter((n) => !n.test(body));
+    if (missing.length) errors.push(`${t.heading}: does not name ${missing.join(', ')}`);
+  }
+
   // Sentences of eight words or more in two texts.
   const owners = new Map();
   for (const t of texts.values()) {
@@ -262,6 +270,25 @@ function main() {
   }
   fs.writeFileSync(output, body, 'latin1');
   console.log(`${output}: ${texts.size} texts`);
+}
+
+const houseWords = ['first', 'second', 'third', 'fourth', 'fifth', 'sixth', 'seventh', 'eighth',
+  'ninth', 'tenth', 'eleventh', 'twelfth'];
+// What a text of the key must name, as patterns.
+function names(key) {
+  const [kind, a, b, c, d, e] = key;
+  const word = (w) => new RegExp(`(^|[^\\w-])${w}(?![\\w-])`, 'i');
+  switch (kind) {
+    case 1: return [word(planets[a]), word(signs[c])];
+    case 2: return [word(planets[a]), word(`${houseWords[e - 1]} house`)];
+    case 3: return [word(planets[a])];
+    case 4: return c === d ? [word(`double ${signs[c]}`)]
+      : [word(`${signs[c]} Sun`), new RegExp(`${signs[d]} (rising|Ascendant)`)];
+    case 5: return [word(planets[a]), word(planets[b]), word(aspects[e])];
+    case 6: return [word('Moon'), word(signs[c])];
+    case 7: return [word(`his ${planets[a]}`), word(`her ${planets[b]}`), word(aspects[e])];
+    default: return [];
+  }
 }
 
 // The sentences of a text: ends at . ! ? before a blank or the end.
