@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/main/verozapp.h"
+#include "app/main/datafolder.h"
 #include "app/tests/sentences.h"
 #include "engine/dbglue.h"
 #include "engine/dbinterface.h"
