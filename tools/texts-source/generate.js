@@ -215,8 +215,9 @@ function main() {
     const start = body.toLowerCase().replace(/^the /, '');
     const opening = t.key[0] === 6 ? ['moon horoscope', 'moon in'] : t.key[0] === 4 ? ['sun in']
       : t.key[0] === 7 ? [`his ${planets[t.key[1]].toLowerCase()} in`]
-      : t.key[0] === 0 || t.key[0] === 3 ? [] : [`${planetHeading(planets[t.key[1]]).toLowerCase()} in`,
-        `${planets[t.key[1]].toLowerCase()} in`, 'north node in'];
+      : t.key[0] === 0 || t.key[0] === 3 ? []
+      : [planetHeading(planets[t.key[1]]), planets[t.key[1]], 'North Node'].flatMap((n) =>
+        [`${n.toLowerCase()} in`, `with ${n.toLowerCase()} in`, `with the ${n.toLowerCase()} in`]);
     if (opening.some((o) => start.startsWith(o + ' '))) errors.push(`${t.heading}: opens with its heading`);
   }
 

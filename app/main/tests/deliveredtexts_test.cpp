@@ -180,7 +180,8 @@ std::vector<std::string> HeadingStarts(int kind, int a) {
     case model::TextPlanetInSign:
     case model::TextPlanetInHouse:
     case model::TextAspect:
-      return {planet + " in ", "The " + planet + " in "};
+      return {planet + " in ", "The " + planet + " in ", "With " + planet + " in ",
+              "With the " + planet + " in "};
     case model::TextSunAscendant:
       return {"Sun in ", "The Sun in ", "Signs "};
     case model::TextMoonSign:
