@@ -404,6 +404,13 @@ TEST_F(ReportCups, TheQueuesPaperAndLeastMarginsLayOutThePage) {
     ASSERT_EQ(received.size(), jobs[c.queue]) << c.queue;
     EXPECT_EQ(PageSize(received.back().pdf), c.pageSize) << c.queue << " " << c.paper;
   }
+  // Landscape: the sheet turned, its margins with it.
+  platform::WriteProfileString("windows", "paper", nullptr);
+  platform::WriteProfileString("windows", "orientation", "landscape");
+  auto dc = platform::CreateDC("CUPS", "MARGQ", "MARGQ");
+  ASSERT_NE(dc, nullptr);
+  EXPECT_NEAR(dc->GetDeviceCaps(platform::HORZRES), (792 - 72) * 300 / 72, 1);
+  EXPECT_NEAR(dc->GetDeviceCaps(platform::VERTRES), (612 - 36) * 300 / 72, 1);
   EXPECT_TRUE(boxes.empty());
 }
 
