@@ -59,7 +59,9 @@ done
 [ -s "$prefix/share/doc/veroz/copyright" ] || fail "no copyright file in $prefix/share/doc/veroz"
 gzip -t "$prefix/share/doc/veroz/changelog.gz" 2>/dev/null || fail "no changelog in $prefix/share/doc/veroz"
 gzip -t "$prefix/share/man/man1/veroz.1.gz" 2>/dev/null || fail "no manual page in $prefix/share/man/man1"
-ldd "$prefix/bin/veroz" | grep -q "libzerovez.so => $prefix/" || fail "the program does not take the planet library of $prefix"
+# Read whole: grep -q ending early would break ldd's pipe, a failure under pipefail.
+libs=$(ldd "$prefix/bin/veroz")
+[[ "$libs" == *"libzerovez.so => $prefix/"* ]] || fail "the program does not take the planet library of $prefix"
 
 # The desktop entry starts the program by name and shows the icon of the install.
 entry="$prefix/share/applications/veroz.desktop"
