@@ -21,6 +21,7 @@
 namespace app {
 namespace {
 
+using platform::DrawCall;
 using testing::Deg;
 using testing::FindText;
 using testing::Texts;
@@ -138,6 +139,27 @@ TEST_F(SynastryPdf, TheKnownChartWithItsTextsOnFourPages) {
   EXPECT_EQ(pages[2].find("Prologue"), pages[2].rfind("Prologue"));
   for (int p = 1; p <= 4; ++p) EXPECT_FALSE(PagePng(p, "synastry").empty());
   EXPECT_TRUE(boxes.empty());
+}
+
+// In colour the grid's rows are her planets in her colour, its columns his in his.
+TEST_F(SynastryReport, TheGridLabelsHerPlanetsInHerColourAndHisInHis) {
+  model::Settings.ColorPrint = true;
+  Choose({true, false, true, false, false, false});
+  ASSERT_EQ(PrintSynastryChart(nullptr, SynastryChart()), ReportOutcome::Printed);
+  ASSERT_EQ(job->Sheets.size(), 1u);
+  // Chart space on the page: 0.124 pixels a unit, y from the bottom at 3508. The
+  // row labels stand at x = 1150, the column labels at y = 1264.
+  const double rowX = 1150 * 0.124, columnY = 3508 - 1264 * 0.124;
+  std::vector<platform::COLORREF> rows, columns;
+  for (const DrawCall* t : Texts(job->Sheets[0])) {
+    if (std::string(platform::FaceName(t->font.lf)) != "VEROZ") continue;
+    if (std::abs(t->rect.left - rowX) < 1e-6) rows.push_back(t->color);
+    if (std::abs(t->rect.top - columnY) < 1e-6) columns.push_back(t->color);
+  }
+  const model::SettingsRecord& s = model::Settings;
+  ASSERT_NE(s.PartnerChartColor, s.FirstChartColor);
+  EXPECT_EQ(rows, std::vector<platform::COLORREF>(11, s.PartnerChartColor));
+  EXPECT_EQ(columns, std::vector<platform::COLORREF>(11, s.FirstChartColor));
 }
 
 TEST_F(SynastryReport, WithoutTheTextsFileTheOtherSectionsPrintAndTheUserIsToldOnce) {
