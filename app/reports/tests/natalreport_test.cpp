@@ -2,7 +2,8 @@
 // packing tool: printed into PDF files and read back with pdfinfo and pdftotext
 // (the sheets, their headings and page numbers), each section flag on its own, a
 // missing text of each kind, a missing texts file; and on recording devices the
-// order of the items as the status line shows them.
+// order of the items as the status line shows them; and the delivered texts in
+// the reports of a few charts, which repeat no long sentence.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -18,6 +19,7 @@
 #include "app/charts/chartwindow.h"
 #include "app/reports/natalreport.h"
 #include "app/reports/tests/reportfixture.h"
+#include "app/reports/tests/reporttexts.h"
 #include "engine/dbinterface.h"
 #include "model/aspects.h"
 #include "model/charthelpers.h"
@@ -471,6 +473,32 @@ TEST_F(NatalReportTest, TheReportClosesOnlyATextsFileItOpened) {
 
 // The status line names every item as it prints: planet by planet, the three
 // meanings, the sign, the house, the aspects with the higher planets.
+// The delivered texts in the reports of a few charts, with wide orbs so that
+// many aspects print: no sentence of eight words or more stands twice in one.
+TEST_F(NatalReportTest, TheDeliveredTextsRepeatNoLongSentenceInAReport) {
+  testing::UseDeliveredTexts();
+  for (auto& kind : model::Settings.Orbs)
+    for (auto& planet : kind)
+      for (auto& orb : planet) orb = 8.0;
+  platform::WriteProfileString("windows", "device", "Recorder,REC,LPT1:");
+  for (int k = 0; k < 5; ++k) {
+    ReportChart chart = Chart();
+    for (int p = 0; p < 11; ++p) {
+      auto& lon = chart.Horoscope1.Lon[static_cast<std::size_t>(p)];
+      lon = (lon + k * (47 * p + 13) * testing::Deg) % model::FullCircle;
+    }
+    job = std::make_shared<testing::RecordingJob>();
+    SetPrintService(testing::RecordingService(job));
+    ASSERT_EQ(PrintNatalChart(nullptr, chart, AllFlags()), ReportOutcome::Printed);
+    const auto [repeats, sentences] = testing::RepeatsInReport(*job);
+    EXPECT_GT(sentences, 150) << "chart " << k;
+    for (const auto& [sentence, where] : repeats)
+      ADD_FAILURE() << "chart " << k << ": \"" << sentence << "\" stands " << where.size()
+                    << " times";
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(NatalReportTest, ItemsPrintPlanetByPlanet) {
   PackTexts();
   const auto statuses = PrintRecorded(AllFlags());

@@ -11,6 +11,7 @@
 #include "app/reports/reporttables.h"
 #include "app/reports/tests/reportfixture.h"
 #include "app/reports/tests/reportpdf.h"
+#include "app/reports/tests/reporttexts.h"
 #include "app/reports/transitreport.h"
 #include "model/aspects.h"
 #include "platform/base/profile.h"
@@ -182,6 +183,19 @@ TEST_F(TransitReport, StatusLinesInOrderAndCancelAtEachEndsTheDocument) {
     }
     EXPECT_EQ(PrintDialog, nullptr);
   }
+}
+
+// A transit report prints no evaluation texts: its sheets hold no long
+// sentence twice.
+TEST_F(TransitReport, RepeatsNoLongSentence) {
+  ChooseSections(true, true, true, true);
+  for (auto& kind : model::Settings.Orbs)
+    for (auto& planet : kind)
+      for (auto& orb : planet) orb = 8.0;
+  ASSERT_EQ(PrintTransitChart(nullptr, testing::TransitChart()), ReportOutcome::Printed);
+  ASSERT_FALSE(job->Sheets.empty());
+  const auto [repeats, sentences] = testing::RepeatsInReport(*job);
+  EXPECT_TRUE(repeats.empty()) << repeats.begin()->first;
 }
 
 TEST_F(TransitReport, TheCurrentSlotIsKept) {
