@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -148,15 +149,22 @@ TEST_F(SynastryReport, TheGridLabelsHerPlanetsInHerColourAndHisInHis) {
   Choose({true, false, true, false, false, false});
   ASSERT_EQ(PrintSynastryChart(nullptr, SynastryChart()), ReportOutcome::Printed);
   ASSERT_EQ(job->Sheets.size(), 1u);
-  // Chart space on the page: 0.124 pixels a unit, y from the bottom at 3508. The
-  // row labels stand at x = 1150, the column labels at y = 1264.
-  const double rowX = 1150 * 0.124, columnY = 3508 - 1264 * 0.124;
-  std::vector<platform::COLORREF> rows, columns;
+  // The grid's labels are the planet glyphs that stand eleven in one column (her
+  // planets) or eleven in one row (his); the wheel has no such line.
+  std::map<double, std::vector<platform::COLORREF>> byX, byY;
   for (const DrawCall* t : Texts(job->Sheets[0])) {
-    if (std::string(platform::FaceName(t->font.lf)) != "VEROZ") continue;
-    if (std::abs(t->rect.left - rowX) < 1e-6) rows.push_back(t->color);
-    if (std::abs(t->rect.top - columnY) < 1e-6) columns.push_back(t->color);
+    if (std::string(platform::FaceName(t->font.lf)) != "VEROZ" || t->text.size() != 1) continue;
+    const char c = t->text[0];
+    if ((c < 'Q' || c > 'Z') && c != '<') continue;
+    byX[t->rect.left].push_back(t->color);
+    byY[t->rect.top].push_back(t->color);
   }
+  auto eleven = [](const std::map<double, std::vector<platform::COLORREF>>& lines) {
+    for (const auto& [at, colours] : lines)
+      if (colours.size() == 11) return colours;
+    return std::vector<platform::COLORREF>{};
+  };
+  const std::vector<platform::COLORREF> rows = eleven(byX), columns = eleven(byY);
   const model::SettingsRecord& s = model::Settings;
   ASSERT_NE(s.PartnerChartColor, s.FirstChartColor);
   EXPECT_EQ(rows, std::vector<platform::COLORREF>(11, s.PartnerChartColor));
