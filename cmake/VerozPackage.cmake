@@ -65,7 +65,7 @@ else()
   # The Qt 6, C and C++ run-time libraries the program and the planet library link.
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
          ", libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4),"
-         " libqt6printsupport6 (>= 6.4), libqt6network6 (>= 6.4),"
+         " libqt6network6 (>= 6.4), libcups2 (>= 2.4),"
          " libstdc++6 (>= 12), libgcc-s1, libc6 (>= 2.34)")
 endif()
 include(CPack)

@@ -24,7 +24,7 @@ if [ "${2:-}" = package ]; then
   deb=$(ls "$work"/deb/veroz_*.deb)
   [ "$(dpkg-deb -f "$deb" Package)" = veroz ] || fail "the package is not named veroz"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for dep in fonts-dejavu-core libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6network6; do
+  for dep in fonts-dejavu-core libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libcups2; do
     [[ ", $depends," == *", $dep "* || ", $depends," == *", $dep,"* ]] ||
       fail "the package does not depend on $dep: $depends"
   done

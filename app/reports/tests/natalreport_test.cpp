@@ -171,11 +171,12 @@ class NatalReportTest : public ReportTest {
 
   // The report printed into the PDF file; the text of each page, or none when
   // no file was written.
-  std::vector<std::string> PrintPdf(const model::PrintOptions& flags, ReportChart chart = Chart()) {
+  std::vector<std::string> PrintPdf(const model::PrintOptions& flags, ReportChart chart = Chart(),
+                                    ReportOutcome expected = ReportOutcome::Printed) {
     SetPrintService({});
     platform::WriteProfileString("windows", "device", ("PDF file,PDF," + pdf).c_str());
     QFile::remove(QString::fromStdString(pdf));
-    EXPECT_EQ(PrintNatalChart(nullptr, chart, flags), ReportOutcome::Printed);
+    EXPECT_EQ(PrintNatalChart(nullptr, chart, flags), expected);
     std::vector<std::string> pages;
     if (!QFile::exists(QString::fromStdString(pdf))) return pages;
     const std::string info = dir_.path().toStdString() + "/info.txt";
@@ -337,7 +338,9 @@ TEST_F(NatalReportTest, EachFlagOnItsOwn) {
       {NatalEpilogue, 1, {"Natal Chart", "Epilogue", "TxtE3", "TxtE4"}, {}},
   };
   for (const Case& c : cases) {
-    const auto pages = PrintPdf(Flags({c.flag}));
+    // Only the closing page: nothing is chosen, nothing printed, and the user is told.
+    const auto pages = PrintPdf(Flags({c.flag}), Chart(),
+                                c.pages == 0 ? ReportOutcome::Refused : ReportOutcome::Printed);
     EXPECT_EQ(static_cast<int>(pages.size()), c.pages) << "flag " << c.flag;
     if (pages.empty()) continue;
     for (const std::string& want : c.present)
@@ -355,7 +358,8 @@ TEST_F(NatalReportTest, EachFlagOnItsOwn) {
     }
     for (const std::string& no : c.absent) EXPECT_EQ(PageOf(pages, no), -1) << "flag " << c.flag;
   }
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(boxes,
+            std::vector<std::string>{"No part of the report is chosen: nothing was printed."});
 }
 
 // A text that is not in the file is left out with its heading; the rest prints.

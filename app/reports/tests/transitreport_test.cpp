@@ -92,7 +92,9 @@ TEST_F(TransitReport, EachChoiceOfSectionsGivesItsSheets) {
     job = std::make_shared<testing::RecordingJob>();
     SetPrintService(testing::RecordingService(job));
     ChooseSections(c.end, c.wheel, c.grid, c.tables);
-    EXPECT_EQ(PrintTransitChart(nullptr, testing::TransitChart()), ReportOutcome::Printed)
+    // Without a section nothing is printed, and the user is told.
+    EXPECT_EQ(PrintTransitChart(nullptr, testing::TransitChart()),
+              c.sheets.empty() ? ReportOutcome::Refused : ReportOutcome::Printed)
         << c.name;
     ASSERT_GE(job->Sheets.size(), c.sheets.size()) << c.name;
     for (std::size_t s = 0; s < c.sheets.size(); ++s) {
@@ -110,7 +112,8 @@ TEST_F(TransitReport, EachChoiceOfSectionsGivesItsSheets) {
     }
     EXPECT_EQ(job->Stray, 0) << c.name;
   }
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(boxes,
+            std::vector<std::string>{"No part of the report is chosen: nothing was printed."});
 }
 
 TEST_F(TransitReport, TheGridHoldsTheAspectsAndTheAngleTableLeavesItsDiagonalBlank) {
