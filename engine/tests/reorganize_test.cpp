@@ -356,6 +356,63 @@ TEST_F(Reorganize, AnOlderReportIsAddedToUnderALineNamingTheRun) {
   EXPECT_EQ(ReadFile(Name("PERS.MSG")), before);
 }
 
+// Three keys of three characters, none allowing duplicates.
+std::string ThreeKeys(const void* rec, int keyNr) {
+  return std::string(static_cast<const char*>(rec) + 4 + 3 * (keyNr - 1), 3);
+}
+
+// The record read second that repeats a key after the first gives up every key
+// it already received; the first one read stays whole.
+TEST_F(Reorganize, ARecordRepeatingALaterKeyIsLeftOutWithItsEarlierKeys) {
+  const KeyDescription keys = Keys({{3, false}, {3, false}, {3, false}});
+  for (const int k : {2, 3}) {
+    SCOPED_TRACE(k);
+    std::string repeats = "B1 B2 B3 ";
+    repeats.replace(3 * static_cast<size_t>(k - 1), 3, "A" + std::to_string(k) + " ");
+    const std::vector<std::vector<uint8_t>> records = {Record("A1 A2 A3 "), Record(repeats),
+                                                       Record("C1 C2 C3 ")};
+    const std::string file = "KEYS" + std::to_string(k);
+    CreateFileBlock(Name(file), kRecLen, 3, keys);
+    FileBlock* fb = Open(file);
+    for (const auto& r : records) {
+      int32_t ref = 0;
+      AddRecord(fb, ref, r.data());
+      ASSERT_TRUE(DbOk) << DbError;
+    }
+    CloseFileBlock(fb);
+
+    ReorganizeFileBlock(Name(file), kRecLen, 3, keys, ThreeKeys);
+    ASSERT_TRUE(DbOk) << DbError;
+    EXPECT_EQ(LastReorg.dropped, 1);
+    const std::string report = Bytes(ReadFile(Name(file + ".MSG")));
+    EXPECT_NE(report.find(Crlf("Key A" + std::to_string(k) + " ") +
+                          Crlf("with Number " + std::to_string(k) + " duplicate!")),
+              std::string::npos)
+        << report;
+
+    fb = Open(file);
+    ASSERT_NE(fb, nullptr);
+    EXPECT_EQ(UsedRecords(fb), 2);
+    for (int j = 1; j <= 3; ++j) {
+      EXPECT_EQ(UsedKeys(fb, j), 2) << "key " << j;
+      for (const auto& [at, ref] : {std::pair{0, 1}, std::pair{2, 3}}) {
+        int32_t found = 0;
+        FindKey(fb, j, found, ThreeKeys(records[static_cast<size_t>(at)].data(), j));
+        EXPECT_TRUE(DbOk) << "key " << j;
+        EXPECT_EQ(found, ref) << "key " << j;
+        std::vector<uint8_t> rec(kRecLen);
+        GetRecord(fb, ref, rec.data());
+        EXPECT_EQ(rec, records[static_cast<size_t>(at)]);
+      }
+      if (j == k) continue;
+      int32_t found = 0;
+      FindKey(fb, j, found, ThreeKeys(records[1].data(), j));
+      EXPECT_FALSE(DbOk) << "key " << j << " of the record left out";
+    }
+    CloseFileBlock(fb);
+  }
+}
+
 // --- Chains ------------------------------------------------------------------
 
 TEST_F(Reorganize, RebuildsAFileOfChainsLeavingOutWhatCannotBeRead) {
