@@ -384,6 +384,63 @@ TEST_F(Reorganize, ARecordWithDamagedFirstBytesIsNamedInTheReport) {
   }
 }
 
+// A record dropped as a duplicate of a later key leaves the indexes of the keys
+// before it too; and a run with little memory sorts through work files that
+// it removes.
+TEST_F(Reorganize, IndexesHoldExactlyTheRecordsKept) {
+  struct Case {
+    const char* what;
+    int64_t memory;  // the engine's free memory for the run, 0 as it is
+    int count;
+  } cases[] = {{"in memory", 0, 300}, {"through work files", 160 * 1024, 3000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir_.path())) fs::remove(e.path());
+    std::vector<std::vector<uint8_t>> people;
+    for (int i = 0; i < c.count; ++i) {
+      // Every tenth record repeats the date of the one before: a duplicate of key 2.
+      const int date = i % 10 == 9 ? i - 1 : i;
+      char d[5];
+      std::snprintf(d, sizeof d, "%04d", date % 10000);
+      people.push_back(Person("Name " + std::to_string(c.count - i), d));
+    }
+    MakePersons(people, [&] {
+      std::vector<size_t> all(people.size());
+      for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+      return all;
+    }());
+    const int64_t eaten = c.memory ? LargestFreeBlock() - c.memory : 0;
+    ASSERT_TRUE(HeapTake(eaten));
+    // Names may repeat, dates may not.
+    ReorganizeFileBlock(Name("PERS"), kPersonLen, 2, Keys({{30, true}, {4, false}}), PersonKey);
+    HeapGive(eaten);
+    ASSERT_TRUE(DbOk) << DbError;
+    EXPECT_EQ(LastReorg.dropped, c.count / 10);
+    std::vector<Entry> names, dates;
+    for (int i = 0; i < c.count; ++i) {
+      if (i % 10 == 9) continue;
+      const auto& p = people[static_cast<size_t>(i)];
+      names.push_back({PersonKey(p.data(), 1), i + 1});
+      dates.push_back({PersonKey(p.data(), 2), i + 1});
+    }
+    auto byKey = [](const Entry& a, const Entry& b) {
+      return a.key != b.key ? a.key < b.key : a.ref < b.ref;
+    };
+    std::sort(names.begin(), names.end(), byKey);
+    std::sort(dates.begin(), dates.end(), byKey);
+    const auto ix = ReadFile(Name("PERS.IX"));
+    EXPECT_EQ(ParseIndex(ix, kPersonKeyLens, 1).entries, names);
+    EXPECT_EQ(ParseIndex(ix, kPersonKeyLens, 2).entries, dates);
+    FileBlock* fb = Open("PERS");
+    ASSERT_NE(fb, nullptr);
+    EXPECT_EQ(CheckTree(*fb, 1), "");
+    EXPECT_EQ(CheckTree(*fb, 2), "");
+    CloseFileBlock(fb);
+    for (const auto& e : fs::directory_iterator(dir_.path()))
+      EXPECT_NE(e.path().extension().string().substr(0, 2), ".R") << e.path();
+  }
+}
+
 TEST_F(Reorganize, AnOlderReportIsAddedToUnderALineNamingTheRun) {
   for (int run = 1; run <= 2; ++run) {
     MakePersons({Person("Abel, Kai", "d1"), Person("ABEL, KAI", "d2")}, {1});
