@@ -27,6 +27,7 @@ namespace {
 constexpr int32_t kMaxFixedRecLen = 65535;
 constexpr int32_t kMaxChainSlotLen = 65520;
 constexpr uint16_t kMaxSections = 2048;
+constexpr int32_t kContinuationMark = 1;  // the first byte of a chain's continuation slot
 // Room of the chains' record buffer beyond the read buffer.
 constexpr size_t kExtraRecordRoom = 0;
 // The OpenForWrite byte of the data header (format.h).
@@ -343,6 +344,12 @@ class Rebuild {
     return true;
   }
 
+  // The work file of key k's sort: data.R01 for key 1.
+  std::string WorkPath(int k) const {
+    const std::string ext = {'R', static_cast<char>('0' + k / 10), static_cast<char>('0' + k % 10)};
+    return SetExtension(files_.data, ext);
+  }
+
   bool AllocateWork() {
     const int64_t block = std::min(kBlockBytes, LargestFreeBlock() / 8);
     const int64_t slots = std::max<int64_t>(block / recLen_, 1);
@@ -362,10 +369,7 @@ class Rebuild {
       return false;
     }
     for (int k = 1; k <= numKeys_; ++k) {
-      const std::string ext = {'R', static_cast<char>('0' + k / 10),
-                               static_cast<char>('0' + k % 10)};
-      if (!sorters_[k].Init(SetExtension(files_.data, ext),
-                            static_cast<size_t>(perKey) / sizeof(SortEntry)))
+      if (!sorters_[k].Init(WorkPath(k), static_cast<size_t>(perKey) / sizeof(SortEntry)))
         return false;
     }
     return true;
@@ -437,6 +441,7 @@ class Rebuild {
   // with empty headers: neither opens until the run has completed them.
   bool MakeNewFile() {
     DeleteFileBlockFiles(files_.base);
+    for (int k = 1; k <= numKeys_; ++k) DeleteQuietly(WorkPath(k));  // left by a run cut off
     created_ = true;
     InitFileRec(dat_, files_.data);
     DosCreate(dat_);
@@ -461,13 +466,13 @@ class Rebuild {
       CloseNewFile();
       if (created_) DeleteFileBlockFiles(files_.base);
       if (!moved_) return;
-      if (copied_) {
+      if (!Exists(files_.data)) {
+        FileRec saved;
+        InitFileRec(saved, files_.saved);
+        DosRename(saved, files_.data);
+      } else if (copied_) {
         DeleteQuietly(files_.saved);
-        return;
       }
-      FileRec saved;
-      InitFileRec(saved, files_.saved);
-      DosRename(saved, files_.data);
     });
   }
 
@@ -497,7 +502,9 @@ class Rebuild {
     if (!DbOk) return false;
     total_ = static_cast<int32_t>(std::min<int64_t>(chains_ ? size : size / recLen_, INT32_MAX));
     ReorgProgressTotal = total_;
-    if (!(chains_ ? CopyChains() : CopySlots(size / recLen_)) || !FlushOut()) return false;
+    const bool copied =
+        chains_ ? CopyChains() && ScanChainSlots(size / recLen_) : CopySlots(size / recLen_);
+    if (!copied || !FlushOut()) return false;
     return Progress(0, total_, total_, record_.data(), RecordLength());
   }
 
@@ -638,11 +645,32 @@ class Rebuild {
     return true;
   }
 
-  // Fixed records: a slot that does not begin with a LongInt 0 and lies on no
-  // free chain from the saved copy's header is a record whose first bytes are
-  // damaged. It is left out, so it goes into the report.
+  // Chains: the slots of the saved copy that begin with no LongInt 0, for
+  // ReportDamaged.
+  bool ScanChainSlots(int64_t slots) {
+    if (slots < 1) return true;
+    ReadAt(save_, 0, recLen_, read_.data());
+    if (!DbOk) return false;
+    firstFree_ = GetI32(read_.data());
+    for (int64_t s = 1; s < slots;) {
+      const int64_t n = std::min<int64_t>(blockSlots_, slots - s);
+      ReadAt(save_, s * recLen_, n * recLen_, in_.data());
+      if (!DbOk) return false;
+      for (int64_t i = 0; i < n; ++i) {
+        const int32_t first = GetI32(in_.data() + i * recLen_);
+        if (first != 0) notLive_.push_back({static_cast<int32_t>(s + i), first});
+      }
+      s += n;
+    }
+    return true;
+  }
+
+  // A slot that does not begin with a LongInt 0 and lies on no free chain from
+  // the saved copy's header is a record whose first bytes are damaged (of
+  // chains: a head, unless it carries the continuation mark). It is left out,
+  // so it goes into the report.
   bool ReportDamaged() {
-    if (chains_ || notLive_.empty()) return true;
+    if (notLive_.empty()) return true;
     std::vector<bool> free(notLive_.size(), false);
     auto find = [&](int32_t slot) -> int64_t {
       auto at = std::lower_bound(notLive_.begin(), notLive_.end(),
@@ -653,7 +681,7 @@ class Rebuild {
          i = find(notLive_[static_cast<size_t>(i)].second))
       free[static_cast<size_t>(i)] = true;
     for (size_t i = 0; i < notLive_.size(); ++i) {
-      if (free[i]) continue;
+      if (free[i] || (chains_ && (notLive_[i].second & 0xFF) == kContinuationMark)) continue;
       ReadAt(save_, static_cast<int64_t>(notLive_[i].first) * recLen_, recLen_, read_.data());
       if (!DbOk || !report_.Unreadable(read_.data(), static_cast<size_t>(recLen_))) return false;
       ++dropped_;
@@ -725,8 +753,9 @@ class Rebuild {
     while (sorter.Next(&e)) {
       if (dropped_set_[static_cast<size_t>(e.ref)]) continue;
       if (unique && any && SameKey(last, e)) {
-        if (!drop || !Drop(k, e)) return false;
-        lastDropKey_ = k;
+        // Dropped in the first pass over this key; a later pass only leaves out.
+        if (drop && !Drop(k, e)) return false;
+        if (drop) lastDropKey_ = k;
         continue;
       }
       if (!tree.Add(e)) return false;

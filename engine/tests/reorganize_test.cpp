@@ -508,6 +508,37 @@ TEST_F(Reorganize, RebuildsAFileOfChainsLeavingOutWhatCannotBeRead) {
                 Crlf("Dump follows") + Crlf(Bytes(texts[3])));
 }
 
+// A head whose first bytes are damaged is no head to the sequential reader; it
+// lies on no free chain either, so it is named in the report.
+TEST_F(Reorganize, AChainWhoseHeadIsDamagedIsNamedInTheReport) {
+  CreateFileBlock(Name("TEXT"), kSlot, 1, Keys({{6, false}}));
+  FileBlock* fb = Open("TEXT");
+  std::vector<int32_t> heads;
+  const std::vector<std::vector<uint8_t>> texts = {Text("TXT001", 200), Text("TXT002", 300),
+                                                   Text("TXT003", 40), Text("TXT004", 250)};
+  for (const auto& t : texts) {
+    int32_t ref = 0;
+    AddVarRecord(fb, ref, t.data(), static_cast<uint16_t>(t.size()));
+    heads.push_back(ref);
+  }
+  DeleteVarRecord(fb, heads[2]);  // free slots, whatever their links look like
+  CloseFileBlock(fb);
+  Patch("TEXT.DAT", static_cast<size_t>(heads[1]) * kSlot, I32(0x41424344));
+  const std::vector<uint8_t> stored = ReadFile(Name("TEXT.DAT"));
+  const std::vector<uint8_t> damaged(stored.begin() + heads[1] * kSlot,
+                                     stored.begin() + (heads[1] + 1) * kSlot);
+  ReorganizeTexts();
+  ASSERT_TRUE(DbOk) << DbError;
+  EXPECT_EQ(LastReorg.dropped, 1);
+  std::vector<std::vector<uint8_t>> found;
+  for (const auto& [head, rec] : ParseChains(ReadFile(Name("TEXT.DAT")), kSlot))
+    found.push_back(rec);
+  EXPECT_EQ(found, (std::vector<std::vector<uint8_t>>{texts[0], texts[3]}));
+  const std::string all = Bytes(ReadFile(Name("TEXT.MSG")));
+  EXPECT_EQ(all.substr(all.find("\r\n") + 2),
+            Crlf("Data not readable") + Crlf("Dump follows") + Crlf(Bytes(damaged)));
+}
+
 TEST_F(Reorganize, AChainCutOffAtTheEndOfTheFileIsDumpedAsFarAsItIsStored) {
   CreateFileBlock(Name("TEXT"), kSlot, 1, Keys({{6, false}}));
   FileBlock* fb = Open("TEXT");
@@ -1052,20 +1083,38 @@ TEST_F(Reorganize, ADataFileThatCannotBeRenamedIsCopied) {
 // A failure before any record is copied puts the data file back; its index is
 // gone, so it waits for the next reorganisation instead of opening empty.
 TEST_F(Reorganize, AFailedCreationPutsTheDataFileBack) {
-  MakePersons({Person("Ott, Ida", "d1")});
-  const auto original = ReadFile(Name("PERS.DAT"));
-  InstallFileFault(".IX", FileFault::Create);
-  ReorganizePersons();
-  BindDosHooks();
-  EXPECT_EQ(DbError, 10140);
-  EXPECT_EQ(ReadFile(Name("PERS.DAT")), original);
-  EXPECT_FALSE(Exists("PERS.SAV"));
-  EXPECT_FALSE(LastReorg.savedCopyLeft);
-  FileBlock* fb = nullptr;
-  OpenFileBlock(fb, Name("PERS"), false, false, false, false);
-  EXPECT_EQ(DbError, 10010);
-  ReorganizePersons();
-  EXPECT_TRUE(DbOk) << DbError;
+  static int renames;
+  struct Case {
+    const char* what;
+    bool copied;  // the data file could not be renamed, so it was copied aside
+  } cases[] = {{"moved aside", false}, {"copied aside", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::recursive_directory_iterator(dir_.path()))
+      if (e.is_regular_file()) fs::remove(e.path());
+    fs::create_directories(Name("other"));
+    const std::string name = c.copied ? Name("PERS") + ";;" + Name("other/KEEP") : Name("PERS");
+    MakePersons({Person("Ott, Ida", "d1")});
+    const auto original = ReadFile(Name("PERS.DAT"));
+    InstallFileFault(".IX", FileFault::Create);
+    renames = 0;
+    if (c.copied)
+      Hooks().rename = [](const char* a, const char* b) {
+        return renames++ == 0 ? -EXDEV : PosixServices().rename(a, b);
+      };
+    ReorganizeFileBlock(name, kPersonLen, 2, Keys({{30, false}, {4, true}}), PersonKey);
+    BindDosHooks();
+    EXPECT_EQ(DbError, 10140);
+    EXPECT_EQ(ReadFile(Name("PERS.DAT")), original);
+    EXPECT_FALSE(Exists("PERS.SAV"));
+    EXPECT_TRUE(fs::is_empty(Name("other")));
+    EXPECT_FALSE(LastReorg.savedCopyLeft);
+    FileBlock* fb = nullptr;
+    OpenFileBlock(fb, Name("PERS"), false, false, false, false);
+    EXPECT_EQ(DbError, 10010);
+    ReorganizeFileBlock(name, kPersonLen, 2, Keys({{30, false}, {4, true}}), PersonKey);
+    EXPECT_TRUE(DbOk) << DbError;
+  }
 }
 
 }  // namespace
