@@ -26,10 +26,10 @@
 //   SQLite with its rollback journal, synchronous FULL, one transaction per
 //   statement.
 //
-// The fsyncs per record are counted for the engine through its file layer's
-// sync hook, for SQLite by standing in for fsync and fdatasync in this program,
-// so that every sync the library makes (the directory syncs of its journal
-// among them) passes through the count; no other code of the run syncs.
+// The fsyncs (per record, or per phase where a phase is one transaction) are counted for the engine
+// through its file layer's sync hook, for SQLite by standing in for fsync and fdatasync in this
+// program, so that every sync the library makes (the directory syncs of its journal among them)
+// passes through the count; no other code of the run syncs.
 //
 // Each run is a child process of its own, so that its peak memory is its own, and
 // all run on one processor. The sides take turns for a number of rounds; each phase's figure is its
@@ -379,9 +379,12 @@ bool RunRounds(const Work& w, const Setup& s, int rounds, Result* e, Result* q) 
   return true;
 }
 
-void Print(const char* title, int count, int rounds, const Result& e, const Result& q) {
-  const double all = static_cast<double>(count);
-  const double records[kPhases] = {all, all, all, static_cast<double>((count + 1) / 2)};
+// Fsyncs per record, or with a transaction per phase, per phase.
+void Print(const char* title, int count, int rounds, const Result& e, const Result& q,
+           bool perRecord) {
+  const double all = perRecord ? static_cast<double>(count) : 1.0;
+  const double half = perRecord ? static_cast<double>((count + 1) / 2) : 1.0;
+  const double records[kPhases] = {all, all, all, half};
   std::printf("\n%s, %d records, median of %d rounds\n", title, count, rounds);
   std::printf("%-12s %10s %10s %7s %14s %14s\n", "phase", "engine s", "sqlite s", "ratio",
               "engine fsyncs", "sqlite fsyncs");
@@ -390,8 +393,9 @@ void Print(const char* title, int count, int rounds, const Result& e, const Resu
                 q.seconds[p], Ratio(e.seconds[p], q.seconds[p]),
                 static_cast<double>(e.syncs[p]) / records[p],
                 static_cast<double>(q.syncs[p]) / records[p]);
-  std::printf("%-12s %6ld KiB %6ld KiB %7.2f   (fsyncs per record)\n", "peak memory", e.peakKb,
-              q.peakKb, Ratio(static_cast<double>(e.peakKb), static_cast<double>(q.peakKb)));
+  std::printf("%-12s %6ld KiB %6ld KiB %7.2f   (fsyncs per %s)\n", "peak memory", e.peakKb,
+              q.peakKb, Ratio(static_cast<double>(e.peakKb), static_cast<double>(q.peakKb)),
+              perRecord ? "record" : "phase");
 }
 
 }  // namespace
@@ -449,7 +453,7 @@ int main(int argc, char** argv) {
     Result e, q;
     ok = RunRounds(w, setup, rounds, &e, &q);
     if (!ok) break;
-    Print(p.title, n, rounds, e, q);
+    Print(p.title, n, rounds, e, q, setup.durable);
   }
   std::filesystem::remove_all(dir);
   if (!ok) {
