@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 
 #include "engine/btree.h"
 #include "engine/errors.h"
@@ -843,6 +844,54 @@ TEST_F(Reorganize, ARunKilledAtAnyFileOperationIsFinishedByTheNextRun) {
     }
     EXPECT_GT(kills, 30);
   }
+}
+
+// Random damage anywhere in the data file: every run ends, and a run that
+// succeeds leaves sound trees over the records it kept.
+TEST_F(Reorganize, RandomDamageLeavesSoundTrees) {
+  std::vector<std::vector<uint8_t>> people;
+  for (int i = 0; i < 70; ++i)
+    people.push_back(Person("Person " + std::to_string(i), std::to_string(i % 9)));
+  MakePersons(people);
+  FileBlock* fb = Open("PERS");
+  for (int32_t r = 5; r <= 70; r += 11) DeleteRecord(fb, r);
+  CloseFileBlock(fb);
+  const auto persons = ReadFile(Name("PERS.DAT"));
+  CreateFileBlock(Name("TEXT"), kSlot, 1, Keys({{6, false}}));
+  fb = Open("TEXT");
+  for (int i = 0; i < 25; ++i) {
+    const auto t = Text("TX" + std::to_string(1000 + i % 20), 20 + static_cast<size_t>(i) * 37);
+    int32_t ref = 0;
+    AddVarRecord(fb, ref, t.data(), static_cast<uint16_t>(t.size()));
+    if (i == 7) DeleteVarRecord(fb, ref);
+  }
+  CloseFileBlock(fb);
+  const auto texts = ReadFile(Name("TEXT.DAT"));
+  std::mt19937 rng(11);
+  int rebuilt = 0;
+  for (int run = 0; run < 300; ++run) {
+    SCOPED_TRACE(run);
+    const bool chains = run % 2 == 1;
+    const std::string base = chains ? "TEXT" : "PERS";
+    for (const auto& e : fs::directory_iterator(dir_.path()))
+      if (e.path().stem() == base) fs::remove(e.path());
+    std::vector<uint8_t> bytes = chains ? texts : persons;
+    for (int n = 1 + static_cast<int>(rng() % 4); n > 0; --n)
+      bytes[rng() % bytes.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
+    if (rng() % 8 == 0) bytes.resize(rng() % bytes.size());
+    WriteFile(Name(base + ".DAT"), bytes);
+    if (chains)
+      ReorganizeTexts();
+    else
+      ReorganizePersons();
+    if (!DbOk) continue;
+    ++rebuilt;
+    fb = Open(base);
+    ASSERT_NE(fb, nullptr);
+    for (int k = 1; k <= (chains ? 1 : 2); ++k) EXPECT_EQ(CheckTree(*fb, k), "") << "key " << k;
+    CloseFileBlock(fb);
+  }
+  EXPECT_GT(rebuilt, 250);  // damage to records is no reason to fail
 }
 
 // --- The report cannot be written ----------------------------------------------
