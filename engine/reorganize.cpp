@@ -6,12 +6,10 @@
 #include <ctime>
 #include <vector>
 
-#include "engine/dbcodes.h"
 #include "engine/dbinterface.h"
 #include "engine/dosfile.h"
 #include "engine/error_state.h"
 #include "engine/errors.h"
-#include "engine/fileblock.h"
 #include "engine/format.h"
 #include "engine/heap.h"
 #include "engine/indexbuild.h"
@@ -256,9 +254,9 @@ constexpr int64_t kSortBytes = 4 * 1024 * 1024;
 constexpr int64_t kMinSortBytes = 16 * 1024;
 
 // A data file beside a saved copy is the half-built file of the run that made
-// the copy: it is marked, or too short for its header, or holds no record, or
-// lacks its index. The program never opens a data file with a saved copy
-// beside it, so nothing else can have been stored in it.
+// the copy when it is marked, or too short for its header, or holds no record.
+// The program never opens a data file with a saved copy beside it, so nothing
+// else can have been stored in it.
 bool HalfBuilt(const ReorgFiles& files) {
   bool half = false;
   Quietly([&] {
@@ -269,8 +267,7 @@ bool HalfBuilt(const ReorgFiles& files) {
     uint8_t bytes[kDataHeaderSize] = {};
     const uint16_t n = DosRead(f, bytes, kDataHeaderSize);
     const DataHeader h = ReadDataHeader(bytes);
-    half = !DbOk || n < kDataHeaderSize || h.openForWrite == 1 || h.allocated <= h.freeCount ||
-           (h.numKeys > 0 && !DosFileExists(files.index));
+    half = !DbOk || n < kDataHeaderSize || h.openForWrite == 1 || h.allocated <= h.freeCount;
     DosClose(f);
   });
   return half;

@@ -19,7 +19,7 @@
 // refuses to open (10010) instead of one that opens empty or without its keys.
 // A saved copy is never replaced. A run that finds one starts from it when the
 // data file beside it is missing or half-built (marked, shorter than its
-// header, holding no record, or without its index): the program never opens a
+// header, or holding no record): the program never opens a
 // data file beside a saved copy. Beside any other data file it ends with 10399
 // and changes nothing.
 //

@@ -654,11 +654,6 @@ TEST_F(Reorganize, ASavedCopyBesideAHalfBuiltDataFileIsRebuiltFrom) {
          Patch("PERS.DAT", 20, {1});
        }},
       {"no record yet", [&] { MakePersons({}); }},
-      {"no index",
-       [&] {
-         MakePersons({people[0]});
-         fs::remove(Name("PERS.IX"));
-       }},
       {"cut off in its header",
        [&] {
          WriteFile(Name("PERS.DAT"), {0xFF, 0xFF});
@@ -1048,6 +1043,12 @@ TEST_F(Reorganize, RefusalsChangeNothing) {
        },
        persons, 10399},
       {"data file open", [&] { held = Open("PERS"); }, persons, 10399},
+      {"saved copy beside a data file that lost its index",
+       [this] {
+         WriteFile(Name("PERS.SAV"), ReadFile(Name("PERS.DAT")));
+         fs::remove(Name("PERS.IX"));
+       },
+       persons, 10399},
       {"data file on another drive, saved copy beside it",
        [this] {
          WriteFile(Name("PERS.SAV"), {1, 2, 3});
