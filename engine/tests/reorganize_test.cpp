@@ -841,6 +841,38 @@ TEST_F(Reorganize, ARunKilledAtAnyFileOperationIsFinishedByTheNextRun) {
   }
 }
 
+// A full disk at any write of a run: the run fails, and the next one, with room
+// again, brings back every record.
+TEST_F(Reorganize, ADiskFullAtAnyWriteIsFinishedByTheNextRun) {
+  std::vector<std::vector<uint8_t>> people;
+  for (int i = 0; i < 100; ++i) people.push_back(Person("Name " + std::to_string(i), "d"));
+  MakePersons(people);
+  const auto dat = ReadFile(Name("PERS.DAT")), ix = ReadFile(Name("PERS.IX"));
+  int failures = 0;
+  for (int skip = 0;; ++skip) {
+    SCOPED_TRACE(testing::Message() << "disk full after " << skip << " writes");
+    for (const auto& e : fs::directory_iterator(dir_.path())) fs::remove(e.path());
+    WriteFile(Name("PERS.DAT"), dat);
+    WriteFile(Name("PERS.IX"), ix);
+    Faults& f = InstallFaults();
+    f.op = Op::Write;
+    f.error = ENOSPC;
+    f.skip = skip;
+    ReorganizePersons();
+    const bool ok = DbOk;
+    BindDosHooks();
+    if (ok) break;
+    ++failures;
+    ReorganizePersons();
+    ASSERT_TRUE(DbOk) << DbError;
+    const Dat rebuilt = ParseDat(ReadFile(Name("PERS.DAT")), kPersonLen);
+    ASSERT_EQ(rebuilt.slots.size(), 101u);
+    for (size_t i = 0; i < 100; ++i) EXPECT_EQ(rebuilt.slots[i + 1], people[i]);
+    EXPECT_EQ(ParseIndex(ReadFile(Name("PERS.IX")), kPersonKeyLens, 1).entries.size(), 100u);
+  }
+  EXPECT_GT(failures, 5);
+}
+
 // Random damage anywhere in the data file: every run ends, and a run that
 // succeeds leaves sound trees over the records it kept.
 TEST_F(Reorganize, RandomDamageLeavesSoundTrees) {
