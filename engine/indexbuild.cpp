@@ -103,18 +103,18 @@ bool KeySorter::Rewind() {
   taken_ = 0;
   if (runs_.empty()) return true;
   // The room is shared out among the runs as their read buffers.
-  const size_t share = std::max<size_t>(capacity_ / runs_.size(), 1);
+  if (runs_.size() > capacity_) {
+    SetDbError(err::ReorgNoBuffer);
+    return false;
+  }
+  const size_t share = capacity_ / runs_.size();
   heap_.clear();
   auto later = [this](size_t a, size_t b) { return EntryBefore(Head(b), Head(a)); };
   for (size_t i = 0; i < runs_.size(); ++i) {
     Run& run = runs_[i];
     run.read = 0;
     run.buffer = i * share;
-    run.size = std::min(share, capacity_ - run.buffer);
-    if (run.size == 0) {
-      SetDbError(err::ReorgNoBuffer);
-      return false;
-    }
+    run.size = share;
     if (!Fill(run)) return false;
     if (run.have > 0) {
       heap_.push_back(i);

@@ -49,6 +49,7 @@ class KeySorter {
   // False with the work file's error.
   bool Add(const SortEntry& e);
   // Starts reading in order; may be called again to read everything anew.
+  // 10411 when there are more runs than entries of room to merge them in.
   bool Rewind();
   // The next entry in order: false at the end (DbOk) or on a failure.
   bool Next(SortEntry* e);

@@ -128,5 +128,13 @@ TEST_F(IndexBuild, TheSorterSpillsRunsAndMergesThemInOrder) {
   }
 }
 
+TEST_F(IndexBuild, MoreRunsThanRoomToMergeThemIsNoMemory) {
+  KeySorter sorter;
+  ASSERT_TRUE(sorter.Init(Name("WORK.R01"), 4));
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(sorter.Add(Entry(NumberedKey('k', 3, 30 - i), i)));
+  EXPECT_FALSE(sorter.Rewind());
+  EXPECT_EQ(DbError, 10411);
+}
+
 }  // namespace
 }  // namespace enginetest
