@@ -131,18 +131,30 @@ bool KeySorter::Next(SortEntry* e) {
     return true;
   }
   if (heap_.empty()) return false;
-  auto later = [this](size_t a, size_t b) { return EntryBefore(Head(b), Head(a)); };
-  std::pop_heap(heap_.begin(), heap_.end(), later);
-  const size_t i = heap_.back();
-  heap_.pop_back();
+  const size_t i = heap_.front();
   *e = Head(i);
   Run& run = runs_[i];
   if (++run.at == run.have && !Fill(run)) return false;
-  if (run.have > 0) {
-    heap_.push_back(i);
-    std::push_heap(heap_.begin(), heap_.end(), later);
+  if (run.have == 0) {
+    heap_.front() = heap_.back();
+    heap_.pop_back();
   }
+  SiftDown();
   return true;
+}
+
+// The run at the top of the heap has a new head: it sinks to its place.
+void KeySorter::SiftDown() {
+  const size_t n = heap_.size();
+  size_t at = 0;
+  for (;;) {
+    size_t least = at;
+    for (size_t c = 2 * at + 1; c <= 2 * at + 2 && c < n; ++c)
+      if (EntryBefore(Head(heap_[c]), Head(heap_[least]))) least = c;
+    if (least == at) return;
+    std::swap(heap_[at], heap_[least]);
+    at = least;
+  }
 }
 
 // --- TreeWriter --------------------------------------------------------------

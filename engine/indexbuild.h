@@ -10,8 +10,10 @@
 // order they are written: the leaves first, the root last.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,13 +28,16 @@ struct SortEntry {
   uint8_t key[kMaxKeyLen + 1] = {};
 };
 
-// Index order (CompareKeys), equal keys by their record.
+// Index order (as CompareKeys: unsigned bytes, a prefix first), equal keys by
+// their record.
 inline bool EntryBefore(const SortEntry& a, const SortEntry& b) {
-  const int c = CompareKeys(a.key, b.key, a.ref, b.ref, true);
-  return c < 0;
+  const int c = std::memcmp(a.key + 1, b.key + 1, std::min(a.key[0], b.key[0]));
+  if (c != 0) return c < 0;
+  if (a.key[0] != b.key[0]) return a.key[0] < b.key[0];
+  return a.ref < b.ref;
 }
 inline bool SameKey(const SortEntry& a, const SortEntry& b) {
-  return CompareKeys(a.key, b.key, 0, 0, false) == 0;
+  return a.key[0] == b.key[0] && std::memcmp(a.key + 1, b.key + 1, a.key[0]) == 0;
 }
 
 // Sorts entries in room for `capacity` of them (charged to the engine's
@@ -70,6 +75,7 @@ class KeySorter {
   };
   bool Spill();
   bool Fill(Run& run);
+  void SiftDown();
   const SortEntry& Head(size_t run) const { return room_[runs_[run].buffer + runs_[run].at]; }
 
   std::string workPath_;
