@@ -496,7 +496,11 @@ TEST_F(TextWindowTest, APlanetClickOpensTheBoxAndTheNextClickReplacesIt) {
   const auto& lines = venus->Lines();
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[0].rfind("Venus  in  ", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[2].rfind("Venus in ", 0), 0u) << lines[2];  // the text begins
+  // The rule, then the sign text, which names its planet.
+  EXPECT_EQ(lines[1].find_first_not_of('*'), std::string::npos) << lines[1];
+  std::string signText;
+  for (std::size_t i = 2; i < lines.size() && !lines[i].empty(); ++i) signText += lines[i];
+  EXPECT_NE(signText.find("Venus"), std::string::npos) << signText;
   EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                          [](const std::string& l) { return l.rfind("Venus in the ", 0) == 0; }),
             lines.end());
