@@ -607,7 +607,8 @@ TEST_F(Reorganize, AChainCutOffAtTheEndOfTheFileIsDumpedAsFarAsItIsStored) {
   AddVarRecord(fb, ref, cut.data(), 60);
   CloseFileBlock(fb);
   std::vector<uint8_t> dat = ReadFile(Name("TEXT.DAT"));
-  dat.resize(dat.size() - 40);  // the last head loses its trailer
+  ASSERT_GT(dat.size(), 40u);
+  dat.erase(dat.end() - 40, dat.end());  // the last head loses its trailer
   WriteFile(Name("TEXT.DAT"), dat);
   ReorganizeTexts();
   ASSERT_TRUE(DbOk) << DbError;
