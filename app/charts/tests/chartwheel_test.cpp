@@ -219,16 +219,17 @@ TEST_F(ChartWheelTest, NatalWheelOnATallPage) {
   const auto& calls = dc.Calls();
 
   // 0.12 pixels per unit; the printer centre (10000, 13000) moves
-  // (8 * 3300 - 20000) / 2 = 3200 units up: pixel (1200, 3300 - 16200 * 0.12).
-  const double cx = 1200, cy = 3300 - 16200 * 0.12;
+  // (20000 * 3300 / 2400 - 20000) / 2 = 3750 units up, to the middle of the
+  // page: pixel (1200, 3300 - 16750 * 0.12).
+  const double cx = 1200, cy = 3300 - 16750 * 0.12;
   std::vector<DrawCall> circles;
   for (const DrawCall& c : calls)
     if (c.kind == DrawCall::Ellipse) circles.push_back(c);
   ASSERT_EQ(circles.size(), 5u);
   EXPECT_NEAR(circles[0].rect.left, 432, 1e-9);
-  EXPECT_NEAR(circles[0].rect.top, 588, 1e-9);
+  EXPECT_NEAR(circles[0].rect.top, 522, 1e-9);
   EXPECT_NEAR(circles[0].rect.right, 1968, 1e-9);
-  EXPECT_NEAR(circles[0].rect.bottom, 2124, 1e-9);
+  EXPECT_NEAR(circles[0].rect.bottom, 2058, 1e-9);
 
   const std::map<Radii, int> lines = LinesByRadii(calls, cx, cy, 0.12);
   const std::map<Radii, int> expected = {
@@ -239,16 +240,16 @@ TEST_F(ChartWheelTest, NatalWheelOnATallPage) {
 
   // The glyphs shrink with the wheel: 800 x 6400 / 8800 = 582 units high. The
   // printer's glyph offsets of that height: the Sun on the ring at 5040 - 291,
-  // at (-175 + 10000, 349 + 16200 + 4749).
+  // at (-175 + 10000, 349 + 16750 + 4749).
   const DrawCall* sun = TextCall(calls, "Q");
   ASSERT_NE(sun, nullptr);
   EXPECT_NEAR(sun->rect.left, 9825 * 0.12, 1e-9);
-  EXPECT_NEAR(sun->rect.top, 3300 - 21298 * 0.12, 1e-9);
+  EXPECT_NEAR(sun->rect.top, 3300 - 21848 * 0.12, 1e-9);
   EXPECT_EQ(natal_.PlanetRadius[0], 5040 - 291);
   const DrawCall* aries = TextCall(calls, "A");
   ASSERT_NE(aries, nullptr);
   EXPECT_NEAR(aries->rect.left, (9481 - 233) * 0.12, 1e-9);
-  EXPECT_NEAR(aries->rect.top, 3300 - (22137 + 349) * 0.12, 1e-9);
+  EXPECT_NEAR(aries->rect.top, 3300 - (22687 + 349) * 0.12, 1e-9);
   EXPECT_NEAR(sun->rect.bottom - sun->rect.top, 582 * 0.12, 1e-9);
   const DrawCall* two = TextCall(calls, "12");
   ASSERT_NE(two, nullptr);

@@ -172,11 +172,13 @@ model::Horoscope RandomChart(std::mt19937& rng, std::uint8_t orbKind) {
 struct Target {
   const char* name;
   int device, width, height, dpi;
+  platform::RECT rect;
 };
 // The default chart window (four fifths of a 1080-pixel screen, square) and an
-// A4 page at 300 dpi within 1 cm margins.
-const Target Targets[] = {{"screen", model::DeviceScreen, 864, 864, 96},
-                          {"page", model::DevicePrinter, 2244, 3272, 300}};
+// A4 page at 300 dpi, the wheel within the default margins and head and foot
+// lines.
+const Target Targets[] = {{"screen", model::DeviceScreen, 864, 864, 96, {0, 0, 864, 864}},
+                          {"page", model::DevicePrinter, 2480, 3508, 300, {154, 437, 2303, 3142}}};
 const ChartKind Kinds[] = {ChartRadix, ChartTransit, ChartSynastry};
 const char* KindName(ChartKind k) {
   return k == ChartRadix ? "natal" : k == ChartTransit ? "transit" : "synastry";
@@ -209,7 +211,7 @@ TEST_F(WheelSurveyTest, GlyphsAndHouseNumbersStayApartInRandomCharts) {
         model::Horoscope h2 = RandomChart(rng, static_cast<std::uint8_t>(kind + 1));
         InkDC dc(t.width, t.height, t.dpi);
         DrawChart(dc, {kind, false, &tools, &h1, kind == ChartRadix ? nullptr : &h2}, t.device,
-                  {0, 0, static_cast<std::int16_t>(t.width), static_cast<std::int16_t>(t.height)});
+                  t.rect);
         const Faults f = Inspect(dc);
         planets += f.planets;
         others += f.others;
@@ -243,8 +245,7 @@ TEST_F(WheelSurveyTest, SixPlanetStelliumIsReadable) {
   }
   for (const Target& t : Targets) {
     InkDC dc(t.width, t.height, t.dpi);
-    const platform::RECT rect{0, 0, static_cast<std::int16_t>(t.width),
-                              static_cast<std::int16_t>(t.height)};
+    const platform::RECT& rect = t.rect;
     DrawChart(dc, {ChartTransit, false, &tools, &h1, &h2}, t.device, rect);
     const Faults f = Inspect(dc);
     EXPECT_FALSE(f.planets) << t.name;
