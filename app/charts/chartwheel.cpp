@@ -185,7 +185,8 @@ class HouseNumbers {
     POINT bestAt{};
     bool found = false;
     constexpr double Step = DegToRad;
-    for (int k = 0; !found && k * Step < span / 2; ++k) {
+    // The middle first, even of a house of no width.
+    for (int k = 0; !found && (k == 0 || k * Step < span / 2); ++k) {
       for (const int side : {1, -1}) {
         if (k == 0 && side < 0) continue;
         const double b = middle + side * k * Step;

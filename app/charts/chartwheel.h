@@ -122,7 +122,9 @@ platform::POINT KeepInside(const WheelFrame& frame, platform::POINT at, platform
 // size in device pixels). Leaves the DC in the chart mapping, transparent, text
 // aligned left/top in black, HouseFont selected and the pen of the last aspect
 // line (HousePen when none was drawn), so that a report can go on drawing in
-// chart units.
+// chart units. On the printer the glyphs and numbers are drawn in fonts scaled
+// down with the printed wheel (its outer circle against the screen's); the
+// HouseFont left selected is the window's own.
 void DrawChart(platform::DeviceContext& dc, const ChartWheel& wheel, int device,
                const platform::RECT& rect);
 

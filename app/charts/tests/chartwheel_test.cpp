@@ -286,6 +286,27 @@ TEST_F(ChartWheelTest, EqualSystemLabelsTheTenthCuspApartFromTheMidheaven) {
   EXPECT_NE(TextCall(same.Calls(), "b"), nullptr);
 }
 
+TEST_F(ChartWheelTest, HouseNumbersOfHousesWithoutWidthStayOnTheWheel) {
+  // Beyond the polar circle Placidus gives cusps 2 and 3 the ascendant and 11
+  // and 12 the midheaven: houses 1, 2, 10 and 11 have no width. Their numbers
+  // still sit at their cusps, between the aspect circle and the scale.
+  natal_.Cusp[2] = natal_.Cusp[3] = natal_.Cusp[13];
+  natal_.Cusp[11] = natal_.Cusp[12] = natal_.Cusp[14];
+  const ChartTools tools = MakeChartTools(ChartRadix, false);
+  RecordingDC dc(400, 400);
+  DrawChart(dc, {ChartRadix, false, &tools, &natal_, nullptr}, model::DeviceScreen,
+            {0, 0, 400, 400});
+  for (int house = 1; house <= 12; ++house) {
+    const DrawCall* c = TextCall(dc.Calls(), std::to_string(house));
+    ASSERT_NE(c, nullptr) << house;
+    const double r = std::hypot((c->rect.left + c->rect.right) / 2 - 200,
+                                (c->rect.top + c->rect.bottom) / 2 - 200) /
+                     0.02;
+    EXPECT_GT(r, 4200) << house;
+    EXPECT_LT(r, 7200) << house;
+  }
+}
+
 TEST_F(ChartWheelTest, BlackAndWhiteKeepsTheTextColourAndBlackPens) {
   const ChartTools tools = MakeChartTools(ChartRadix, true);
   RecordingDC dc(400, 400);
