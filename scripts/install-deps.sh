@@ -3,7 +3,8 @@
 # Idempotent: does nothing when everything is there.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
-          qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation poppler-utils libsqlite3-dev)
+          qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation poppler-utils libsqlite3-dev
+          xvfb openbox xdotool x11-utils x11-apps python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -50,6 +50,7 @@ class PersonRecordDialog : public platform::Dialog, public HintDialog {
   HintEdit* ResidenceField;
 
  private:
+  std::uint16_t status_ = 0;  // the result shown, 0 for none
   void New();
   void OnNew(platform::Message& m);
   void OnSave(platform::Message& m);

@@ -136,7 +136,8 @@ MainWindow::~MainWindow() {
 
 void MainWindow::SaveChildWindows() {
   const bool normal = !IsIconic() && !IsZoomed();
-  // A switch is written "on" exactly while its window is open.
+  // The legend's and the aspect tool window's switches are "on" exactly while
+  // their windows are open.
   struct Popup {
     Window*& window;
     const char* key;
@@ -151,13 +152,19 @@ void MainWindow::SaveChildWindows() {
     p.window = nullptr;
     WriteSwitch(p.key, open);
   }
-  // The two data windows write their own placements when they close.
-  for (const Popup& p :
-       {Popup{PlanetTableWindow, "PlanetTable"}, Popup{AspectTableWindow, "AspectTable"}}) {
-    const bool open = IsWindow(p.window);
-    if (open) DestroyWindow(p.window);
-    p.window = nullptr;
-    WriteSwitch(p.key, open);
+  // The two data windows write their own placements when they close. Their
+  // switches are the user's: on until the user turns them off, whether or not a
+  // chart showed them in this session.
+  struct Table {
+    Window*& window;
+    bool enabled;
+    const char* key;
+  };
+  for (const Table& t : {Table{PlanetTableWindow, PlanetTableEnabled, "PlanetTable"},
+                         Table{AspectTableWindow, AspectTableEnabled, "AspectTable"}}) {
+    if (IsWindow(t.window)) DestroyWindow(t.window);
+    t.window = nullptr;
+    WriteSwitch(t.key, t.enabled);
   }
 }
 
@@ -362,7 +369,9 @@ void MainWindow::ToggleTable(Window*& window, bool& enabled, int item) {
     MessageBeep(0);
     return;
   }
-  if (IsWindow(window)) {
+  // The switch as its check mark shows it: on, also while no chart shows the
+  // window, it is turned off.
+  if (IsWindow(window) || enabled) {
     DestroyWindow(window);
     window = nullptr;
     enabled = false;

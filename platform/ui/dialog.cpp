@@ -251,6 +251,7 @@ bool Dialog::Create() {
     w->setGeometry(Units(template_->x, unitX), Units(template_->y, unitY),
                    Units(template_->w, unitX), Units(template_->h, unitY));
   }
+  if (w->isWindow() && Attr.noActivate) w->setAttribute(Qt::WA_ShowWithoutActivating);
   Attach(w);
   QWidget* previous = nullptr;
   // Radio buttons from one marked "group" to the next control so marked form a

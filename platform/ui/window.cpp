@@ -18,8 +18,11 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "platform/ui/application.h"
@@ -326,6 +329,7 @@ bool Window::Create() {
                          Attr.h == CW_USEDEFAULT ? 100 : Attr.h);
   }
   if ((Attr.style & WS_DISABLED) != 0) top->setEnabled(false);
+  if (!child && Attr.noActivate) top->setAttribute(Qt::WA_ShowWithoutActivating);
   // A window surface made with scroll bars has them from the start, at the
   // standard range 0..100 until the window sets its own.
   if (dynamic_cast<WindowSurface*>(widget_) != nullptr) {
@@ -344,6 +348,17 @@ bool Window::Create() {
   else if (child && widget_ != nullptr)
     top->hide();
   return true;
+}
+
+void Window::RemapOwnedWindows() {
+  for (Window* c : children_) {
+    QWidget* top = c->TopWidget();
+    if (top == nullptr || !top->isWindow() || !top->isVisible() || top->isModal()) continue;
+    const QRect at = top->geometry();
+    top->hide();
+    top->setGeometry(at);
+    top->show();
+  }
 }
 
 void Window::Attach(QWidget* widget) {
@@ -561,6 +576,21 @@ bool Window::HandleEvent(QEvent* e) {
       if (vk != 0) Translate(WM_KEYUP, vk, 1, e, handled);
       break;
     }
+    case QEvent::Wheel: {
+      // The wheel scrolls a window with a vertical bar by three lines a notch,
+      // as the bar's arrows do.
+      if (!Binds(WM_VSCROLL) && scroller_ == nullptr) break;
+      if (!Shown(scroll_[SB_VERT])) break;
+      auto* we = static_cast<QWheelEvent*>(e);
+      wheel_ += we->angleDelta().y();
+      const int notches = wheel_ / 120;
+      wheel_ -= notches * 120;
+      for (int i = 0; i < 3 * std::abs(notches) && self; ++i)
+        SendMessage(this, WM_VSCROLL, notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+      if (notches != 0 && self) SendMessage(this, WM_VSCROLL, SB_ENDSCROLL, 0);
+      e->accept();
+      return true;
+    }
     case QEvent::Resize: {
       PlaceScrollBars();
       const RECT r = GetClientRect();
@@ -583,6 +613,18 @@ bool Window::HandleEvent(QEvent* e) {
       if (self) Translate(WM_KILLFOCUS, 0, 0, nullptr, handled);
       return false;
     case QEvent::Show:
+      // Owned windows shown before this one was mapped (those made in its
+      // set-up) are mapped again after it: the window manager then knows them
+      // as its own and keeps them above it.
+      if (TopWidget()->isWindow() && !e->spontaneous() &&
+          std::any_of(children_.begin(), children_.end(), [](const Window* c) {
+            const QWidget* t = c->TopWidget();
+            return t != nullptr && t->isWindow() && t->isVisible();
+          })) {
+        QTimer::singleShot(0, qApp, [ref = WindowRef(this)] {
+          if (Window* w = ref.Get(); w != nullptr && w->IsVisible()) w->RemapOwnedWindows();
+        });
+      }
       Translate(WM_SHOWWINDOW, 1, 0, nullptr, handled);
       return false;
     case QEvent::Hide:

@@ -67,6 +67,8 @@ struct WindowAttr {
   int h = CW_USEDEFAULT;
   std::string menu;  // menu resource name, empty for none
   int id = 0;        // control id of a child
+  // A top-level window shown without taking the focus from the window the user is in.
+  bool noActivate = false;
 };
 
 // Class values: style bits, cursor, icon and background of the client area.
@@ -199,6 +201,8 @@ class Window {
   void Translate(UINT message, WPARAM w, LPARAM l, QEvent* e, bool& handled);
   // Hides the owned windows while this one is minimised; shows them again after.
   void ShowOwnedWindows(bool show);
+  // Hides and shows again the owned windows on the screen.
+  void RemapOwnedWindows();
   void PlaceScrollBars();
 
   std::uint64_t serial_;
@@ -220,6 +224,7 @@ class Window {
   bool inDefault_ = false;
   bool closing_ = false;
   bool hiddenWithOwner_ = false;
+  int wheel_ = 0;  // wheel turns short of a notch
 };
 
 // True while an object exists at w (messages to destroyed windows are dropped).

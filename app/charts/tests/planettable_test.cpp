@@ -19,6 +19,8 @@
 #include "model/utilities.h"
 #include "platform/base/datadir.h"
 #include "platform/ui/application.h"
+#include "platform/ui/devicecontext.h"
+#include "platform/ui/gdiobjects.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/recordingdc.h"
 
@@ -272,6 +274,23 @@ TEST_F(PlanetTableTest, ShowOpensItOnlyWhileSwitchedOnAndItGoesWithItsParent) {
   ASSERT_TRUE(PlanetTableWindow->GetWindowPlacement(again));
   EXPECT_EQ(again, shown);
   platform::DestroyWindow(PlanetTableWindow);
+}
+
+// On a screen 1024 pixels wide a quarter of it cuts off the cusps' sign glyphs
+// and the house system at column 43: the default width holds the columns.
+TEST_F(PlanetTableTest, TheDefaultWidthHoldsTheColumnsOnANarrowScreen) {
+  const auto dc = platform::GetDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  const platform::Font font = platform::CreateFontIndirect(model::Settings.HoroTabFont);
+  dc->SelectObject(font);
+  const int dw = dc->GetTextExtent("0123456789").cx / 10;
+  ASSERT_GT(dw, 0);
+  for (int width : {1024, 1600}) {
+    ScreenWidth = width;
+    PlanetTable table(&frame, &natal, nullptr);
+    EXPECT_GE(table.Attr.w, 44 * dw) << width;
+    EXPECT_GE(table.Attr.w, width / 4) << width;
+  }
 }
 
 }  // namespace

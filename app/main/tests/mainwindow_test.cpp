@@ -281,11 +281,12 @@ TEST_F(MainWindowTest, ClosingWritesPlacementSwitchesAndDefaultsAndClosesTheChar
   model::PersonBuffer = model::PersonRecord{};
   model::PlaceBuffer = model::PlaceRecord{};
   // The legend cannot open yet: its switch stays on. The aspect tool window
-  // opened at start; no chart showed the two data windows.
+  // opened at start; the two data windows' switches stay on though no chart
+  // showed them.
   EXPECT_EQ(ReadProfile("ChildWindows", "Legend"), "on");
   EXPECT_EQ(ReadProfile("ChildWindows", "AspectWin"), "on");
-  EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "off");
-  EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "off");
+  EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "on");
+  EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "on");
   // The settings were saved with them.
   EXPECT_EQ(ReadProfile("Printer Options", "XFactor"), "1.00");
 }
@@ -306,11 +307,11 @@ TEST_F(MainWindowTest, ChildWindowSwitchesFollowTheirWindowsOrKeepWhatTheUserHad
     // tool window opened at start by its switch is open at the end.
     EXPECT_EQ(ReadProfile("ChildWindows", "Legend"), c.written) << shown;
     EXPECT_EQ(ReadProfile("ChildWindows", "AspectWin"), c.written) << shown;
-    // The data windows are on at the end only when a chart showed them.
-    EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "off") << shown;
-    EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "off") << shown;
+    // The data windows keep the user's switch whether or not a chart showed them.
+    EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), c.written) << shown;
+    EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), c.written) << shown;
   }
-  // Switched on from the menu without a person to show, they stay closed.
+  // Switched on from the menu without a person to show, they stay closed and on.
   for (const char* key : keys) WriteProfile("ChildWindows", key, "off");
   MainWindow* w = Make();
   platform::SendMessage(w, platform::WM_COMMAND, CmdChartData, 0);
@@ -320,6 +321,16 @@ TEST_F(MainWindowTest, ChildWindowSwitchesFollowTheirWindowsOrKeepWhatTheUserHad
   EXPECT_TRUE(w->GetMenu()->IsChecked(CmdChartData));
   EXPECT_TRUE(w->GetMenu()->IsChecked(CmdAspectarian));
   EXPECT_EQ(PlanetTableWindow, nullptr);
+  platform::DestroyWindow(w);
+  EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "on");
+  EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "on");
+  // Turned off by the user, also while no chart shows them, they stay off.
+  w = Make();
+  EXPECT_TRUE(w->GetMenu()->IsChecked(CmdChartData));
+  platform::SendMessage(w, platform::WM_COMMAND, CmdChartData, 0);
+  platform::SendMessage(w, platform::WM_COMMAND, CmdAspectarian, 0);
+  EXPECT_FALSE(w->GetMenu()->IsChecked(CmdChartData));
+  EXPECT_FALSE(w->GetMenu()->IsChecked(CmdAspectarian));
   platform::DestroyWindow(w);
   EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "off");
   EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "off");
