@@ -317,6 +317,32 @@ TEST_F(TextWindowTest, TheRuleSpansTheDefaultWidthOnAnyScreen) {
   }
 }
 
+// Beside the chart it tells of where the screen has room; Escape closes it.
+TEST_F(TextWindowTest, OpensBesideTheChartAndEscapeClosesIt) {
+  PackTexts();
+  const model::Horoscope h = Natal();
+  ScreenWidth = 1600;
+  parent_ = new platform::Window(nullptr, "chart");
+  parent_->Attr.x = 10;
+  parent_->Attr.y = 10;
+  parent_->Attr.w = 700;
+  parent_->Attr.h = 700;
+  ASSERT_TRUE(parent_->Create());
+  parent_->ShowWindow(platform::SW_SHOWNORMAL);
+  DataBox* box = Show(&h, nullptr, model::OrbNatal, 0);
+  ASSERT_NE(box, nullptr);
+  EXPECT_GE(box->Attr.x, parent_->GetWindowRect().right);
+  EXPECT_LE(box->Attr.x + box->Attr.w, 1600);
+  const platform::WindowRef ref(box);
+  platform::SendMessage(box, platform::WM_KEYDOWN, platform::VK_ESCAPE, 0);
+  for (int i = 0; i < 5; ++i) {
+    QApplication::processEvents();
+    platform::PumpMessages();
+  }
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(DataBoxWindow, nullptr);
+}
+
 TEST_F(TextWindowTest, ScrollsByLinesAndPagesFromKeysAndTheScrollBar) {
   // The packer joins source lines by blanks; a blank line makes a line break.
   std::string source = "@ 1 0 0 0 0 0\n";

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QMenuBar>
+
+#include <QAction>
+
 #include <QApplication>
 #include <QDate>
 #include <QGuiApplication>
@@ -289,6 +295,23 @@ TEST_F(MainWindowTest, ClosingWritesPlacementSwitchesAndDefaultsAndClosesTheChar
   EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "on");
   // The settings were saved with them.
   EXPECT_EQ(ReadProfile("Printer Options", "XFactor"), "1.00");
+}
+
+// Each menu of the bar has a letter of its own: Alt and the letter opens it.
+TEST_F(MainWindowTest, TheMenusOfTheBarHaveLettersOfTheirOwn) {
+  MainWindow* w = Make();
+  std::vector<QChar> letters;
+  for (QAction* a : w->GetMenu()->Bar()->actions()) {
+    const QString text = a->text();
+    const qsizetype amp = text.indexOf('&');
+    ASSERT_GE(amp, 0) << text.toStdString();
+    letters.push_back(text[amp + 1].toUpper());
+  }
+  std::vector<QChar> sorted = letters;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+      << QString(letters.data(), static_cast<qsizetype>(letters.size())).toStdString();
+  platform::DestroyWindow(w);
 }
 
 TEST_F(MainWindowTest, ChildWindowSwitchesFollowTheirWindowsOrKeepWhatTheUserHad) {
