@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/charts/planettable.h"
-#include "app/main/mainwindow.h"
+#include "app/charts/popups.h"
 #include "app/main/verozapp.h"
 #include "model/aspects.h"
 #include "model/conversions.h"
@@ -34,7 +34,7 @@ AspectTable::AspectTable(platform::Window* parent, model::Horoscope* h1, model::
 }
 
 AspectTable::~AspectTable() {
-  if (AspectTableWindow == this) AspectTableWindow = nullptr;
+  if (OpenPopups.AspectTable.Get() == this) OpenPopups.AspectTable = nullptr;
 }
 
 void AspectTable::Paint(platform::DeviceContext& dc, const platform::RECT& update) {
@@ -104,18 +104,18 @@ void AspectTable::Paint(platform::DeviceContext& dc, const platform::RECT& updat
 }
 
 void ShowAspectTable(platform::Window* parent, model::Horoscope* h1, model::Horoscope* h2) {
-  if (!AspectTableEnabled) return;
+  if (!OpenPopups.AspectTableEnabled) return;
   // The open one goes first: it may show data sets about to be released, and
   // its placement is the new one's.
-  platform::DestroyWindow(AspectTableWindow);
-  AspectTableWindow = nullptr;
+  platform::DestroyWindow(OpenPopups.AspectTable.Get());
+  OpenPopups.AspectTable = nullptr;
   if (h1 == nullptr || !platform::IsWindow(parent)) return;
   auto* table = new AspectTable(parent, h1, h2);
   if (!table->Create()) {
     platform::DestroyWindow(table);
     return;
   }
-  AspectTableWindow = table;
+  OpenPopups.AspectTable = table;
   table->ShowWindow(platform::SW_SHOWNORMAL);
 }
 

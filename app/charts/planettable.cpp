@@ -1,9 +1,9 @@
 #include "app/charts/planettable.h"
 
-#include "app/main/mainwindow.h"
-
 #include <algorithm>
 #include <memory>
+
+#include "app/charts/popups.h"
 #include "model/charthelpers.h"
 #include "model/conversions.h"
 #include "model/settings.h"
@@ -68,7 +68,7 @@ int PlanetTableWidth() {
 }
 
 PlanetTable::~PlanetTable() {
-  if (PlanetTableWindow == this) PlanetTableWindow = nullptr;
+  if (OpenPopups.PlanetTable.Get() == this) OpenPopups.PlanetTable = nullptr;
 }
 
 std::string PlanetTable::HeaderLine(int k) const {
@@ -173,16 +173,16 @@ void PlanetTable::DrawCusps(platform::DeviceContext& dc, const Layout& l, int ch
 }
 
 void ShowPlanetTable(platform::Window* parent, model::Horoscope* h1, model::Horoscope* h2) {
-  if (!PlanetTableEnabled) return;
-  platform::DestroyWindow(PlanetTableWindow);
-  PlanetTableWindow = nullptr;
+  if (!OpenPopups.PlanetTableEnabled) return;
+  platform::DestroyWindow(OpenPopups.PlanetTable.Get());
+  OpenPopups.PlanetTable = nullptr;
   if (h1 == nullptr || !platform::IsWindow(parent)) return;
   auto* table = new PlanetTable(parent, h1, h2);
   if (!table->Create()) {
     platform::DestroyWindow(table);
     return;
   }
-  PlanetTableWindow = table;
+  OpenPopups.PlanetTable = table;
   table->ShowWindow(platform::SW_SHOWNORMAL);
 }
 

@@ -104,7 +104,7 @@ class TextWindowTest : public ::testing::Test {
     ASSERT_GT(engine::DbInit(0, 1 << 20, 0), 0);
   }
   void TearDown() override {
-    platform::DestroyWindow(DataBoxWindow);
+    platform::DestroyWindow(OpenPopups.DataBox.Get());
     delete parent_;
     engine::DbExit();
     platform::SetMessageBoxAnswer({});
@@ -127,7 +127,7 @@ class TextWindowTest : public ::testing::Test {
       parent_->Create();
     }
     ShowDataBox(parent_, h1, h2, kind, planet);
-    return dynamic_cast<DataBox*>(DataBoxWindow);
+    return dynamic_cast<DataBox*>(OpenPopups.DataBox.Get());
   }
 
   // The lines from the heading on until the two empty lines after its text.
@@ -340,7 +340,7 @@ TEST_F(TextWindowTest, OpensBesideTheChartAndEscapeClosesIt) {
     platform::PumpMessages();
   }
   EXPECT_FALSE(ref);
-  EXPECT_EQ(DataBoxWindow, nullptr);
+  EXPECT_EQ(OpenPopups.DataBox.Get(), nullptr);
 }
 
 TEST_F(TextWindowTest, ScrollsByLinesAndPagesFromKeysAndTheScrollBar) {
@@ -431,7 +431,7 @@ TEST_F(TextWindowTest, ANewClickReplacesTheBoxAndThePlacementIsKept) {
   // Closing the parent takes the box along.
   delete parent_;
   parent_ = nullptr;
-  EXPECT_EQ(DataBoxWindow, nullptr);
+  EXPECT_EQ(OpenPopups.DataBox.Get(), nullptr);
 }
 
 TEST_F(TextWindowTest, AMissingTextsFileIsSaidOnceAndThePositionsStillShow) {
@@ -517,7 +517,7 @@ TEST_F(TextWindowTest, APlanetClickOpensTheBoxAndTheNextClickReplacesIt) {
     chart->Click({static_cast<int>((h.PlanetX[at] + 200) * scale),
                   static_cast<int>(client.bottom - (h.PlanetY[at] - 480) * scale)});
     QApplication::processEvents();
-    return dynamic_cast<DataBox*>(DataBoxWindow);
+    return dynamic_cast<DataBox*>(OpenPopups.DataBox.Get());
   };
 
   DataBox* venus = click(3);
@@ -528,7 +528,11 @@ TEST_F(TextWindowTest, APlanetClickOpensTheBoxAndTheNextClickReplacesIt) {
   const auto& lines = venus->Lines();
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[0].rfind("Venus  in  ", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[2].rfind("Venus in ", 0), 0u) << lines[2];  // the text begins
+  // The rule, then the sign text, which names its planet.
+  EXPECT_EQ(lines[1].find_first_not_of('*'), std::string::npos) << lines[1];
+  std::string signText;
+  for (std::size_t i = 2; i < lines.size() && !lines[i].empty(); ++i) signText += lines[i];
+  EXPECT_NE(signText.find("Venus"), std::string::npos) << signText;
   EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                          [](const std::string& l) { return l.rfind("Venus in the ", 0) == 0; }),
             lines.end());
@@ -548,7 +552,7 @@ TEST_F(TextWindowTest, APlanetClickOpensTheBoxAndTheNextClickReplacesIt) {
             moon->Lines().end());
   chart->Dispose();
   QApplication::processEvents();
-  EXPECT_EQ(DataBoxWindow, nullptr);
+  EXPECT_EQ(OpenPopups.DataBox.Get(), nullptr);
   SetChartRecords({});
 }
 

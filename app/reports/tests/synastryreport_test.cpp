@@ -1,6 +1,6 @@
 // The synastry report: its sheets on the recording printer and in a PDF file
 // read back, with evaluation texts packed into a small texts file of the test's
-// own, and without any texts file.
+// own, with the delivered texts, and without any texts file.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,6 +13,7 @@
 #include "app/reports/synastryreport.h"
 #include "app/reports/tests/reportfixture.h"
 #include "app/reports/tests/reportpdf.h"
+#include "app/reports/tests/reporttexts.h"
 #include "engine/dbinterface.h"
 #include "model/texts.h"
 #include "platform/base/messagebox.h"
@@ -200,6 +201,32 @@ TEST_F(SynastryReport, TextsAndTheirHeadingsByWhatTheFileHolds) {
       for (const std::string& t : c.nowhere)
         EXPECT_EQ(FindText(sheet, t), nullptr) << c.name << ": " << t;
     EXPECT_EQ(job->Stray, 0) << c.name;
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+// The delivered texts in the reports of a few couples, with wide orbs so that
+// many partner aspects print: no sentence of eight words or more stands twice
+// in one.
+TEST_F(SynastryReport, TheDeliveredTextsRepeatNoLongSentenceInAReport) {
+  testing::UseDeliveredTexts();
+  for (auto& kind : model::Settings.Orbs)
+    for (auto& planet : kind)
+      for (auto& orb : planet) orb = 8.0;
+  for (int k = 0; k < 5; ++k) {
+    ReportChart chart = SynastryChart();
+    for (int p = 0; p < 11; ++p) {
+      auto& lon = chart.Horoscope2.Lon[static_cast<std::size_t>(p)];
+      lon = (lon + k * (29 * p + 41) * Deg) % model::FullCircle;
+    }
+    job = std::make_shared<testing::RecordingJob>();
+    SetPrintService(testing::RecordingService(job));
+    ASSERT_EQ(PrintSynastryChart(nullptr, chart), ReportOutcome::Printed);
+    const auto [repeats, sentences] = testing::RepeatsInReport(*job);
+    EXPECT_GT(sentences, 60) << "couple " << k;
+    for (const auto& [sentence, where] : repeats)
+      ADD_FAILURE() << "couple " << k << ": \"" << sentence << "\" stands " << where.size()
+                    << " times";
   }
   EXPECT_TRUE(boxes.empty());
 }
