@@ -3,8 +3,9 @@
 # window manager (openbox), a fresh data folder, and the program driven through
 # X input only (xdotool). A first start with the legend and the aspect palette
 # above the main window; a place and a person recorded; a natal chart with its
-# data windows above it; a planet clicked for its text window; the main menu
-# reached from the chart; the natal report printed to PDF and read back; Help
+# data windows above it; a planet clicked for its text window; the chart built
+# anew after Colours with its data windows above it; the main menu reached from
+# the chart; the natal report printed to PDF and read back; Help
 # in its window; exit and a second start. Stacking is read from the window
 # manager's _NET_CLIENT_LIST_STACKING. A screenshot of each step goes to the
 # output folder. Exits 77 (skipped) when there is no Xvfb.
@@ -93,6 +94,11 @@ expect_above() {
 rebuilt() {
   local now
   now=$(window 'Chart Data')
+  [ -n "$now" ] && [ "$now" != "$1" ]
+}
+rebuilt_chart() {
+  local now
+  now=$(window 'Radix:  Test, Anna')
   [ -n "$now" ] && [ "$now" != "$1" ]
 }
 active() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# //p' | xargs printf '%d\n'; }
@@ -249,6 +255,28 @@ note "text window \"$(xdotool getwindowname "$text")\""
 focus "$text"
 keys Escape
 wait_for "Escape to close the text window" 5 gone "$planets"
+
+# --- Colours, OK: the chart is built anew, its data windows above it, and a
+# click on it keeps them there.
+focus "$main"
+keys alt+o l
+colours=$(wait_window 'Select Colors for Aspects and Planets')
+focus "$colours"
+keys alt+o
+wait_for "the colours dialog to close" 10 gone 'Select Colors for Aspects and Planets'
+wait_for "the rebuilt chart" 10 rebuilt_chart "$chart"
+chart=$(window 'Radix:  Test, Anna')
+data=$(wait_window 'Chart Data')
+aspects=$(wait_window 'Aspektarian')
+wait_for "the data window above the rebuilt chart" 5 is_above "$chart" "$data"
+expect_above "$chart" "$aspects"
+expect_above "$main" "$chart"
+xdotool mousemove --window "$chart" 5 5 click 1
+wait_for "the rebuilt data window" 5 rebuilt "$data"
+wait_for "the data window above the chart after a click" 5 is_above "$chart" "$(window 'Chart Data')"
+expect_above "$chart" "$(window 'Aspektarian')"
+shot colours-rebuilt
+note "colours: $(stack_names)"
 
 # --- The main menu's letters from the chart window.
 focus "$chart"
