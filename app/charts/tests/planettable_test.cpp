@@ -252,6 +252,8 @@ TEST_F(PlanetTableTest, ShowOpensItOnlyWhileSwitchedOnAndItGoesWithItsParent) {
   EXPECT_EQ(table->Title(), "Chart Data");
   EXPECT_EQ(table->GetMenu()->Text(CmdFont), "&Font");
   EXPECT_EQ(platform::FaceName(table->GlyphLogFont), "VEROZ");
+  // Built anew at every click on its chart, it leaves the focus where it is.
+  EXPECT_TRUE(table->Widget()->window()->testAttribute(Qt::WA_ShowWithoutActivating));
   table->MoveWindow(30, 40, 350, 300, true);
   Pump();
   platform::WindowPos shown{};
