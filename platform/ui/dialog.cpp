@@ -295,7 +295,7 @@ bool Dialog::Create() {
   const WindowRef self(this);
   SetupWindow();
   if (!self) return false;
-  if (!modal_ && !ended_ && (Attr.style & WS_VISIBLE) != 0) w->show();
+  if (!modal_ && !ended_ && (Attr.style & WS_VISIBLE) != 0 && !WaitForOwner()) w->show();
   return true;
 }
 

@@ -341,23 +341,35 @@ bool Window::Create() {
     scroller_->SetPageSize();
   }
   const WindowRef self(this);
+  // The owned windows made in the set-up are shown after this one: mapped
+  // before their owner, the window manager would not keep them above it.
+  creating_ = true;
   SetupWindow();
   if (!self) return false;
-  if ((Attr.style & WS_VISIBLE) != 0 && widget_ != nullptr)
-    top->show();
-  else if (child && widget_ != nullptr)
+  creating_ = false;
+  if ((Attr.style & WS_VISIBLE) != 0 && widget_ != nullptr) {
+    if (!WaitForOwner()) {
+      top->show();
+      ShowWaitingWindows();
+    }
+  } else if (child && widget_ != nullptr) {
     top->hide();
+  }
   return true;
 }
 
-void Window::RemapOwnedWindows() {
+bool Window::WaitForOwner() {
+  const QWidget* top = TopWidget();
+  if (parent_ == nullptr || !parent_->creating_ || top == nullptr || !top->isWindow()) return false;
+  showWithOwner_ = true;
+  return true;
+}
+
+void Window::ShowWaitingWindows() {
   for (Window* c : children_) {
-    QWidget* top = c->TopWidget();
-    if (top == nullptr || !top->isWindow() || !top->isVisible() || top->isModal()) continue;
-    const QRect at = top->geometry();
-    top->hide();
-    top->setGeometry(at);
-    top->show();
+    if (!c->showWithOwner_) continue;
+    c->showWithOwner_ = false;
+    if (QWidget* top = c->TopWidget()) top->show();
   }
 }
 
@@ -613,18 +625,6 @@ bool Window::HandleEvent(QEvent* e) {
       if (self) Translate(WM_KILLFOCUS, 0, 0, nullptr, handled);
       return false;
     case QEvent::Show:
-      // Owned windows shown before this one was mapped (those made in its
-      // set-up) are mapped again after it: the window manager then knows them
-      // as its own and keeps them above it.
-      if (TopWidget()->isWindow() && !e->spontaneous() &&
-          std::any_of(children_.begin(), children_.end(), [](const Window* c) {
-            const QWidget* t = c->TopWidget();
-            return t != nullptr && t->isWindow() && t->isVisible();
-          })) {
-        QTimer::singleShot(0, qApp, [ref = WindowRef(this)] {
-          if (Window* w = ref.Get(); w != nullptr && w->IsVisible()) w->RemapOwnedWindows();
-        });
-      }
       Translate(WM_SHOWWINDOW, 1, 0, nullptr, handled);
       return false;
     case QEvent::Hide:
@@ -684,10 +684,13 @@ void Window::ShowWindow(int cmd) {
     top->setVisible(cmd != SW_HIDE);
     return;
   }
+  if (cmd == SW_HIDE) {
+    showWithOwner_ = false;
+    top->hide();
+    return;
+  }
+  if (WaitForOwner()) return;
   switch (cmd) {
-    case SW_HIDE:
-      top->hide();
-      break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
       top->showMinimized();
@@ -703,6 +706,7 @@ void Window::ShowWindow(int cmd) {
       top->show();
       break;
   }
+  ShowWaitingWindows();
 }
 
 bool Window::IsIconic() const {
@@ -717,7 +721,7 @@ bool Window::IsZoomed() const {
 
 bool Window::IsVisible() const {
   const QWidget* top = frame_ != nullptr ? frame_ : widget_;
-  return top != nullptr && top->isVisible();
+  return top != nullptr && (top->isVisible() || showWithOwner_);
 }
 
 void Window::SetFocus() {

@@ -205,22 +205,52 @@ TEST_F(OwnedWindowsTest, TheWheelScrollsAWindowWithAScrollBar) {
   EXPECT_EQ(codes, (std::vector<WPARAM>{SB_LINEUP, SB_LINEUP, SB_LINEUP, SB_ENDSCROLL}));
 }
 
-// An owned window shown while its owner is not yet on the screen (made in the
-// owner's set-up) is mapped again once the owner is; one shown later is left be.
-TEST_F(OwnedWindowsTest, WindowsMadeBeforeTheirOwnerIsShownAreMappedAgainAfterIt) {
+// An owned window made in its owner's set-up is shown only once its owner is,
+// right after it: mapped first, the window manager would not know it as the
+// owner's and would stack the owner over it. Until then it counts as shown.
+TEST_F(OwnedWindowsTest, WindowsMadeInTheirOwnersSetUpAreShownAfterIt) {
+  struct Owner : Window {
+    Owner() : Window(nullptr, "main") {
+      Attr.w = 300;
+      Attr.h = 200;
+    }
+    void SetupWindow() override {
+      early = new Window(this, "early");
+      early->Attr.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+      early->Create();
+    }
+    Window* early = nullptr;
+  };
+  for (bool ownerVisible : {false, true}) {
+    SCOPED_TRACE(ownerVisible ? "shown by its creation" : "shown afterwards");
+    Owner owner;
+    if (ownerVisible) owner.Attr.style |= WS_VISIBLE;
+    bool ownerShownFirst = false;
+    int shows = 0;
+    ASSERT_TRUE(owner.Create());
+    ASSERT_NE(owner.early, nullptr);
+    owner.early->Bind(WM_SHOWWINDOW, [&](Message& m) {
+      if (m.wParam != 1) return;
+      ++shows;
+      ownerShownFirst = owner.Widget()->isVisible();
+    });
+    if (!ownerVisible) {
+      EXPECT_FALSE(owner.early->Widget()->isVisible());
+      EXPECT_TRUE(owner.early->IsVisible());
+      owner.ShowWindow(SW_SHOWNORMAL);
+      EXPECT_EQ(shows, 1);
+      EXPECT_TRUE(ownerShownFirst);
+    }
+    EXPECT_TRUE(owner.early->Widget()->isVisible());
+    EXPECT_TRUE(owner.early->IsVisible());
+  }
+  // One made once the owner exists shows at once, shown or not the owner.
   Window owner(nullptr, "main");
-  owner.Attr.w = 300;
-  owner.Attr.h = 200;
   ASSERT_TRUE(owner.Create());
-  auto* early = new Window(&owner, "early");
-  early->Attr.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
-  ASSERT_TRUE(early->Create());
-  int shows = 0;
-  early->Bind(WM_SHOWWINDOW, [&shows](Message& m) { shows += m.wParam == 1; });
-  owner.ShowWindow(SW_SHOWNORMAL);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(shows, 1);
-  EXPECT_TRUE(early->IsVisible());
+  auto* later = new Window(&owner, "later");
+  later->Attr.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  ASSERT_TRUE(later->Create());
+  EXPECT_TRUE(later->Widget()->isVisible());
 }
 
 }  // namespace
