@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 namespace app {
 namespace {
 
+using platform::DrawCall;
 using testing::Deg;
 using testing::FindText;
 using testing::Texts;
@@ -139,6 +141,34 @@ TEST_F(SynastryPdf, TheKnownChartWithItsTextsOnFourPages) {
   EXPECT_EQ(pages[2].find("Prologue"), pages[2].rfind("Prologue"));
   for (int p = 1; p <= 4; ++p) EXPECT_FALSE(PagePng(p, "synastry").empty());
   EXPECT_TRUE(boxes.empty());
+}
+
+// In colour the grid's rows are her planets in her colour, its columns his in his.
+TEST_F(SynastryReport, TheGridLabelsHerPlanetsInHerColourAndHisInHis) {
+  model::Settings.ColorPrint = true;
+  Choose({true, false, true, false, false, false});
+  ASSERT_EQ(PrintSynastryChart(nullptr, SynastryChart()), ReportOutcome::Printed);
+  ASSERT_EQ(job->Sheets.size(), 1u);
+  // The grid's labels are the planet glyphs that stand eleven in one column (her
+  // planets) or eleven in one row (his); the wheel has no such line.
+  std::map<double, std::vector<platform::COLORREF>> byX, byY;
+  for (const DrawCall* t : Texts(job->Sheets[0])) {
+    if (std::string(platform::FaceName(t->font.lf)) != "VEROZ" || t->text.size() != 1) continue;
+    const char c = t->text[0];
+    if ((c < 'Q' || c > 'Z') && c != '<') continue;
+    byX[t->rect.left].push_back(t->color);
+    byY[t->rect.top].push_back(t->color);
+  }
+  auto eleven = [](const std::map<double, std::vector<platform::COLORREF>>& lines) {
+    for (const auto& [at, colours] : lines)
+      if (colours.size() == 11) return colours;
+    return std::vector<platform::COLORREF>{};
+  };
+  const std::vector<platform::COLORREF> rows = eleven(byX), columns = eleven(byY);
+  const model::SettingsRecord& s = model::Settings;
+  ASSERT_NE(s.PartnerChartColor, s.FirstChartColor);
+  EXPECT_EQ(rows, std::vector<platform::COLORREF>(11, s.PartnerChartColor));
+  EXPECT_EQ(columns, std::vector<platform::COLORREF>(11, s.FirstChartColor));
 }
 
 TEST_F(SynastryReport, WithoutTheTextsFileTheOtherSectionsPrintAndTheUserIsToldOnce) {
