@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/charts/chartwindow.h"
@@ -234,6 +235,23 @@ TEST_F(ChartWindowTest, ChartsThatCannotBeDrawnAreRefusedWithAReason) {
   EXPECT_EQ(MakeChartWindow(nullptr, 1, ChartRadix, "Nobody", "", {1, 1, 2000}, false), nullptr);
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], "Person not found:\nNobody");
+}
+
+// Without stored placements the charts cascade instead of opening at one spot.
+TEST_F(ChartWindowTest, ChartsWithoutAPlacementCascade) {
+  Frame frame;
+  ASSERT_TRUE(frame.Create());
+  std::vector<std::pair<int, int>> at;
+  for (int number = 1; number <= 3; ++number) {
+    ChartWindow* chart = MakeChartWindow(&frame, number, ChartRadix, "Muster, Anna", "", {}, false);
+    ASSERT_NE(chart, nullptr);
+    at.emplace_back(chart->Attr.x, chart->Attr.y);
+    delete chart;
+  }
+  EXPECT_LT(at[0].first, at[1].first);
+  EXPECT_LT(at[1].first, at[2].first);
+  EXPECT_LE(at[0].second, at[1].second);
+  EXPECT_NE(at[0], at[1]);
 }
 
 TEST_F(ChartWindowTest, WindowTellsTheMainWindowItsNumberAndKeepsItsPlacement) {
