@@ -22,9 +22,11 @@ cmake --build "$build" -j "$jobs"
 tests "$build"
 
 # Leaks are reported too, except those of the libraries under Qt (lsan.supp);
-# the build runs its own tools, so the options hold for it as well.
+# the build runs its own tools, so the options hold for it as well. No strict
+# string checks: a bounded strndup of an unterminated name in libxkbcommon (the
+# program on a real X server) is correct but fails them.
 sanitize="${VEROZ_SANITIZE_BUILD_DIR:-$here/build-sanitize}"
-export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cmake -S "$here" -B "$sanitize" -G Ninja -DVEROZ_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
