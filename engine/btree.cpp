@@ -296,6 +296,7 @@ int PagesForInsert(Operation& op) {
     int slot;
   };
   std::vector<Level> path;
+  KeyBounds bounds;
   for (int32_t nr = op.info().RootPage; nr != 0;) {
     if (path.size() >= static_cast<size_t>(kMaxDepth)) {
       Damaged();
@@ -303,10 +304,15 @@ int PagesForInsert(Operation& op) {
     }
     PageDescriptor* d = FetchPage(op.fb, nr, op.k);
     if (!d) return 0;
+    if (!WithinBounds(d->Page, bounds, op.byRef)) {
+      Damaged();
+      return 0;
+    }
     SearchResult sr = SearchPage(d->Page, op.key, op.ref, op.byRef);
     if (sr.found) return 0;
     path.push_back({nr, sr.slot});
     nr = ChildAt(d->Page, sr.slot);
+    bounds = ChildBounds(d->Page, sr.slot, bounds);
   }
   int pages = 0;
   for (size_t i = path.size(); i-- > 0; ++pages) {
@@ -511,11 +517,13 @@ void ReadPagesForRemove(Operation& op) {
   };
   std::vector<Level> path;
   bool found = false;
+  KeyBounds bounds;
   for (int32_t nr = op.info().RootPage; nr != 0;) {
     if (path.size() >= static_cast<size_t>(2 * kMaxDepth)) return Damaged();
     PageDescriptor* d = FetchPage(op.fb, nr, op.k);
     if (!d) return;
     const IndexPage& page = d->Page;
+    if (!WithinBounds(page, bounds, op.byRef)) return Damaged();
     int slot = page.count;  // below the entry: along the last child
     if (!found) {
       SearchResult sr = SearchPage(page, op.key, op.ref, op.byRef);
@@ -524,6 +532,7 @@ void ReadPagesForRemove(Operation& op) {
     }
     path.push_back({nr, slot, page.count});
     nr = ChildAt(page, slot);
+    bounds = ChildBounds(page, slot, bounds);
   }
   if (!found) return;
   bool underflow = path.back().count - 1 <= kUnderflow;
@@ -610,6 +619,7 @@ bool FindPath(FileBlock& fb, int k, int32_t* ref, const uint8_t* key) {
   ki.Depth = 0;
   bool found = false;
   int32_t pageNr = ki.RootPage;
+  KeyBounds bounds;
   while (pageNr != 0 && !found) {
     if (ki.Depth == kMaxDepth) {
       Damaged();
@@ -617,6 +627,10 @@ bool FindPath(FileBlock& fb, int k, int32_t* ref, const uint8_t* key) {
     }
     PageDescriptor* d = FetchPage(fb, pageNr, k);
     if (!d) return false;
+    if (!WithinBounds(d->Page, bounds, byRef)) {
+      Damaged();
+      return false;
+    }
     PathEntry& level = ki.Path[ki.Depth++];
     level.Page = pageNr;
     SearchResult sr = SearchPage(d->Page, search, *ref, byRef);
@@ -626,6 +640,7 @@ bool FindPath(FileBlock& fb, int k, int32_t* ref, const uint8_t* key) {
       found = true;
     } else {
       pageNr = ChildAt(d->Page, sr.slot);
+      bounds = ChildBounds(d->Page, sr.slot, bounds);
     }
   }
   if (!found) {
@@ -637,6 +652,11 @@ bool FindPath(FileBlock& fb, int k, int32_t* ref, const uint8_t* key) {
 }
 
 bool InsertKey(FileBlock& fb, int k, int32_t ref, const uint8_t* key) {
+  // A count that cannot grow is a damaged header, refused before any change.
+  if (fb.Keys[k].KeysStored == INT32_MAX) {
+    Damaged();
+    return false;
+  }
   ChangeScope change(fb);
   MarkModified(fb);
   if (!DbOk) return false;
@@ -672,6 +692,10 @@ bool InsertKey(FileBlock& fb, int k, int32_t ref, const uint8_t* key) {
 }
 
 bool RemoveKey(FileBlock& fb, int k, int32_t ref, const uint8_t* key) {
+  if (fb.Keys[k].KeysStored <= 0 && fb.Keys[k].RootPage != 0) {
+    Damaged();
+    return false;
+  }
   ChangeScope change(fb);
   MarkModified(fb);
   if (!DbOk) return false;

@@ -109,6 +109,48 @@ bool UnpackPage(const uint8_t* in, size_t len, int keyLen, IndexPage& page) {
   return UnpackEntries(in + kPageHeadSize, count, keyLen, page);
 }
 
+bool PageSound(const IndexPage& page, bool byRef, int32_t self, int32_t lastChild) {
+  const bool leaf = page.leftmostChild == 0;
+  auto childFits = [&](int32_t child) {
+    return leaf ? child == 0 : child >= 1 && child <= lastChild && child != self;
+  };
+  if (!childFits(page.leftmostChild)) return false;
+  for (int i = 1; i <= page.count; ++i) {
+    const IndexEntry& e = page.entry[i];
+    if (!childFits(e.child)) return false;
+    if (i > 1) {
+      const IndexEntry& before = page.entry[i - 1];
+      if (CompareKeys(e.key, before.key, e.ref, before.ref, byRef) <= 0) return false;
+    }
+  }
+  return true;
+}
+
+KeyBounds ChildBounds(const IndexPage& parent, int slot, const KeyBounds& outer) {
+  KeyBounds b = outer;
+  if (slot >= 1 && slot <= parent.count) {
+    b.hasLow = true;
+    b.low = parent.entry[slot];
+  }
+  if (slot + 1 <= parent.count) {
+    b.hasHigh = true;
+    b.high = parent.entry[slot + 1];
+  }
+  return b;
+}
+
+bool WithinBounds(const IndexPage& page, const KeyBounds& bounds, bool byRef) {
+  if (page.count == 0) return true;
+  const IndexEntry& first = page.entry[1];
+  const IndexEntry& last = page.entry[page.count];
+  if (bounds.hasLow &&
+      CompareKeys(first.key, bounds.low.key, first.ref, bounds.low.ref, byRef) <= 0) {
+    return false;
+  }
+  return !bounds.hasHigh ||
+         CompareKeys(last.key, bounds.high.key, last.ref, bounds.high.ref, byRef) < 0;
+}
+
 size_t BuildPageImage(const IndexPage& page, uint16_t keyNr, int keyLen, int32_t pageNr,
                       uint8_t* out) {
   size_t n = PackPage(page, keyLen, out);

@@ -219,7 +219,10 @@ PageDescriptor* FetchPage(FileBlock& fb, int32_t pageNr, int keyNr) {
   uint8_t raw[kMaxPageSize];
   ReadAt(fb.IndexFile, PagePosition(fb, pageNr, keyNr), ki.UnitSize, raw);
   if (!DbOk) return nullptr;
-  if (!UnpackPage(raw, static_cast<size_t>(ki.UnitSize), ki.KeyLen, d->Page)) {
+  // Only the root may be empty (for a moment, while a deletion empties it).
+  if (!UnpackPage(raw, static_cast<size_t>(ki.UnitSize), ki.KeyLen, d->Page) ||
+      (d->Page.count == 0 && pageNr != ki.RootPage) ||
+      !PageSound(d->Page, ki.AllowDuplicates != 0, pageNr, ki.Allocated)) {
     SetDbError(err::Inconsistent);
     return nullptr;
   }

@@ -40,8 +40,9 @@ void FreePagePool();
 int32_t PageCount();
 
 // The buffer holding page pageNr of key keyNr, read when not in the pool; nullptr
-// on failure. A page number outside the key's pages or a page that cannot be
-// decoded is 10170.
+// on failure. A page number outside the key's pages, or a page read that cannot
+// be decoded or does not hold together (PageSound; empty but not the root), is
+// 10170.
 PageDescriptor* FetchPage(FileBlock& fb, int32_t pageNr, int keyNr);
 // A buffer for page pageNr of keyNr, which the caller has allocated and fills:
 // the page is not read.

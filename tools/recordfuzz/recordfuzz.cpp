@@ -393,6 +393,7 @@ int main(int argc, char** argv) {
       ++counts.clean;
     } else if (code == kExitWrongAnswer) {
       ++counts.wrong;
+      shown = true;
     } else if (code == kExitUnexpected) {
       ++counts.unexpected;
       shown = true;
@@ -403,7 +404,10 @@ int main(int argc, char** argv) {
     if (shown && show > 0) {
       --show;
       std::fprintf(stderr, "round %ld (%s): %s\n", iter,
-                   code == kExitUnexpected ? "unexpected" : "crash", what.c_str());
+                   code == kExitUnexpected    ? "unexpected"
+                   : code == kExitWrongAnswer ? "wrong answer"
+                                              : "crash",
+                   what.c_str());
     }
   }
   std::printf(
