@@ -1,11 +1,15 @@
 // Fills a persons file with 100,000 persons, then opens the person list over it
 // (offscreen) and times each step a user takes: the open with the first page,
 // pages down and up, the jump to the end and back, cursor steps at the edge of
-// the page, and drags of the vertical thumb to several positions. Prints each
-// step's time in milliseconds.
+// the page, and drags of the vertical thumb to several positions. Each step is
+// timed with the repaint it asks for: the window paints later, from the event
+// loop, so the step's time runs until the posted events are delivered. Prints
+// each step's time in milliseconds and the paints it took.
 //
 //   browser_bench [count] [folder]
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
 #include <QWidget>
 
 #include <chrono>
@@ -27,9 +31,24 @@
 
 namespace {
 
+// Counts the paints of the widgets it watches.
+class PaintCounter : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+  int paints = 0;
+};
+
+PaintCounter Paints;
+
+// The step, then the events it posted (the repaint among them).
 double Ms(const std::function<void()>& step) {
   const auto start = std::chrono::steady_clock::now();
   step();
+  QApplication::sendPostedEvents();
+  QApplication::processEvents();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
       .count();
 }
@@ -67,8 +86,16 @@ void FillPersons(int count) {
 }
 
 void Report(const char* step, double ms, const app::BTreeBrowser& list) {
-  std::printf("%-36s %9.3f ms%s   cursor %s\n", step, ms, ms < 10.0 ? "" : "   (over 10 ms)",
+  std::printf("%-36s %9.3f ms%s   %d paint%s, cursor %s\n", step, ms,
+              ms < 10.0 ? "" : "   (over 10 ms)", Paints.paints, Paints.paints == 1 ? "" : "s",
               list.CurrentKeyText().c_str());
+  Paints.paints = 0;
+}
+
+// Watches the list and every widget in it.
+void WatchPaints(QWidget* w) {
+  w->installEventFilter(&Paints);
+  for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(&Paints);
 }
 
 void Send(platform::Window* w, platform::UINT message, platform::WPARAM wParam,
@@ -102,6 +129,7 @@ int main(int argc, char** argv) {
          }));
   if (list == nullptr) return 1;
   std::printf("(%d visible rows)\n", list->VisibleRows);
+  WatchPaints(list->Widget()->window());
   for (int i = 1; i <= 3; ++i)
     Report("page down", Ms([&] { Send(list, platform::WM_KEYDOWN, platform::VK_NEXT); }), *list);
   Report("page up", Ms([&] { Send(list, platform::WM_KEYDOWN, platform::VK_PRIOR); }), *list);
@@ -128,7 +156,7 @@ int main(int argc, char** argv) {
   }
   Report("refresh ('+')", Ms([&] { Send(list, platform::WM_CHAR, '+'); }), *list);
   Report("search \"M\"", Ms([&] { Send(list, platform::WM_CHAR, 'M'); }), *list);
-  Report("paint", Ms([&] { list->Widget()->grab(); }));
+  Report("paint of the whole window", Ms([&] { list->Widget()->repaint(); }), *list);
   platform::DestroyWindow(list);
   model::ClosePersonFile();
   engine::DbExit();

@@ -1,7 +1,10 @@
 // The time of a natal report printed into a PDF file: page 1 with the wheel,
 // the aspect grid and the element table, a page of tables, then evaluation
 // texts up to 20 pages; the run from the printer entry to the finished file.
-// The report is kept in the file named by the first argument, if any.
+// The chart is a real data set, its positions from CALCSERV with the ephemeris
+// files of the source tree. Prints the first (cold: fonts and glyphs loaded)
+// and the second (warm) run. The report is kept in the file named by the first
+// argument, if any.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,28 +19,26 @@
 #include "app/reports/printprogress.h"
 #include "app/reports/reportframe.h"
 #include "app/reports/reporttables.h"
+#include "model/horoscope.h"
+#include "model/planetlibrary.h"
 #include "model/settings.h"
 #include "model/utilities.h"
 #include "platform/base/datadir.h"
 #include "platform/base/profile.h"
 #include "platform/ui/printerdc.h"
+#include "zerovez/kosmalib.h"
 
 namespace {
 
 constexpr int ReportPages = 20;
-constexpr std::int32_t Deg = 360000;
 
+// Zurich, 7 March 1960, 14:30 normal time, Placidus houses.
 model::Horoscope Natal() {
-  model::Horoscope h;
-  const int lon[11] = {10, 130, 286, 127, 190, 178, 178, 296, 192, 76, 232};
-  for (int p = 0; p < 11; ++p) h.Lon[static_cast<std::size_t>(p)] = lon[p] * Deg;
-  const int cusp[15] = {0, 100, 125, 152, 183, 215, 248, 280, 305, 332, 3, 35, 68, 100, 3};
-  for (int c = 1; c <= 14; ++c) h.Cusp[static_cast<std::size_t>(c)] = cusp[c] * Deg;
-  h.OrbKind = model::OrbNatal;
-  h.SiderealTime = 14.5;
-  h.Longitude = 8.5;
-  h.Latitude = 47.4;
-  return h;
+  std::string ephe = VEROZ_EPHE_SOURCE_DIR "/";
+  SET_EPHE_PATH(ephe.data());
+  return model::Horoscope("Muster, Hans", "Zurich", model::MakePackedDate(1960, 3, 7),
+                          model::MakePackedTime(14, 30), model::TimeNormal, true, 15.0, 8.54, 47.38,
+                          model::OrbNatal, model::Zerovez(), model::HousePlacidus);
 }
 
 // About 1,500 characters of words with a paragraph end every forty words.
@@ -87,13 +88,19 @@ int main(int argc, char** argv) {
   person.BirthPlace.Assign("Zurich");
   person.BirthDate = model::MakePackedDate(1960, 3, 7);
   person.BirthTime = model::MakePackedTime(14, 30);
+  const model::Horoscope natal = Natal();
+  if (!natal.Valid()) {
+    std::printf("no positions: %s\n", natal.Error.c_str());
+    return 1;
+  }
   const app::ReportChart chart =
-      app::MakeReportChart(app::ChartRadix, person, model::PersonRecord{}, Natal(), nullptr);
+      app::MakeReportChart(app::ChartRadix, person, model::PersonRecord{}, natal, nullptr);
   app::ReportRequest request;
   request.UsesTexts = false;
   request.Sections = Sections;
 
-  // A first run warms the fonts up; the second is timed.
+  // The first run loads the fonts and glyphs; the second finds them loaded.
+  const char* const runs[] = {"cold", "warm"};
   for (int run = 0; run < 2; ++run) {
     const auto start = std::chrono::steady_clock::now();
     const app::ReportOutcome outcome = app::RunReport(request, chart);
@@ -113,8 +120,8 @@ int main(int argc, char** argv) {
         std::fclose(in);
       }
     }
-    if (run == 1)
-      std::printf("natal report to PDF: %d pages in %.1f ms (target under 1000 ms)\n", pages, ms);
+    std::printf("natal report to PDF, %s: %d pages in %.1f ms (target under 1000 ms)\n", runs[run],
+                pages, ms);
   }
   return 0;
 }

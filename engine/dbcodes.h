@@ -1,12 +1,14 @@
 // Error numbers raised by the record and key operations, the fileblock life, the
-// network mode and the call guard (texts and classes in errors.h).
+// network mode and the call guard (texts and classes in errors.h). Each number is
+// defined once: one these layers share with the lower ones is named after it.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/errors.h"
+
 namespace engine::code {
 
-inline constexpr int16_t NoMemoryFileBlock = 10090;
 inline constexpr int16_t FileBlockNotOpen = 10080;
 inline constexpr int16_t KeyTooLong = 10125;
 inline constexpr int16_t RecordNotUsable = 10130;  // write (and read) outside 1..Allocated
@@ -40,7 +42,7 @@ inline constexpr int16_t NoMemoryNetInfo = 10356;
 inline constexpr int16_t CallLocked = 10397;
 inline constexpr int16_t NeedsFileLock = 10398;
 inline constexpr int16_t TempReadLocked = 10399;
-inline constexpr int16_t BadApproxPosition = 10420;
+inline constexpr int16_t BadApproxPosition = err::CopyNoBuffer;  // one text for both
 inline constexpr int16_t BadKeyPosition = 10425;
 inline constexpr int16_t NoFileBlock = 10445;
 inline constexpr int16_t AlreadyInitialised = 10450;

@@ -62,6 +62,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/le.h"
+
 namespace engine {
 
 inline constexpr int kMaxKeys = 20;
@@ -72,6 +74,10 @@ inline constexpr int kMaxDepth = 8;     // levels a key position can describe
 inline constexpr int32_t kMinRecLen = 21;
 inline constexpr int32_t kEndOfChain = -1;
 inline constexpr int32_t kNoFreeLink = -2;  // header image: nothing taken from a chain
+
+// A slot holds a live record (or a chain's head) when its first LongInt is 0; a
+// free slot or a chain's continuation holds its link there.
+inline bool IsLiveRecord(const uint8_t* slot) { return GetI32(slot) == 0; }
 
 inline constexpr size_t kDataHeaderSize = 21;
 inline constexpr size_t kIndexHeaderSize = 26;

@@ -43,14 +43,6 @@ constexpr char kCrLf[] = "\r\n";
 
 enum class Variant { Fixed, Chains };
 
-// Runs f without letting it change the error state.
-template <typename F>
-void Quietly(F f) {
-  const ErrorState keep = SaveErrorState();
-  f();
-  RestoreErrorState(keep);
-}
-
 bool Exists(const std::string& path) {
   bool exists = false;
   Quietly([&] { exists = DosFileExists(path); });
@@ -117,7 +109,7 @@ std::string CutKey(const std::string& key) { return key.substr(0, kMaxKeyLen); }
 // free or, in a chain, a continuation slot; a live record or a chain's head is
 // copied to dest.
 bool CopyLiveRecord(const uint8_t* slot, uint8_t* dest, size_t len) {
-  if (GetI32(slot) != 0) return false;
+  if (!IsLiveRecord(slot)) return false;
   std::memmove(dest, slot, len);
   return true;
 }

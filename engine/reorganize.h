@@ -35,6 +35,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/dbcodes.h"
 #include "engine/recordfiles.h"
 
 namespace engine {
@@ -43,7 +44,8 @@ namespace engine {
 using KeyFunc = std::string (*)(const void* record, int keyNr);
 
 namespace err {
-inline constexpr int16_t ReorgInUse = 10399;  // data file in use, or a saved copy beside it
+// The data file in use, or a saved copy beside it: the number of a lock conflict.
+inline constexpr int16_t ReorgInUse = code::TempReadLocked;
 inline constexpr int16_t ReorgNoDataFile = 10410;
 inline constexpr int16_t ReorgNoBuffer = 10411;
 inline constexpr int16_t ReorgRecordTooLong = 10412;

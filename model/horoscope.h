@@ -33,9 +33,10 @@ constexpr std::uint8_t OrbComposite = 4;
 constexpr int PlanetCount = 13;  // 0 Sun .. 12 Chiron; entry 12 stays 0
 using PlanetArray = std::array<centisec, PlanetCount>;
 
-// What the data set asks the library for: ephemeris time taken as given, speeds,
-// latitudes, relative and absolute distances; planets 0 to 11.
-constexpr std::int16_t HoroscopeCalcFlag = 0xF8;
+// What the data set asks the library for: speeds, latitudes, relative and
+// absolute distances of planets 0 to 11, at universal time (the library adds
+// delta T).
+constexpr std::int16_t HoroscopeCalcFlag = 0xF0;
 constexpr std::int16_t HoroscopePlanetMask = 0x0FFF;
 constexpr int HoroscopePlanets = 12;
 

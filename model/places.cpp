@@ -57,9 +57,9 @@ void FindPlace(std::string_view name, PlaceRecord& rec) {
   if (engine::DbOk) rec = DecodePlaceRecord(bytes.data());
 }
 
-void StorePlace(const PlaceRecord& rec) {
+bool StorePlace(const PlaceRecord& rec) {
   PlaceBytes bytes = EncodePlaceRecord(rec);
-  StoreByKey(PlaceFile, MakePlaceKey(rec.Name.View()), bytes.data());
+  return StoreByKey(PlaceFile, MakePlaceKey(rec.Name.View()), bytes.data());
 }
 
 void DeletePlace(std::string_view name) {

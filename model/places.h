@@ -58,7 +58,8 @@ void OpenPlaceFile();
 void ClosePlaceFile();
 // DbOk false with 10200 when no place has the name's key.
 void FindPlace(std::string_view name, PlaceRecord& rec);
-void StorePlace(const PlaceRecord& rec);
+// True when it replaced a stored place of the same key.
+bool StorePlace(const PlaceRecord& rec);
 // The key deleted is made from the stored record's name.
 void DeletePlace(std::string_view name);
 // The reorganisation's key function; empty for key numbers other than 1.

@@ -111,27 +111,28 @@ void FindByKey(engine::DbFile& file, std::string_view key, std::uint8_t* record)
   if (engine::DbOk) engine::GetRecordRetry(file, ref, record);
 }
 
-void StoreByKey(engine::DbFile& file, std::string_view key, std::uint8_t* record) {
+bool StoreByKey(engine::DbFile& file, std::string_view key, std::uint8_t* record) {
   // A record whose first four bytes are not zero would count as a freed slot
   // to the reorganisation.
   std::memset(record, 0, 4);
   engine::FileLockScope lock(file);
-  if (!lock.Held()) return;
+  if (!lock.Held()) return false;
   std::int32_t ref = 0;
   engine::FindKey(file.Block, NameKeyNumber, ref, key);
   if (engine::DbOk) {
     engine::PutRecord(file.Block, ref, record);
-    return;
+    return true;
   }
-  if (engine::DbError != engine::code::KeyNotFound) return;
+  if (engine::DbError != engine::code::KeyNotFound) return false;
   engine::AddRecord(file.Block, ref, record);
-  if (!engine::DbOk) return;
+  if (!engine::DbOk) return false;
   engine::AddKey(file.Block, NameKeyNumber, ref, key);
   if (!engine::DbOk) {
     const engine::ErrorState failed = engine::SaveErrorState();
     engine::DeleteRecord(file.Block, ref);
     engine::RestoreErrorState(failed);
   }
+  return false;
 }
 
 void DeleteByKey(engine::DbFile& file, std::string_view key, std::int32_t recLen,

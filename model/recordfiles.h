@@ -94,7 +94,9 @@ void FindByKey(engine::DbFile& file, std::string_view key, std::uint8_t* record)
 // key; a key that cannot be added takes its record back out. Delete removes the
 // key first, then the record, and puts the key back when the record stays; with
 // rekeyFromStored the key deleted is made again from the stored record's name.
-void StoreByKey(engine::DbFile& file, std::string_view key, std::uint8_t* record);
+// Store tells whether it wrote over a stored record (DbOk says whether it
+// succeeded).
+bool StoreByKey(engine::DbFile& file, std::string_view key, std::uint8_t* record);
 void DeleteByKey(engine::DbFile& file, std::string_view key, std::int32_t recLen,
                  bool rekeyFromStored);
 

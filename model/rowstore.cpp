@@ -1,11 +1,11 @@
 #include "model/rowstore.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/dbinterface.h"
 #include "engine/dosfile.h"
 #include "engine/error_state.h"
+#include "engine/format.h"
 #include "engine/varrecords.h"
 
 namespace model {
@@ -71,11 +71,10 @@ int RowStore::ReadRowRecord(const BrowserRow& row, bool retry, bool whole) {
       engine::GetRecord(FileBlock, row.Ref, RecordBuffer);
     }
     const int r = EngineResult();
-    if (r == 0) {
-      std::int32_t link = 0;
-      std::memcpy(&link, RecordBuffer, sizeof link);
-      return link != 0 ? 1 : 0;  // a slot on the free chain
-    }
+    if (r == 0)
+      return engine::IsLiveRecord(static_cast<const std::uint8_t*>(RecordBuffer))
+                 ? 0
+                 : 1;  // 1: a slot on the free chain
     if (r != 2) return r;
     RowLockDelay(LockRetryMs);
     if (!retry || tries >= KeyStepTries) return r;

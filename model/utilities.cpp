@@ -168,9 +168,9 @@ platform::KitDate* PackedDateToKitDate(const PackedDate& date, platform::KitDate
 
 PackedDate KitDateToPackedDate(const platform::KitDate& d) {
   if (!platform::DATEINTISVALID(d) || d.Year > 25599) return PackedDate{};
-  int year = d.Year;
-  int century = year <= 100 ? 19 : year / 100;
-  return PackedDate{4, static_cast<std::uint8_t>(century), static_cast<std::uint8_t>(year % 100),
+  // The year as given: the date fields take four digits, so 0050 is the year 50.
+  const int year = d.Year;
+  return PackedDate{4, static_cast<std::uint8_t>(year / 100), static_cast<std::uint8_t>(year % 100),
                     static_cast<std::uint8_t>(d.Month), static_cast<std::uint8_t>(d.Day)};
 }
 

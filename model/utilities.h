@@ -55,7 +55,7 @@ void InitDateTimeFormats();
 // date gives the all-zero KitDate.
 platform::KitDate* PackedDateToKitDate(const PackedDate& date, platform::KitDate& d);
 
-// Empty unless DATEINTISVALID accepts d; years 0 to 100 become years of the 1900s;
+// Empty unless DATEINTISVALID accepts d; the year as given (0050 is the year 50);
 // years beyond 25599 give the empty date.
 PackedDate KitDateToPackedDate(const platform::KitDate& d);
 

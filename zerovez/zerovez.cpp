@@ -204,14 +204,31 @@ ZV_EXPORT void HELUP(REAL8 jd_ad) {
 
 REAL8 fnu(REAL8 t, REAL8 ex, REAL8 err) {
   const REAL8 M = t * DEGTORAD;
+  // Past an eccentricity of 1 there is no ellipse and Newton's steps never settle.
+  if (!(ex >= 0.0 && ex < 1.0) || !std::isfinite(M)) return std::nan("");
   REAL8 E = M;
   err = err * DEGTORAD;
-  REAL8 delta = 1.0;
-  while (std::fabs(delta) >= err) {
-    delta = (ex * std::sin(E) + M - E) / (1.0 - ex * std::cos(E));
+  for (int step = 0; step < KEPLER_STEPS; ++step) {
+    const REAL8 delta = (ex * std::sin(E) + M - E) / (1.0 - ex * std::cos(E));
     E = E + delta;
+    if (std::fabs(delta) < err) return E;
   }
-  return E;
+  return std::nan("");
+}
+
+namespace {
+
+// The lunar series scales the terms of the Sun's anomaly by the Earth's
+// eccentricity relative to 1900, 1 - 6.832e-8 t for t days since then.
+REAL8 lunar_eccentricity_factor() { return 1.0 - 6.832e-08 * (el[MOON].tj * 36525.0); }
+
+}  // namespace
+
+bool theory_answers() {
+  if (!std::isfinite(thelup)) return false;
+  for (const elements& e : el)
+    if (!(e.ex >= 0.0 && e.ex < 1.0)) return false;
+  return lunar_eccentricity_factor() > 0.0;
 }
 
 void disturb(const kor* k, REAL8* al, REAL8* ar, REAL8 lk, REAL8 rk, REAL8 man) {
@@ -264,8 +281,8 @@ REAL8 venus_long_period(REAL8 T) {
 }
 
 // Kepler ellipse and perturbations of planet 0, 2, 3 or 4 from the elements
-// of the last HELUP.
-void inner_hel(INT2 planet, REAL8* al, REAL8* ar, REAL8* az, REAL8* alp, REAL8* arp, REAL8* azp) {
+// of the last HELUP; -1 when they give no ellipse.
+INT2 inner_hel(INT2 planet, REAL8* al, REAL8* ar, REAL8* az, REAL8* alp, REAL8* arp, REAL8* azp) {
   const elements& e = el[planet];
   const eledata& d = pd[planet];
   const REAL8 sini = std::sin(e.in * DEGTORAD);
@@ -279,6 +296,7 @@ void inner_hel(INT2 planet, REAL8* al, REAL8* ar, REAL8* az, REAL8* alp, REAL8* 
     man += mars_long_period(T) / 3600.0;
 
   const REAL8 E = fnu(man, e.ex, 3e-7);
+  if (!std::isfinite(E)) return -1;
   const REAL8 cosE = std::cos(E);
   const REAL8 h = 1.0 - e.ex * cosE;
   *ar = d.axis * h;
@@ -327,6 +345,7 @@ void inner_hel(INT2 planet, REAL8* al, REAL8* ar, REAL8* az, REAL8* alp, REAL8* 
     default:
       break;
   }
+  return 0;
 }
 
 }  // namespace
@@ -334,10 +353,7 @@ void inner_hel(INT2 planet, REAL8* al, REAL8* ar, REAL8* az, REAL8* alp, REAL8* 
 ZV_EXPORT INT2 HEL(INT2 planet, REAL8 jd_ad, LPREAL8 al, LPREAL8 ar, LPREAL8 az, LPREAL8 alp,
                    LPREAL8 arp, LPREAL8 azp) {
   if (planet < 0 || planet == MOON) return -1;
-  if (planet <= MARS) {
-    inner_hel(planet, al, ar, az, alp, arp, azp);
-    return 0;
-  }
+  if (planet <= MARS) return inner_hel(planet, al, ar, az, alp, arp, azp);
   return outer_hel(planet, jd_ad, al, ar, az, alp, arp, azp);
 }
 
@@ -387,7 +403,7 @@ ZV_EXPORT INT2 DO_MOON(LPREAL8 al, LPREAL8 ar, LPREAL8 az) {
   const REAL8 F = (moon.lg - moon.kn + (dlm - dkm) / 3600.0) * DEGTORAD;
   const REAL8 D = (moon.lg + 180.0 - earth.lg + (dlm - dls) / 3600.0) * DEGTORAD;
 
-  const REAL8 E = 1.0 - 6.832e-08 * t;
+  const REAL8 E = lunar_eccentricity_factor();
   const REAL8 G2 = g * g;
 
   REAL8 L = 0.0, S = 0.0, P = 0.0;
@@ -742,12 +758,20 @@ position true_node(REAL8 jd_ad) {
   return {SMOD8360(knv + d / 2.0), pd[MOON].axis, 0.0, d / NODE_STEP};
 }
 
-// The Earth's heliocentric position at jd_ad, computed once per moment.
-void update_earth(REAL8 jd_ad) {
-  if (earthrem.calculation_time == jd_ad) return;
-  inner_hel(EARTH, &earthrem.lng, &earthrem.rad, &earthrem.zet, &earthrem.lngspeed,
-            &earthrem.radspeed, &earthrem.zetspeed);
+// The Earth's heliocentric position at jd_ad, computed once per moment; -1
+// when there is none.
+INT2 update_earth(REAL8 jd_ad) {
+  if (earthrem.calculation_time == jd_ad) return 0;
+  if (inner_hel(EARTH, &earthrem.lng, &earthrem.rad, &earthrem.zet, &earthrem.lngspeed,
+                &earthrem.radspeed, &earthrem.zetspeed) != 0)
+    return -1;
   earthrem.calculation_time = jd_ad;
+  return 0;
+}
+
+bool finite(const position& p) {
+  return std::isfinite(p.lng) && std::isfinite(p.rad) && std::isfinite(p.lat) &&
+         std::isfinite(p.speed);
 }
 
 }  // namespace
@@ -760,6 +784,7 @@ ZV_EXPORT INT2 CALC(INT2 planet, REAL8 jd_ad, INT2 flag, LPREAL8 alng, LPREAL8 a
   const bool speed = (flag & CALC_SPEED) != 0;
 
   HELUP(jd_ad);
+  if (!theory_answers()) return -1;
   if (planet == -1) return 0;
   if (planet < 0 || planet >= CALC_N) return -1;
 
@@ -769,7 +794,7 @@ ZV_EXPORT INT2 CALC(INT2 planet, REAL8 jd_ad, INT2 flag, LPREAL8 alng, LPREAL8 a
   } else if (planet == TRUE_NODE) {
     pos = true_node(jd_ad);
   } else {
-    if (planet != MOON || helio) update_earth(jd_ad);
+    if ((planet != MOON || helio) && update_earth(jd_ad) != 0) return -1;
     const rememberdat& E = earthrem;
     if (planet == EARTH) {
       pos = {E.lng, E.rad, E.zet, E.lngspeed};
@@ -812,7 +837,10 @@ ZV_EXPORT INT2 CALC(INT2 planet, REAL8 jd_ad, INT2 flag, LPREAL8 alng, LPREAL8 a
   if (apparent && planet != MOON && planet != MEAN_NODE && planet != TRUE_NODE)
     pos.lng -= pos.rad * LIGHT_TIME * pos.speed;
   if (nutate) pos.lng += nut;
-  *alng = SMOD8360(pos.lng);
+  pos.lng = SMOD8360(pos.lng);
+  // A moment at the edge of the theories must not pass for a position.
+  if (!finite(pos) || !(pos.lng >= 0.0 && pos.lng < 360.0)) return -1;
+  *alng = pos.lng;
   *arad = pos.rad;
   *alat = pos.lat;
   *alngspeed = pos.speed;

@@ -80,8 +80,17 @@ extern char ephe_path[128];
 extern UINT2 hLib;
 
 /* Kepler's equation by Newton's method: eccentric anomaly in radians for the
- * mean anomaly t (degrees), eccentricity ex and tolerance err (degrees). */
+ * mean anomaly t (degrees), eccentricity ex and tolerance err (degrees). NaN
+ * when ex lies outside [0, 1) or the iteration does not settle within
+ * KEPLER_STEPS corrections. */
+constexpr int KEPLER_STEPS = 50;
 REAL8 fnu(REAL8 t, REAL8 ex, REAL8 err);
+
+/* Whether the elements of the last HELUP lie where the theories hold: every
+ * eccentricity in [0, 1) and the lunar series' factor of the Earth's
+ * eccentricity positive. Beyond that span (about year -54700 to 25370) the
+ * polynomials give no orbit. */
+bool theory_answers();
 
 struct kor;
 /* Adds the periodic terms of table k to the longitude al (degrees) and the

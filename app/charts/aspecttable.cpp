@@ -1,6 +1,6 @@
 #include "app/charts/aspecttable.h"
 
-#include "app/main/mainwindow.h"
+#include "app/charts/popups.h"
 #include "model/aspects.h"
 #include "model/conversions.h"
 #include "model/settings.h"
@@ -22,7 +22,7 @@ AspectTable::AspectTable(platform::Window* parent, model::Horoscope* h1, model::
       GridPen(platform::CreatePen(platform::PS_SOLID, 1, model::ColorBlack)) {}
 
 AspectTable::~AspectTable() {
-  if (AspectTableWindow == this) AspectTableWindow = nullptr;
+  if (OpenPopups.AspectTable.Get() == this) OpenPopups.AspectTable = nullptr;
 }
 
 void AspectTable::Paint(platform::DeviceContext& dc, const platform::RECT& update) {
@@ -92,18 +92,18 @@ void AspectTable::Paint(platform::DeviceContext& dc, const platform::RECT& updat
 }
 
 void ShowAspectTable(platform::Window* parent, model::Horoscope* h1, model::Horoscope* h2) {
-  if (!AspectTableEnabled) return;
+  if (!OpenPopups.AspectTableEnabled) return;
   // The open one goes first: it may show data sets about to be released, and
   // its placement is the new one's.
-  platform::DestroyWindow(AspectTableWindow);
-  AspectTableWindow = nullptr;
+  platform::DestroyWindow(OpenPopups.AspectTable.Get());
+  OpenPopups.AspectTable = nullptr;
   if (h1 == nullptr || !platform::IsWindow(parent)) return;
   auto* table = new AspectTable(parent, h1, h2);
   if (!table->Create()) {
     platform::DestroyWindow(table);
     return;
   }
-  AspectTableWindow = table;
+  OpenPopups.AspectTable = table;
   table->ShowWindow(platform::SW_SHOWNORMAL);
 }
 

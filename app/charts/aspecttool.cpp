@@ -1,6 +1,6 @@
 #include "app/charts/aspecttool.h"
 
-#include "app/main/mainwindow.h"
+#include "app/charts/popups.h"
 #include "app/main/verozapp.h"
 #include "app/main/windowplacement.h"
 #include "model/aspects.h"
@@ -46,7 +46,7 @@ AspectToolbox::AspectToolbox(platform::Window* parent)
 AspectToolbox::~AspectToolbox() {
   for (platform::Bitmap& b : UpBitmaps) platform::DeleteObject(b);
   for (platform::Bitmap& b : DownBitmaps) platform::DeleteObject(b);
-  if (AspectToolboxWindow == this) AspectToolboxWindow = nullptr;
+  if (OpenPopups.AspectToolbox.Get() == this) OpenPopups.AspectToolbox = nullptr;
 }
 
 void AspectToolbox::GetWindowClass(platform::WindowClass& wc) {

@@ -243,8 +243,9 @@ ChartTools MakeChartTools(std::uint8_t kind, bool blackWhite) {
 
 bool ChartMappingOf(const RECT& rect, ChartMapping& m) {
   if (rect.right - rect.left < MinTarget || rect.bottom - rect.top < MinTarget) return false;
-  m.Scale =
-      std::min(static_cast<double>(rect.right), static_cast<double>(rect.bottom)) / ChartSpace;
+  m.Scale = std::min(static_cast<double>(rect.right - rect.left),
+                     static_cast<double>(rect.bottom - rect.top)) /
+            ChartSpace;
   m.Bottom = rect.bottom;
   return true;
 }
@@ -275,18 +276,16 @@ WheelFrame MakeWheelFrame(const RECT& rect, int device, centisec asc) {
   f.CX = f.Geometry.CenterX;
   f.CY = f.Geometry.CenterY;
   // The chart space fills the shorter side; the longer one centres it.
-  if (rect.bottom > 0 && rect.right > 0) {
-    const bool wide = rect.right > rect.bottom;
-    const int shorter = wide ? rect.bottom : rect.right;
-    const int longer = wide ? rect.right : rect.bottom;
-    f.AreaWidth = static_cast<int>(static_cast<long long>(ChartSpace) * rect.right / shorter);
-    f.AreaHeight = static_cast<int>(static_cast<long long>(ChartSpace) * rect.bottom / shorter);
-    // The printed page keeps the shift its layout was made for, with the
-    // division first; the screen centres exactly.
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  if (height > 0 && width > 0) {
+    const bool wide = width > height;
+    const int shorter = wide ? height : width;
+    const int longer = wide ? width : height;
+    f.AreaWidth = static_cast<int>(static_cast<long long>(ChartSpace) * width / shorter);
+    f.AreaHeight = static_cast<int>(static_cast<long long>(ChartSpace) * height / shorter);
     const int shift =
-        device == model::DevicePrinter
-            ? ((ChartSpace / shorter) * longer - ChartSpace) / 2
-            : RoundChart((static_cast<double>(ChartSpace) * longer / shorter - ChartSpace) / 2);
+        RoundChart((static_cast<double>(ChartSpace) * longer / shorter - ChartSpace) / 2);
     (wide ? f.CX : f.CY) += shift;
   }
   f.Asc = asc;
@@ -304,8 +303,8 @@ void DrawChart(DeviceContext& dc, const ChartWheel& w, int device, const RECT& r
   if (w.Tools == nullptr || w.Horoscope1 == nullptr || !ChartMappingOf(rect, mapping)) return;
   dc.SetMapMode(platform::MM_ISOTROPIC);
   dc.SetWindowExt(ChartSpace, ChartSpace);
-  dc.SetViewportExt(rect.right, -rect.bottom);
-  dc.SetViewportOrg(0, rect.bottom);
+  dc.SetViewportExt(rect.right - rect.left, -(rect.bottom - rect.top));
+  dc.SetViewportOrg(rect.left, rect.bottom);
   dc.SetBkMode(platform::TRANSPARENT);
   dc.SetTextAlign(platform::TA_LEFT | platform::TA_TOP);
 

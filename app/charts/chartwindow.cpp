@@ -4,8 +4,10 @@
 
 #include "app/charts/aspecttable.h"
 #include "app/charts/planettable.h"
+#include "app/charts/popups.h"
 #include "app/charts/textwindow.h"
 #include "app/main/windowplacement.h"
+#include "model/birth.h"
 #include "model/settings.h"
 #include "model/utilities.h"
 #include "platform/ui/messagebox.h"
@@ -18,10 +20,6 @@ namespace {
 using platform::Message;
 using platform::RECT;
 using platform::Window;
-
-// The main window's messages (wParam: the chart number).
-constexpr platform::UINT ChartClosedMessage = platform::WM_USER + 1;
-constexpr platform::UINT ChartActivatedMessage = platform::WM_USER + 2;
 
 // String-table texts.
 constexpr unsigned TextRadix = 31;
@@ -80,21 +78,6 @@ bool LookUpPlace(std::string_view name, model::PlaceRecord& place) {
   return Records.FindPlace && Records.FindPlace(name, place);
 }
 
-// The zone meridian of a birth: the standard one from the place's
-// NormalTimeSince on, the one used before it earlier.
-model::Real6 MeridianOf(const model::PersonRecord& person, const model::PlaceRecord& place) {
-  return person.BirthDate >= place.NormalTimeSince ? place.NormMeridian : place.PrevMeridian;
-}
-
-std::unique_ptr<model::Horoscope> HoroscopeOf(const model::PersonRecord& person,
-                                              const model::PlaceRecord& place,
-                                              std::uint8_t orbKind) {
-  return std::make_unique<model::Horoscope>(
-      person.Name.View(), person.BirthPlace.View(), person.BirthDate, person.BirthTime,
-      person.TimeKind, person.BirthDate >= place.GregorianSince, MeridianOf(person, place),
-      place.Longitude, place.Latitude, orbKind);
-}
-
 }  // namespace
 
 void SetChartRecords(ChartRecords records) { Records = std::move(records); }
@@ -115,12 +98,12 @@ bool BuildChartData(std::uint8_t kind, std::string_view name1, std::string_view 
     error = PersonNotFound(second.View());
     return false;
   }
-  model::PlaceRecord place;
+  model::PlaceRecord& place = data.Place1;
   if (!LookUpPlace(data.Person1.BirthPlace.View(), place)) {
     error = PlaceNotFound(data.Person1.BirthPlace.View());
     return false;
   }
-  data.Meridian = MeridianOf(data.Person1, place);
+  data.Meridian = model::CalendarOfBirth(data.Person1, place).meridian;
 
   const std::string name = data.Person1.Name.Str();
   if (kind == ChartTransit) {
@@ -137,7 +120,7 @@ bool BuildChartData(std::uint8_t kind, std::string_view name1, std::string_view 
     data.Title = KindText(TextSynastry) + ":  " + name + "/" + data.Person2.Name.Str();
   }
 
-  data.Horoscope1 = HoroscopeOf(data.Person1, place, model::OrbNatal);
+  data.Horoscope1 = model::BirthDataSet(data.Person1, place, model::OrbNatal);
   if (!data.Horoscope1->Valid()) {
     error = data.Horoscope1->Error;
     return false;
@@ -145,17 +128,30 @@ bool BuildChartData(std::uint8_t kind, std::string_view name1, std::string_view 
   if (kind == ChartRadix) return true;
   // The transit moment is reckoned at person 1's birthplace unless a place of its
   // name is stored; a partner's birthplace must be stored.
-  model::PlaceRecord place2 = place;
+  model::PlaceRecord& place2 = data.Place2;
+  place2 = place;
   if (!LookUpPlace(data.Person2.BirthPlace.View(), place2) && kind == ChartSynastry) {
     error = PlaceNotFound(data.Person2.BirthPlace.View());
     return false;
   }
-  data.Horoscope2 = HoroscopeOf(data.Person2, place2, static_cast<std::uint8_t>(kind + 1));
+  data.Horoscope2 = model::BirthDataSet(data.Person2, place2, static_cast<std::uint8_t>(kind + 1));
   if (!data.Horoscope2->Valid()) {
     error = data.Horoscope2->Error;
     return false;
   }
   return true;
+}
+
+ChartDataSets RecomputeDataSets(const ChartData& data) {
+  const auto valid = [](std::unique_ptr<model::Horoscope> h) {
+    return h->Valid() ? std::move(h) : nullptr;
+  };
+  ChartDataSets sets;
+  sets.First = valid(model::BirthDataSet(data.Person1, data.Place1, model::OrbNatal));
+  if (data.Kind != ChartRadix)
+    sets.Second = valid(
+        model::BirthDataSet(data.Person2, data.Place2, static_cast<std::uint8_t>(data.Kind + 1)));
+  return sets;
 }
 
 ChartWindow::ChartWindow(Window* parent, int number, ChartData data, bool blackWhite)
@@ -190,7 +186,7 @@ void ChartWindow::Close() {
     while (!Children().empty()) delete Children().back();
   }
   if (Parent() != nullptr)
-    platform::SendMessage(Parent(), ChartClosedMessage, static_cast<platform::WPARAM>(number_), 0);
+    platform::SendMessage(Parent(), MsgChartClosed, static_cast<platform::WPARAM>(number_), 0);
 }
 
 std::string ChartWindow::PlacementKey() const { return "Chart#" + std::to_string(number_); }
@@ -235,8 +231,7 @@ void ChartWindow::Click(platform::POINT at) {
   if (ClickBusy) return;
   ShowTables();
   if (Parent() != nullptr)
-    platform::PostMessage(Parent(), ChartActivatedMessage, static_cast<platform::WPARAM>(number_),
-                          0);
+    platform::PostMessage(Parent(), MsgChartActivated, static_cast<platform::WPARAM>(number_), 0);
   const int hit = ChartHitTest(Wheel(), GetClientRect(), at);
   if (hit < 0) return;
   // Building the texts pumps messages; a close asked meanwhile waits for the end.

@@ -61,6 +61,8 @@ struct ChartData {
   std::uint8_t Kind = ChartRadix;
   model::PersonRecord Person1;
   model::PersonRecord Person2;  // the partner, the transit moment, or all zero
+  model::PlaceRecord Place1;    // person 1's birthplace
+  model::PlaceRecord Place2;    // the partner's birthplace, the transit's place
   platform::KitDate Date;
   model::Real6 Meridian;  // of person 1's birth, degrees east
   std::unique_ptr<model::Horoscope> Horoscope1;
@@ -73,6 +75,15 @@ struct ChartData {
 // set could not be computed; nothing is drawn from such a chart.
 bool BuildChartData(std::uint8_t kind, std::string_view name1, std::string_view name2,
                     const platform::KitDate& date, ChartData& data, std::string& error);
+
+// The data sets of a chart's persons at its places computed anew, with the
+// settings as they stand now (house system, orbs): person 1's, and person 2's for
+// a transit or a synastry. One that cannot be computed is null.
+struct ChartDataSets {
+  std::unique_ptr<model::Horoscope> First;
+  std::unique_ptr<model::Horoscope> Second;
+};
+ChartDataSets RecomputeDataSets(const ChartData& data);
 
 class ChartWindow : public platform::Window {
  public:
@@ -109,6 +120,7 @@ class ChartWindow : public platform::Window {
   const model::PersonRecord& Person1() const { return data_.Person1; }
   const model::PersonRecord& Person2() const { return data_.Person2; }
   const platform::KitDate& Date() const { return data_.Date; }
+  const ChartData& Data() const { return data_; }
   model::Real6 Meridian() const { return data_.Meridian; }
   model::Horoscope* Horoscope1() const { return data_.Horoscope1.get(); }
   model::Horoscope* Horoscope2() const { return data_.Horoscope2.get(); }

@@ -1,6 +1,6 @@
 #include "app/charts/legend.h"
 
-#include "app/main/mainwindow.h"
+#include "app/charts/popups.h"
 #include "app/main/windowplacement.h"
 
 namespace app {
@@ -10,7 +10,7 @@ using namespace platform;
 LegendDialog::LegendDialog(Window* parent) : Dialog(parent, "Legende") {}
 
 LegendDialog::~LegendDialog() {
-  if (LegendWindow == this) LegendWindow = nullptr;
+  if (OpenPopups.Legend.Get() == this) OpenPopups.Legend = nullptr;
 }
 
 void LegendDialog::SetupWindow() {
@@ -20,10 +20,10 @@ void LegendDialog::SetupWindow() {
 
 void OpenLegend(Window* mainWindow) {
   auto* legend = new LegendDialog(mainWindow);
-  LegendWindow = legend;
+  OpenPopups.Legend = legend;
   if (!legend->Create()) {
     DestroyWindow(legend);
-    LegendWindow = nullptr;
+    OpenPopups.Legend = nullptr;
   }
 }
 

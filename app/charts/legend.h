@@ -10,12 +10,12 @@ namespace app {
 class LegendDialog : public platform::Dialog {
  public:
   explicit LegendDialog(platform::Window* parent);
-  // Clears LegendWindow when it names this legend.
+  // Empties the legend entry of the popups when it names this legend.
   ~LegendDialog() override;
   void SetupWindow() override;
 };
 
-// LegendWindow := a new legend of the main window, shown at once; it stays null
+// The popups' legend := a new legend of the main window, shown at once; it stays null
 // when the legend cannot be made.
 void OpenLegend(platform::Window* mainWindow);
 

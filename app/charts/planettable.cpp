@@ -1,6 +1,6 @@
 #include "app/charts/planettable.h"
 
-#include "app/main/mainwindow.h"
+#include "app/charts/popups.h"
 #include "model/charthelpers.h"
 #include "model/conversions.h"
 #include "model/settings.h"
@@ -50,7 +50,7 @@ PlanetTable::PlanetTable(platform::Window* parent, model::Horoscope* h1, model::
                   model::Settings.ColHoroTab) {}
 
 PlanetTable::~PlanetTable() {
-  if (PlanetTableWindow == this) PlanetTableWindow = nullptr;
+  if (OpenPopups.PlanetTable.Get() == this) OpenPopups.PlanetTable = nullptr;
 }
 
 std::string PlanetTable::HeaderLine(int k) const {
@@ -155,16 +155,16 @@ void PlanetTable::DrawCusps(platform::DeviceContext& dc, const Layout& l, int ch
 }
 
 void ShowPlanetTable(platform::Window* parent, model::Horoscope* h1, model::Horoscope* h2) {
-  if (!PlanetTableEnabled) return;
-  platform::DestroyWindow(PlanetTableWindow);
-  PlanetTableWindow = nullptr;
+  if (!OpenPopups.PlanetTableEnabled) return;
+  platform::DestroyWindow(OpenPopups.PlanetTable.Get());
+  OpenPopups.PlanetTable = nullptr;
   if (h1 == nullptr || !platform::IsWindow(parent)) return;
   auto* table = new PlanetTable(parent, h1, h2);
   if (!table->Create()) {
     platform::DestroyWindow(table);
     return;
   }
-  PlanetTableWindow = table;
+  OpenPopups.PlanetTable = table;
   table->ShowWindow(platform::SW_SHOWNORMAL);
 }
 

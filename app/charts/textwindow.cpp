@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/main/mainwindow.h"
+#include "app/charts/popups.h"
 #include "app/main/verozapp.h"
 #include "app/main/windowplacement.h"
 #include "engine/dbglue.h"
@@ -109,7 +109,7 @@ DataBox::DataBox(platform::Window* parent, std::string title, const model::Horos
 
 DataBox::~DataBox() {
   SaveWindowPos(*this, DataBoxPlacementKey);
-  if (DataBoxWindow == this) DataBoxWindow = nullptr;
+  if (OpenPopups.DataBox.Get() == this) OpenPopups.DataBox = nullptr;
 }
 
 int DataBox::TextWidth(std::string_view s) const {
@@ -266,13 +266,13 @@ void DataBox::OnKeyDown(platform::Message& m) {
 
 void ShowDataBox(platform::Window* parent, const model::Horoscope* h1, const model::Horoscope* h2,
                  std::uint8_t kind, int planet) {
-  if (DataBoxWindow != nullptr) platform::DestroyWindow(DataBoxWindow);
-  DataBoxWindow = nullptr;
+  if (OpenPopups.DataBox.Get() != nullptr) platform::DestroyWindow(OpenPopups.DataBox.Get());
+  OpenPopups.DataBox = nullptr;
   if (planet < 0 || planet >= Planets) return;
   model::OpenTextFile(model::TextFileName);
   auto* box =
       new DataBox(parent, S(PlanetNames + static_cast<unsigned>(planet)), h1, h2, kind, planet);
-  DataBoxWindow = box;
+  OpenPopups.DataBox = box;
   if (box->Create()) {
     box->ShowWindow(platform::SW_SHOWNORMAL);
   } else {

@@ -30,7 +30,7 @@ class DataBox : public platform::Window {
   // not own the data sets.
   DataBox(platform::Window* parent, std::string title, const model::Horoscope* h1,
           const model::Horoscope* h2, std::uint8_t kind, int planet);
-  // Saves the placement and clears DataBoxWindow.
+  // Saves the placement and empties the popups' interpretation text entry.
   ~DataBox() override;
 
   // Applies the stored placement when it is wider than a fifth of the screen.

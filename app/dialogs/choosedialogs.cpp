@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "app/main/session.h"
 #include "app/dialogs/recorddialogs.h"
 #include "app/main/verozapp.h"
 #include "engine/error_state.h"
@@ -109,62 +110,62 @@ bool ChooseDialog::PersonAndBirthplaceStored(std::string_view name, int field) {
 TransitDialog::TransitDialog(platform::Window* parent, const model::CountedString<30>& name,
                              const model::CountedString<30>& place, const platform::KitDate& date)
     : ChooseDialog(parent, "Transite", TransitHelpContext) {
-  TransitName = name;
-  TransitPlace = place;
-  TransitDate = date;
+  Session.TransitName = name;
+  Session.TransitPlace = place;
+  Session.TransitDate = date;
   NameEdit = new HintEdit(this, 101, 31, HintName);
   PlaceEdit = new HintEdit(this, 105, 31, HintPlace);
   DateField = new HintDateEdit(this, 103);
   BindCommand(ChoosePersonButton, [this](Message&) {
     ReadFields();
-    OpenList(PersonListLink, this, TransitName.View(), lists::MsgPick1);
+    OpenList(PersonListLink, this, Session.TransitName.View(), lists::MsgPick1);
   });
   BindCommand(TransitPlaceButton, [this](Message&) {
     ReadFields();
-    OpenList(PlaceListLink, this, TransitPlace.View(), lists::MsgPick2);
+    OpenList(PlaceListLink, this, Session.TransitPlace.View(), lists::MsgPick2);
   });
   Bind(lists::MsgPick1, [this](Message&) {
     const std::string picked = PickedPerson();
     if (picked.empty()) return;
-    TransitName.Assign(picked);
-    TransitPlace = ResidenceOf(model::PersonBuffer);
+    Session.TransitName.Assign(picked);
+    Session.TransitPlace = ResidenceOf(model::PersonBuffer);
     ShowFields();
   });
   Bind(lists::MsgPick2, [this](Message&) {
     // Looked up aside: the place buffer stays the birthplace's.
     const std::string picked = PickedName(PlaceListLink);
     if (picked.empty()) return;
-    TransitPlace.Assign(picked);
+    Session.TransitPlace.Assign(picked);
     ShowFields();
   });
 }
 
 void TransitDialog::ShowFields() {
-  NameEdit->SetText(TransitName.Str());
-  PlaceEdit->SetText(TransitPlace.Str());
-  DateField->SetText(platform::DATEINTISVALID(TransitDate) != 0
-                         ? platform::DATEDMYTOSTRING(TransitDate, model::DatePicture)
+  NameEdit->SetText(Session.TransitName.Str());
+  PlaceEdit->SetText(Session.TransitPlace.Str());
+  DateField->SetText(platform::DATEINTISVALID(Session.TransitDate) != 0
+                         ? platform::DATEDMYTOSTRING(Session.TransitDate, model::DatePicture)
                          : std::string());
 }
 
 void TransitDialog::ReadFields() {
   model::ClearPersonRecord(model::PersonBuffer);
   model::PersonBuffer.Name.Assign(ControlText(this, 101, 30));
-  TransitName = model::PersonBuffer.Name;
-  TransitPlace.Assign(ControlText(this, 105, 30));
+  Session.TransitName = model::PersonBuffer.Name;
+  Session.TransitPlace.Assign(ControlText(this, 105, 30));
   // Only a whole date is taken; any other text leaves the date as it was.
   const std::string date = ControlText(this, 103, DateTextLength);
   if (platform::DATESTRINGISVALID(date.c_str(), model::DatePicture) != 0)
-    TransitDate = platform::DATESTRINGTODMY(date.c_str(), model::DatePicture);
+    Session.TransitDate = platform::DATESTRINGTODMY(date.c_str(), model::DatePicture);
 }
 
 bool TransitDialog::CanClose() {
   ReadFields();
-  if (!PersonAndBirthplaceStored(TransitName.View(), 101)) return false;
+  if (!PersonAndBirthplaceStored(Session.TransitName.View(), 101)) return false;
   model::PlaceRecord place;
-  model::FindPlace(TransitPlace.View(), place);
+  model::FindPlace(Session.TransitPlace.View(), place);
   if (!engine::DbOk) {
-    RefuseField(this, FormatString(TextPlaceNotFound, TransitPlace.View()), 105);
+    RefuseField(this, FormatString(TextPlaceNotFound, Session.TransitPlace.View()), 105);
     return false;
   }
   const std::string date = ControlText(this, 103, DateTextLength);
@@ -180,49 +181,49 @@ bool TransitDialog::CanClose() {
 PartnerDialog::PartnerDialog(platform::Window* parent, const model::CountedString<30>& him,
                              const model::CountedString<30>& her)
     : ChooseDialog(parent, "Partner", PartnerHelpContext) {
-  PartnerHimName = him;
-  PartnerHerName = her;
+  Session.PartnerHimName = him;
+  Session.PartnerHerName = her;
   HimEdit = new HintEdit(this, 110, 31, HintName);
   HerEdit = new HintEdit(this, 111, 31, HintName);
   BindCommand(ChoosePersonButton, [this](Message&) {
     ReadFields();
-    OpenList(PersonListLink, this, PartnerHimName.View(), lists::MsgPick1);
+    OpenList(PersonListLink, this, Session.PartnerHimName.View(), lists::MsgPick1);
   });
   BindCommand(ChooseHerButton, [this](Message&) {
     ReadFields();
-    OpenList(PersonListLink, this, PartnerHerName.View(), lists::MsgPick2);
+    OpenList(PersonListLink, this, Session.PartnerHerName.View(), lists::MsgPick2);
   });
   Bind(lists::MsgPick1, [this](Message&) {
     const std::string picked = PickedPerson();
     if (picked.empty()) return;
-    PartnerHimName.Assign(picked);
+    Session.PartnerHimName.Assign(picked);
     ShowFields();
   });
   Bind(lists::MsgPick2, [this](Message&) {
     const std::string picked = PickedPerson();
     if (picked.empty()) return;
-    PartnerHerName.Assign(picked);
+    Session.PartnerHerName.Assign(picked);
     ShowFields();
   });
 }
 
 void PartnerDialog::ShowFields() {
-  HimEdit->SetText(PartnerHimName.Str());
-  HerEdit->SetText(PartnerHerName.Str());
+  HimEdit->SetText(Session.PartnerHimName.Str());
+  HerEdit->SetText(Session.PartnerHerName.Str());
 }
 
 void PartnerDialog::ReadFields() {
   model::ClearPersonRecord(model::PersonBuffer);
   model::PersonBuffer.Name.Assign(ControlText(this, 110, 30));
-  PartnerHimName = model::PersonBuffer.Name;
-  PartnerHerName.Assign(ControlText(this, 111, 30));
+  Session.PartnerHimName = model::PersonBuffer.Name;
+  Session.PartnerHerName.Assign(ControlText(this, 111, 30));
 }
 
 bool PartnerDialog::CanClose() {
   ReadFields();
   // HIM last, so that the buffers end with him and his birthplace.
-  if (!PersonAndBirthplaceStored(PartnerHerName.View(), 111)) return false;
-  if (!PersonAndBirthplaceStored(PartnerHimName.View(), 110)) return false;
+  if (!PersonAndBirthplaceStored(Session.PartnerHerName.View(), 111)) return false;
+  if (!PersonAndBirthplaceStored(Session.PartnerHimName.View(), 110)) return false;
   return Dialog::CanClose();
 }
 
@@ -230,7 +231,7 @@ bool PartnerDialog::CanClose() {
 
 RadixDialog::RadixDialog(platform::Window* parent, const model::CountedString<30>& name)
     : ChooseDialog(parent, "Radix", RadixHelpContext) {
-  RadixName = name;
+  Session.RadixName = name;
   NameEdit = new HintEdit(this, 101, 31, HintName);
   BindCommand(ChoosePersonButton, [this](Message&) {
     ReadFields();
@@ -245,7 +246,7 @@ RadixDialog::RadixDialog(platform::Window* parent, const model::CountedString<30
 void RadixDialog::SetupWindow() {
   ChooseDialog::SetupWindow();
   // The name as stored; a name that is not stored shows an empty field.
-  model::FindPerson(RadixName.View(), model::PersonBuffer);
+  model::FindPerson(Session.RadixName.View(), model::PersonBuffer);
   ShowFields();
 }
 
@@ -259,7 +260,7 @@ void RadixDialog::ReadFields() {
 bool RadixDialog::CanClose() {
   ReadFields();
   if (!PersonAndBirthplaceStored(model::PersonBuffer.Name.View(), 101)) return false;
-  RadixName = model::PersonBuffer.Name;
+  Session.RadixName = model::PersonBuffer.Name;
   return Dialog::CanClose();
 }
 
@@ -271,9 +272,9 @@ bool RunTransitDialog(platform::Window* parent, model::CountedString<30>& name,
     TransitDialog dialog(parent, name, place, date);
     return Execute(dialog);
   });
-  name = TransitName;
-  place = TransitPlace;
-  date = TransitDate;
+  name = Session.TransitName;
+  place = Session.TransitPlace;
+  date = Session.TransitDate;
   return ok;
 }
 
@@ -283,8 +284,8 @@ bool RunPartnerDialog(platform::Window* parent, model::CountedString<30>& him,
     PartnerDialog dialog(parent, him, her);
     return Execute(dialog);
   });
-  him = PartnerHimName;
-  her = PartnerHerName;
+  him = Session.PartnerHimName;
+  her = Session.PartnerHerName;
   return ok;
 }
 
@@ -293,7 +294,7 @@ bool RunRadixDialog(platform::Window* parent, model::CountedString<30>& name) {
     RadixDialog dialog(parent, name);
     return Execute(dialog);
   });
-  name = RadixName;
+  name = Session.RadixName;
   return ok;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "app/main/session.h"
 #include "app/dialogs/hintedit.h"
 #include "model/countedstring.h"
 #include "platform/base/kitdate.h"
@@ -22,14 +23,6 @@ constexpr int TransitPlaceButton = 199;  // shares its id with the status line, 
 constexpr int RadixHelpContext = 121;
 constexpr int PartnerHelpContext = 122;
 constexpr int TransitHelpContext = 123;
-
-// What each dialog holds while it runs and hands back to its caller.
-inline model::CountedString<30> TransitName;
-inline model::CountedString<30> TransitPlace;
-inline platform::KitDate TransitDate;
-inline model::CountedString<30> PartnerHimName;
-inline model::CountedString<30> PartnerHerName;
-inline model::CountedString<30> RadixName;
 
 class ChooseDialog : public platform::Dialog, public HintDialog {
  public:

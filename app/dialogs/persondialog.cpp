@@ -1,5 +1,6 @@
 #include "app/dialogs/persondialog.h"
 
+#include "app/main/session.h"
 #include "app/dialogs/recorddialogs.h"
 #include "app/main/verozapp.h"
 #include "engine/dbcodes.h"
@@ -30,6 +31,7 @@ constexpr unsigned TextPersonNotFound = 1014;
 constexpr unsigned TextDeletePerson = 1181;
 constexpr unsigned TextPersonNotSaved = 1182;
 constexpr unsigned TextPersonNotDeleted = 1183;
+constexpr unsigned TextReplacePerson = 1187;
 constexpr int DateTextLength = 11;
 constexpr int TimeTextLength = 5;
 constexpr int FirstTimeKindRadio = 106;  // 105 + TimeKind
@@ -65,9 +67,25 @@ void PersonRecordDialog::SetupWindow() {
   Dialog::SetupWindow();
   model::ClearPersonRecord(model::PersonBuffer);
   // A name that is not stored leaves the buffer cleared: the dialog opens empty.
-  model::FindPerson(CurrentPersonName.View(), model::PersonBuffer);
+  model::FindPerson(Session.CurrentPersonName.View(), model::PersonBuffer);
+  const bool found = engine::DbOk;
   ShowFields();
+  TakeShown(found ? model::MakePersonKey(model::PersonBuffer.Name.View()) : std::string());
   NameField->SetFocus();
+}
+
+void PersonRecordDialog::TakeShown(std::string key) {
+  const model::PersonRecord kept = model::PersonBuffer;
+  ReadFields();
+  const model::PersonBytes bytes = model::EncodePersonRecord(model::PersonBuffer);
+  shown_ = {std::string(bytes.begin(), bytes.end()), std::move(key)};
+  model::PersonBuffer = kept;
+}
+
+bool PersonRecordDialog::Changed() {
+  ReadFields();
+  const model::PersonBytes bytes = model::EncodePersonRecord(model::PersonBuffer);
+  return std::string(bytes.begin(), bytes.end()) != shown_.Bytes;
 }
 
 void PersonRecordDialog::ShowHint(std::uint16_t stringId) {
@@ -139,7 +157,7 @@ bool PersonRecordDialog::ValidatePerson() {
     RefuseField(this, FormatString(TextInvalidTime, ""), 104);
     return false;
   }
-  if (ControlText(this, 101, 30).empty()) {
+  if (OnlyBlanks(ControlText(this, 101, 30))) {
     RefuseField(this, FormatString(TextNameNeeded, ""), 101);
     return false;
   }
@@ -159,31 +177,47 @@ bool PersonRecordDialog::ValidatePerson() {
 }
 
 bool PersonRecordDialog::CanClose() {
-  ReadFields();
+  const bool changed = Changed();
   if (!ValidatePerson()) return false;
-  CurrentPersonName = model::PersonBuffer.Name;
+  if (changed) {
+    const int answer = AskSaveChanges(this, model::PersonBuffer.Name.View());
+    if (answer == platform::IDCANCEL || (answer == platform::IDYES && !Save())) return false;
+  }
+  Session.CurrentPersonName = model::PersonBuffer.Name;
   return Dialog::CanClose();
 }
 
 void PersonRecordDialog::New() {
   model::ClearPersonRecord(model::PersonBuffer);
   ShowFields();
+  TakeShown({});
   NameField->SetFocus();
 }
 
 void PersonRecordDialog::OnNew(Message&) { New(); }
 
-void PersonRecordDialog::OnSave(Message&) {
+bool PersonRecordDialog::Save() {
   ReadFields();
-  if (!ValidatePerson()) return;
+  if (!ValidatePerson()) return false;
+  const std::string key = model::MakePersonKey(model::PersonBuffer.Name.View());
+  model::PersonRecord stored;
+  model::FindPerson(model::PersonBuffer.Name.View(), stored);
+  if (engine::DbOk && !MayReplace(this, shown_, key, TextReplacePerson, stored.Name.View())) {
+    ShowStatus(TextPersonNotSaved);
+    return false;
+  }
   model::StorePerson(model::PersonBuffer);
   if (engine::DbOk) {
+    TakeShown(key);
     ShowStatus(TextPersonSaved);
-    return;
+    return true;
   }
   engine::ShowDbError();
   ShowStatus(TextPersonNotSaved);
+  return false;
 }
+
+void PersonRecordDialog::OnSave(Message&) { Save(); }
 
 void PersonRecordDialog::OnDelete(Message&) {
   ReadFields();
@@ -238,6 +272,7 @@ void PersonRecordDialog::OnPersonPicked(Message&) {
   if (!engine::DbOk) return New();
   model::PersonBuffer = found;
   ShowFields();
+  TakeShown(model::MakePersonKey(found.Name.View()));
 }
 
 void PersonRecordDialog::OnBirthplacePicked(Message&) {
@@ -263,7 +298,7 @@ void RunPersonDialog(platform::Window* parent, model::CountedString<30>& name) {
   if (openedPersons) model::OpenPersonFile();
   const bool openedPlaces = !model::PlaceFileOpen;
   if (openedPlaces) model::OpenPlaceFile();
-  CurrentPersonName = given;
+  Session.CurrentPersonName = given;
   int result = platform::IDCANCEL;
   {
     PersonRecordDialog dialog(parent);
@@ -277,7 +312,7 @@ void RunPersonDialog(platform::Window* parent, model::CountedString<30>& name) {
   }
   if (openedPlaces) model::ClosePlaceFile();
   if (openedPersons) model::ClosePersonFile();
-  name = CurrentPersonName;
+  name = Session.CurrentPersonName;
 }
 
 }  // namespace app

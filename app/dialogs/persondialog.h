@@ -5,16 +5,15 @@
 
 #include <cstdint>
 
+#include "app/main/session.h"
 #include "app/dialogs/hintedit.h"
 #include "app/dialogs/kitcontrols.h"
+#include "app/dialogs/recorddialogs.h"
 #include "model/countedstring.h"
 #include "model/persons.h"
 #include "platform/ui/dialog.h"
 
 namespace app {
-
-// The person shown on opening, and the one chosen with OK.
-inline model::CountedString<30> CurrentPersonName;
 
 constexpr int PersonStatusLine = 199;
 constexpr int PersonHelpContext = 105;
@@ -50,6 +49,11 @@ class PersonRecordDialog : public platform::Dialog, public HintDialog {
   HintEdit* ResidenceField;
 
  private:
+  // The fields as they stand become what is shown; key: the stored person's.
+  void TakeShown(std::string key);
+  bool Changed();
+  // Reads, checks and stores the fields; false when anything refused the save.
+  bool Save();
   void New();
   void OnNew(platform::Message& m);
   void OnSave(platform::Message& m);
@@ -61,6 +65,8 @@ class PersonRecordDialog : public platform::Dialog, public HintDialog {
   void OnPersonPicked(platform::Message& m);
   void OnBirthplacePicked(platform::Message& m);
   void OnResidencePicked(platform::Message& m);
+
+  ShownRecord shown_;
 };
 
 // Runs the dialog modally showing the person name; name then holds the person

@@ -1,5 +1,6 @@
 #include "app/dialogs/placedialog.h"
 
+#include "app/main/session.h"
 #include "app/dialogs/recorddialogs.h"
 #include "app/main/verozapp.h"
 #include "engine/dbcodes.h"
@@ -27,6 +28,7 @@ constexpr unsigned TextPlaceNotFound = 1030;
 constexpr unsigned TextDeletePlace = 1184;
 constexpr unsigned TextPlaceNotSaved = 1185;
 constexpr unsigned TextPlaceNotDeleted = 1186;
+constexpr unsigned TextReplacePlace = 1188;
 constexpr int DateTextLength = 11;
 
 platform::Window* StatusLineOf(platform::Window* field) {
@@ -132,10 +134,26 @@ void PlaceRecordDialog::SetupWindow() {
   for (int id : {platform::IDCANCEL, platform::IDHELP, PlaceNewButton, PlaceListButton})
     platform::KeepFocusOnClick(GetDlgItem(id));
   model::ClearPlaceRecord(model::PlaceBuffer);
-  model::FindPlace(CurrentPlaceName.View(), model::PlaceBuffer);
-  if (!engine::DbOk) model::ClearPlaceRecord(model::PlaceBuffer);
+  model::FindPlace(Session.CurrentPlaceName.View(), model::PlaceBuffer);
+  const bool found = engine::DbOk;
+  if (!found) model::ClearPlaceRecord(model::PlaceBuffer);
   ShowFields();
+  TakeShown(found ? model::MakePlaceKey(model::PlaceBuffer.Name.View()) : std::string());
   NameField->SetFocus();
+}
+
+void PlaceRecordDialog::TakeShown(std::string key) {
+  const model::PlaceRecord kept = model::PlaceBuffer;
+  ReadFields();
+  const model::PlaceBytes bytes = model::EncodePlaceRecord(model::PlaceBuffer);
+  shown_ = {std::string(bytes.begin(), bytes.end()), std::move(key)};
+  model::PlaceBuffer = kept;
+}
+
+bool PlaceRecordDialog::Changed() {
+  ReadFields();
+  const model::PlaceBytes bytes = model::EncodePlaceRecord(model::PlaceBuffer);
+  return std::string(bytes.begin(), bytes.end()) != shown_.Bytes;
 }
 
 void PlaceRecordDialog::ShowHint(std::uint16_t stringId) {
@@ -183,7 +201,7 @@ void PlaceRecordDialog::ReadFields() {
 }
 
 bool PlaceRecordDialog::ValidatePlace(bool nameNeeded) {
-  if (nameNeeded && ControlText(this, 101, 30).empty()) {
+  if (nameNeeded && OnlyBlanks(ControlText(this, 101, 30))) {
     RefuseField(this, FormatString(TextPlaceNeeded, ""), 101);
     return false;
   }
@@ -214,30 +232,46 @@ bool PlaceRecordDialog::ValidatePlace(bool nameNeeded) {
 
 bool PlaceRecordDialog::CanClose() {
   if (!ValidatePlace(false)) return false;
+  if (Changed()) {
+    const int answer = AskSaveChanges(this, model::PlaceBuffer.Name.View());
+    if (answer == platform::IDCANCEL || (answer == platform::IDYES && !Save())) return false;
+  }
   ReadFields();
-  CurrentPlaceName = model::PlaceBuffer.Name;
+  Session.CurrentPlaceName = model::PlaceBuffer.Name;
   return Dialog::CanClose();
 }
 
 void PlaceRecordDialog::New() {
   model::ClearPlaceRecord(model::PlaceBuffer);
   ShowFields();
+  TakeShown({});
   NameField->SetFocus();
 }
 
 void PlaceRecordDialog::OnNew(Message&) { New(); }
 
-void PlaceRecordDialog::OnSave(Message&) {
-  if (!ValidatePlace(true)) return;
+bool PlaceRecordDialog::Save() {
+  if (!ValidatePlace(true)) return false;
   ReadFields();
+  const std::string key = model::MakePlaceKey(model::PlaceBuffer.Name.View());
+  model::PlaceRecord stored;
+  model::FindPlace(model::PlaceBuffer.Name.View(), stored);
+  if (engine::DbOk && !MayReplace(this, shown_, key, TextReplacePlace, stored.Name.View())) {
+    ShowStatus(TextPlaceNotSaved);
+    return false;
+  }
   model::StorePlace(model::PlaceBuffer);
   if (engine::DbOk) {
+    TakeShown(key);
     ShowStatus(TextPlaceSaved);
-    return;
+    return true;
   }
   engine::ShowDbError();
   ShowStatus(TextPlaceNotSaved);
+  return false;
 }
+
+void PlaceRecordDialog::OnSave(Message&) { Save(); }
 
 void PlaceRecordDialog::OnDelete(Message&) {
   ReadFields();
@@ -279,6 +313,7 @@ void PlaceRecordDialog::OnPicked(Message&) {
   model::FindPlace(picked, model::PlaceBuffer);
   if (!engine::DbOk) return New();
   ShowFields();
+  TakeShown(model::MakePlaceKey(model::PlaceBuffer.Name.View()));
 }
 
 void RunPlaceDialog(platform::Window* parent, model::CountedString<30>& name) {
@@ -287,14 +322,14 @@ void RunPlaceDialog(platform::Window* parent, model::CountedString<30>& name) {
   const model::PlaceRecord kept = model::PlaceBuffer;
   const bool opened = !model::PlaceFileOpen;
   if (opened) model::OpenPlaceFile();
-  CurrentPlaceName = name;
+  Session.CurrentPlaceName = name;
   {
     PlaceRecordDialog dialog(parent);
     platform::ExecModal(dialog);
   }
   if (opened) model::ClosePlaceFile();
   model::PlaceBuffer = kept;
-  name = CurrentPlaceName;
+  name = Session.CurrentPlaceName;
 }
 
 }  // namespace app

@@ -8,16 +8,15 @@
 #include <array>
 #include <cstdint>
 
+#include "app/main/session.h"
 #include "app/dialogs/hintedit.h"
 #include "app/dialogs/kitcontrols.h"
+#include "app/dialogs/recorddialogs.h"
 #include "model/countedstring.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/kitfields.h"
 
 namespace app {
-
-// The place shown on opening, and the one chosen with OK.
-inline model::CountedString<30> CurrentPlaceName;
 
 constexpr int PlaceStatusLine = 198;
 constexpr int PlaceListButton = 199;
@@ -84,6 +83,11 @@ class PlaceRecordDialog : public platform::Dialog, public HintDialog {
  private:
   AngleFields MakeAngle(int firstId, std::int16_t maxDegrees);
   std::array<AngleFields*, 4> Angles();
+  // The fields as they stand become what is shown; key: the stored place's.
+  void TakeShown(std::string key);
+  bool Changed();
+  // Checks, reads and stores the fields; false when anything refused the save.
+  bool Save();
   void New();
   void OnNew(platform::Message& m);
   void OnSave(platform::Message& m);
@@ -91,6 +95,8 @@ class PlaceRecordDialog : public platform::Dialog, public HintDialog {
   void OnPlaceList(platform::Message& m);
   void OnHelp(platform::Message& m);
   void OnPicked(platform::Message& m);
+
+  ShownRecord shown_;
 };
 
 // Runs the dialog modally showing the place name; name then holds the place

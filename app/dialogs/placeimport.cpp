@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include <cerrno>
-#include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -22,7 +22,6 @@
 #include "engine/error_state.h"
 #include "model/recordfiles.h"
 #include "platform/base/datadir.h"
-#include "platform/base/doscodepage.h"
 #include "platform/ui/commondialogs.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/qtext.h"
@@ -32,62 +31,16 @@ namespace app {
 
 namespace {
 
-// Fields of a line, as offsets from 0; a number field's limit is the first
-// offset it does not read.
-constexpr int NameWidth = 30;
-constexpr int CountryStart = 49;
-constexpr int CountryWidth = 3;
-struct NumberField {
-  int start;
-  int limit;
-  double range;  // the largest magnitude that is a place's
-};
-constexpr NumberField LongitudeField{30, 39, 180.0};
-constexpr NumberField LatitudeField{39, 49, 90.0};
-constexpr NumberField ZoneMeridianField{54, 63, 180.0};
-constexpr NumberField PreviousMeridianField{63, PlaceLineLength, 180.0};
+using model::PlaceLineLength;
 
 // The gauge counts in 16 bits.
 constexpr std::int64_t GaugeMax = 0xFFFF;
 
-bool IsNumberChar(char c) { return c == '-' || c == '.' || (c >= '0' && c <= '9'); }
+// Records read at once.
+constexpr std::size_t BlockRecords = 1024;
 
 bool HasLineEnd(const char* line) {
   return line[PlaceLineLength - 2] == '\r' && line[PlaceLineLength - 1] == '\n';
-}
-
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-// Blanks are skipped from the field's first column, even into the next field
-// (which then leaves this one empty), never past the end of the line.
-std::string_view NumberText(const char* line, const NumberField& f) {
-  int i = f.start;
-  while (i < PlaceLineLength && line[i] == ' ') ++i;
-  const int first = i;
-  while (i < f.limit && IsNumberChar(line[i])) ++i;
-  return {line + first, static_cast<std::size_t>(i - first)};
-}
-
-// A decimal number: an optional minus, digits, and a full stop with more digits.
-bool ReadNumber(std::string_view text, double range, double& value) {
-  std::size_t i = text.starts_with('-') ? 1 : 0;
-  const std::size_t digits = i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  if (i == digits) return false;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  }
-  if (i != text.size()) return false;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size() && value >= -range && value <= range;
-}
-
-bool ReadNumberField(const char* line, const NumberField& f, double& value) {
-  return ReadNumber(NumberText(line, f), f.range, value);
 }
 
 // The text with each "%ld" or "%s" replaced by the next of values.
@@ -152,7 +105,7 @@ enum class FileCheck { Ok, NotAPlacesFile, ReadFailed };
 // that is a multiple of 74, and its columns would slide from line to line.
 FileCheck CheckRecords(ImportFile& file) {
   if (file.Size() == 0 || file.Size() % PlaceLineLength != 0) return FileCheck::NotAPlacesFile;
-  std::vector<char> chunk(static_cast<std::size_t>(PlaceLineLength) * 1024);
+  std::vector<char> chunk(static_cast<std::size_t>(PlaceLineLength) * BlockRecords);
   std::int64_t total = 0;
   for (;;) {
     const long got = file.Read(chunk.data(), chunk.size());
@@ -255,19 +208,14 @@ std::uint16_t GaugeStep(std::int64_t done, std::int64_t total) {
 // DbError).
 bool StoreLine(const char* line, ImportCounts& counts) {
   model::PlaceRecord rec;
-  if (!HasLineEnd(line) || !ReadPlaceLine(line, rec)) {
+  if (!model::ReadPlaceLine(line, rec)) {
     ++counts.Rejected;
     return true;
   }
-  std::int32_t ref = 0;
-  engine::FindKeyRetry(model::PlaceFile, model::NameKeyNumber, ref,
-                       model::MakePlaceKey(rec.Name.View()));
-  const bool stored = engine::DbOk;
-  if (!stored && engine::DbError != engine::code::KeyNotFound) return false;
-  model::StorePlace(rec);
+  const bool replaced = model::StorePlace(rec);
   if (!engine::DbOk) return false;
   ++counts.Imported;
-  if (stored) ++counts.Replaced;
+  if (replaced) ++counts.Replaced;
   return true;
 }
 
@@ -290,15 +238,31 @@ bool StoreAll(platform::Window* owner, ImportFile& file, ImportCounts& counts) {
     engine::PumpMessages();
     const std::int64_t total = file.Size() / PlaceLineLength;
     progress->Gauge->SetRange(0, GaugeStep(total, total));
-    char line[PlaceLineLength];
-    std::int64_t done = 0;
-    while (file.Read(line, sizeof line) == PlaceLineLength) {
-      engine::PumpMessages();
-      ok = StoreLine(line, counts);
-      if (!ok) break;
-      ++done;
+    auto show = [&](std::int64_t done) {
       if (platform::IsWindow(progress)) progress->Gauge->SetPosition(GaugeStep(done, total));
+    };
+    std::vector<char> block(static_cast<std::size_t>(PlaceLineLength) * BlockRecords);
+    std::int64_t done = 0;
+    auto pumped = std::chrono::steady_clock::now();
+    bool first = true;
+    long got = 0;
+    while (ok && (got = file.Read(block.data(), block.size())) >= PlaceLineLength) {
+      for (long at = 0; at + PlaceLineLength <= got; at += PlaceLineLength) {
+        // Messages and the gauge before the first record, then once an interval.
+        const auto now = std::chrono::steady_clock::now();
+        if (first || now - pumped >= ImportPumpInterval) {
+          show(done);
+          engine::PumpMessages();
+          pumped = now;
+          first = false;
+        }
+        ok = StoreLine(block.data() + at, counts);
+        if (!ok) break;
+        ++done;
+      }
     }
+    show(done);
+    engine::PumpMessages();
   }
   platform::DestroyWindow(progress);
   if (owner != nullptr && platform::IsWindow(owner)) {
@@ -309,28 +273,6 @@ bool StoreAll(platform::Window* owner, ImportFile& file, ImportCounts& counts) {
 }
 
 }  // namespace
-
-bool ReadPlaceLine(const char* line, model::PlaceRecord& rec) {
-  const std::string name = TrimRight(platform::OemToAnsi(std::string_view(line, NameWidth)));
-  if (name.empty()) return false;
-  double longitude = 0, latitude = 0, zone = 0, previous = 0;
-  if (!ReadNumberField(line, LongitudeField, longitude) ||
-      !ReadNumberField(line, LatitudeField, latitude) ||
-      !ReadNumberField(line, ZoneMeridianField, zone) ||
-      !ReadNumberField(line, PreviousMeridianField, previous))
-    return false;
-  rec = model::PlaceRecord{};
-  rec.Name.Assign(name);
-  rec.Longitude = longitude;
-  rec.Latitude = latitude;
-  rec.Country.Assign(
-      TrimRight(platform::OemToAnsi(std::string_view(line + CountryStart, CountryWidth))));
-  rec.NormMeridian = zone;
-  rec.PrevMeridian = previous;
-  rec.GregorianSince = model::MakePackedDate(1583, 1, 1);
-  rec.NormalTimeSince = model::MakePackedDate(1880, 1, 1);
-  return true;
-}
 
 ImportProgressDialog::ImportProgressDialog(platform::Window* parent)
     : Dialog(parent, "GetOrte"), Gauge(new ProgressBar(this, GaugeId)) {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/main/session.h"
 #include "app/lists/recordlists.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/resources.h"
@@ -11,6 +12,7 @@ namespace app {
 namespace {
 
 constexpr unsigned TextErrorCaption = 1005;
+constexpr unsigned TextSaveChanges = 1189;
 constexpr int MessageLength = 79;
 
 std::string Loaded(unsigned id) {
@@ -23,16 +25,16 @@ std::string Loaded(unsigned id) {
 
 ListLink PersonListLink{[](platform::Window* parent, std::string_view openAt, platform::UINT reply,
                            bool closeAfterPick) {
-                          PickedPersonName = std::string(openAt);
+                          Session.PickedPersonName = std::string(openAt);
                           ShowPersonList(parent, reply, closeAfterPick);
                         },
-                        [] { return PickedPersonName; }};
+                        [] { return Session.PickedPersonName; }};
 ListLink PlaceListLink{[](platform::Window* parent, std::string_view openAt, platform::UINT reply,
                           bool closeAfterPick) {
-                         PickedPlaceName = std::string(openAt);
+                         Session.PickedPlaceName = std::string(openAt);
                          ShowPlaceList(parent, reply, closeAfterPick);
                        },
-                       [] { return PickedPlaceName; }};
+                       [] { return Session.PickedPlaceName; }};
 
 bool OpenList(const ListLink& list, platform::Window* parent, std::string_view openAt,
               platform::UINT reply) {
@@ -79,6 +81,22 @@ std::string ControlText(const platform::Dialog* dialog, int id, int maxChars) {
   const int n = dialog->GetDlgItemText(id, buffer.data(), maxChars + 1);
   buffer.resize(static_cast<std::size_t>(std::max(n, 0)));
   return buffer;
+}
+
+bool OnlyBlanks(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+bool MayReplace(platform::Dialog* dialog, const ShownRecord& shown, const std::string& key,
+                unsigned replaceText, std::string_view storedName) {
+  if (key == shown.Key) return true;
+  return platform::MessageBox(dialog, FormatString(replaceText, storedName), dialog->Title(),
+                              platform::MB_ICONQUESTION | platform::MB_YESNO) == platform::IDYES;
+}
+
+int AskSaveChanges(platform::Dialog* dialog, std::string_view name) {
+  return platform::MessageBox(dialog, FormatString(TextSaveChanges, name), dialog->Title(),
+                              platform::MB_ICONQUESTION | platform::MB_YESNOCANCEL);
 }
 
 }  // namespace app

@@ -53,5 +53,22 @@ void RefuseField(platform::Dialog* dialog, const std::string& text, int focusId)
 
 // The text of a dialog's control, at most maxChars characters.
 std::string ControlText(const platform::Dialog* dialog, int id, int maxChars);
+// True when text holds nothing but blanks (or nothing).
+bool OnlyBlanks(std::string_view text);
+
+// Whether a record dialog shows what is stored: the record's bytes as the
+// fields gave them when it was shown or saved, and the key of the stored record
+// it shows (empty for a new entry).
+struct ShownRecord {
+  std::string Bytes;
+  std::string Key;
+};
+// Saving under key replaces another stored record (storedName, found by the
+// caller) only when the user says so in the box of string replaceText.
+bool MayReplace(platform::Dialog* dialog, const ShownRecord& shown, const std::string& key,
+                unsigned replaceText, std::string_view storedName);
+// OK on changed fields: IDYES to save them first, IDNO to go on without, IDCANCEL
+// to stay in the dialog.
+int AskSaveChanges(platform::Dialog* dialog, std::string_view name);
 
 }  // namespace app

@@ -81,7 +81,15 @@ void BTreeBrowser::SetupWindow() {
   SetupRows();
 }
 
-void BTreeBrowser::OnError(int) { platform::MessageBeep(0); }
+// A timed refresh that fails as the one before did (an empty file in network
+// mode) beeps only the first time.
+void BTreeBrowser::OnError(int code) {
+  if (timedRefresh_) {
+    timedError_ = code;
+    if (code == lastTimedError_) return;
+  }
+  platform::MessageBeep(0);
+}
 
 bool BTreeBrowser::HandleChar(Message&) { return false; }
 
@@ -413,7 +421,12 @@ void BTreeBrowser::OnMouseMove(Message& m) {
 }
 
 void BTreeBrowser::OnTimer(Message&) {
-  if (HasRows() && !IsIconic()) Refresh();
+  if (!HasRows() || IsIconic()) return;
+  timedRefresh_ = true;
+  timedError_ = 0;
+  Refresh();
+  timedRefresh_ = false;
+  lastTimedError_ = timedError_;
 }
 
 void BTreeBrowser::OnVScroll(Message& m) {

@@ -91,6 +91,9 @@ class BTreeBrowser : public platform::Window, public model::RowClient {
   void OnKeyDown(platform::Message& m);
 
  private:
+  bool timedRefresh_ = false;
+  int timedError_ = 0;
+  int lastTimedError_ = 0;
   void ComputeLayout();
   // Draws the text of row `row` on the screen line of data row `line`.
   void DrawLine(platform::DeviceContext& dc, int line, const std::string& text,

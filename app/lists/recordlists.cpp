@@ -1,24 +1,22 @@
 #include "app/lists/recordlists.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
+#include "app/main/session.h"
 #include "app/main/verozapp.h"
 #include "app/main/windowplacement.h"
+#include "engine/dbcodes.h"
 #include "engine/dbinterface.h"
 #include "engine/error_state.h"
+#include "engine/format.h"
 #include "model/recordfiles.h"
 #include "model/utilities.h"
 #include "platform/ui/application.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/resources.h"
 
 namespace app {
-
-std::string PickedPlaceName;
-std::string PickedPersonName;
-model::PlaceRecord ListPlaceBuffer;
-model::PersonRecord ListPersonBuffer;
 
 namespace {
 
@@ -27,6 +25,9 @@ model::PlaceBytes ListPlaceBytes{};
 model::PersonBytes ListPersonBytes{};
 
 enum { PlacementBottom = 10 };
+
+constexpr unsigned TextPersonNotFound = 1014;
+constexpr unsigned TextPlaceNotFound = 1030;
 
 // A string-table text read into a buffer of size bytes (its null included).
 std::string Text(unsigned id, int size) {
@@ -72,17 +73,12 @@ platform::Window* MakeListWindow(RecordList* list) {
   return list;
 }
 
-bool Live(const std::uint8_t* record) {
-  std::int32_t link = 0;
-  std::memcpy(&link, record, sizeof link);
-  return link == 0;
-}
-
 }  // namespace
 
 RecordList::RecordList(platform::Window* parent, std::string title, const Setup& setup,
                        engine::DbFile& file, std::uint8_t* recordBytes, std::string placementKey,
-                       platform::UINT replyMessage, bool closeAfterPick, bool postReply)
+                       platform::UINT replyMessage, bool closeAfterPick, bool postReply,
+                       std::string (*recordKey)(const void* record, int keyNr), unsigned goneText)
     : IndexBrowser(parent, std::move(title), setup),
       ReplyMessage(replyMessage),
       CloseAfterPick(closeAfterPick),
@@ -91,7 +87,9 @@ RecordList::RecordList(platform::Window* parent, std::string title, const Setup&
       bytes_(recordBytes),
       placementKey_(std::move(placementKey)),
       postReply_(postReply),
-      opener_(parent) {
+      opener_(parent),
+      recordKey_(recordKey),
+      goneText_(goneText) {
   Attr.style |= platform::WS_VISIBLE;
   Bind(platform::WM_LBUTTONDBLCLK, &RecordList::OnPick);
 }
@@ -113,13 +111,29 @@ bool RecordList::HasRows() const {
   return IndexBrowser::HasRows() && file_.Block == block_ && block_ != nullptr;
 }
 
+bool RecordList::ReadRowRecord() {
+  const std::string key = CurrentKeyText();
+  auto isRow = [&] {
+    return engine::DbOk && engine::IsLiveRecord(bytes_) && recordKey_(bytes_, 1) == key;
+  };
+  engine::GetRecordRetry(file_, CurrentRecordRef(), bytes_);
+  if (isRow()) return true;
+  if (engine::DbOk) model::FindByKey(file_, key, bytes_);
+  return isRow();
+}
+
 void RecordList::OnPick(platform::Message&) {
-  const std::int32_t ref = CurrentRecordRef();
   bool read = false;
-  if (ref != 0 && HasRows()) {
-    engine::GetRecordRetry(file_, ref, bytes_);
-    read = engine::DbOk && Live(bytes_);
+  if (CurrentRecordRef() != 0 && HasRows()) {
+    read = ReadRowRecord();
     if (!read) engine::UnlockFileBlock(file_.Block);
+    // Deleted since the row was read (here or at another station): say so and
+    // show the rows as they are now.
+    if (!read && (engine::DbOk || engine::DbError == engine::code::KeyNotFound)) {
+      engine::ResetDbError();
+      platform::MessageBox(this, platform::LoadString(goneText_), Title(), platform::MB_ICONSTOP);
+      Refresh();
+    }
   }
   TakePick(read);
   const platform::WindowRef self(this);
@@ -136,7 +150,8 @@ void RecordList::OnPick(platform::Message&) {
 PlaceList::PlaceList(platform::Window* parent, std::string title, const Setup& setup,
                      platform::UINT replyMessage, bool closeAfterPick)
     : RecordList(parent, std::move(title), setup, model::PlaceFile, ListPlaceBytes.data(),
-                 "PlaceList", replyMessage, closeAfterPick, false) {
+                 "PlaceList", replyMessage, closeAfterPick, false, model::PlaceRecordKey,
+                 TextPlaceNotFound) {
   CompassTexts.East = Text(1015, 10);
   CompassTexts.West = Text(1016, 10);
   CompassTexts.South = Text(1017, 10);
@@ -148,56 +163,57 @@ int PlaceList::FormatRow(model::BrowserRow& row) {
     row.Lines[0] = model::UnreadableRowText(row.Key);
     return 0;
   }
-  ListPlaceBuffer = model::DecodePlaceRecord(ListPlaceBytes.data());
-  row.Lines[0] = model::PlaceRowText(ListPlaceBuffer, CompassTexts);
+  Session.ListPlaceBuffer = model::DecodePlaceRecord(ListPlaceBytes.data());
+  row.Lines[0] = model::PlaceRowText(Session.ListPlaceBuffer, CompassTexts);
   return 0;
 }
 
 void PlaceList::TakePick(bool read) {
   if (!read) {
-    model::ClearPlaceRecord(ListPlaceBuffer);
-    PickedPlaceName.clear();
+    model::ClearPlaceRecord(Session.ListPlaceBuffer);
+    Session.PickedPlaceName.clear();
     return;
   }
-  ListPlaceBuffer = model::DecodePlaceRecord(ListPlaceBytes.data());
-  PickedPlaceName = std::string(ListPlaceBuffer.Name.View());
+  Session.ListPlaceBuffer = model::DecodePlaceRecord(ListPlaceBytes.data());
+  Session.PickedPlaceName = std::string(Session.ListPlaceBuffer.Name.View());
 }
 
 PersList::PersList(platform::Window* parent, std::string title, const Setup& setup,
                    platform::UINT replyMessage, bool closeAfterPick)
     : RecordList(parent, std::move(title), setup, model::PersonFile, ListPersonBytes.data(),
-                 "PersList", replyMessage, closeAfterPick, true) {}
+                 "PersList", replyMessage, closeAfterPick, true, model::PersonRecordKey,
+                 TextPersonNotFound) {}
 
 int PersList::FormatRow(model::BrowserRow& row) {
   if (row.Status == -1) {
     row.Lines[0] = model::UnreadableRowText(row.Key);
     return 0;
   }
-  ListPersonBuffer = model::DecodePersonRecord(ListPersonBytes.data());
-  row.Lines[0] = model::PersonRowText(ListPersonBuffer);
+  Session.ListPersonBuffer = model::DecodePersonRecord(ListPersonBytes.data());
+  row.Lines[0] = model::PersonRowText(Session.ListPersonBuffer);
   return 0;
 }
 
 void PersList::TakePick(bool read) {
   if (!read) {
-    model::ClearPersonRecord(ListPersonBuffer);
-    PickedPersonName.clear();
+    model::ClearPersonRecord(Session.ListPersonBuffer);
+    Session.PickedPersonName.clear();
     return;
   }
-  ListPersonBuffer = model::DecodePersonRecord(ListPersonBytes.data());
-  PickedPersonName = std::string(ListPersonBuffer.Name.View());
+  Session.ListPersonBuffer = model::DecodePersonRecord(ListPersonBytes.data());
+  Session.PickedPersonName = std::string(Session.ListPersonBuffer.Name.View());
 }
 
 platform::Window* ShowPlaceList(platform::Window* parent, platform::UINT replyMessage,
                                 bool closeAfterPick) {
-  model::ClearPlaceRecord(ListPlaceBuffer);
+  model::ClearPlaceRecord(Session.ListPlaceBuffer);
   const std::string caption = Text(1019, 80);
   IndexBrowser::Setup setup;
   setup.Header = model::PadRight(
       Padded(1020, 10, 31) + Padded(1021, 10, 8) + Padded(1022, 10, 15) + Padded(1023, 10, 15),
       model::RecordRowLength);
-  setup.InitialKey = model::MakePlaceKey(PickedPlaceName);
-  PickedPlaceName.clear();
+  setup.InitialKey = model::MakePlaceKey(Session.PickedPlaceName);
+  Session.PickedPlaceName.clear();
   SetWholeRange(setup);
   SetRectangle(setup, 4, 5);
   const bool opened = !model::PlaceFileOpen;
@@ -214,13 +230,13 @@ platform::Window* ShowPlaceList(platform::Window* parent, platform::UINT replyMe
 
 platform::Window* ShowPersonList(platform::Window* parent, platform::UINT replyMessage,
                                  bool closeAfterPick) {
-  model::ClearPersonRecord(ListPersonBuffer);
+  model::ClearPersonRecord(Session.ListPersonBuffer);
   const std::string caption = Text(1024, 80);
   IndexBrowser::Setup setup;
   setup.Header =
       model::PadRight(Padded(1025, 30, 30) + " " + Padded(1026, 30, 30), model::RecordRowLength);
-  setup.InitialKey = model::MakePersonKey(PickedPersonName);
-  PickedPersonName.clear();
+  setup.InitialKey = model::MakePersonKey(Session.PickedPersonName);
+  Session.PickedPersonName.clear();
   SetWholeRange(setup);
   SetRectangle(setup, 2, 3);
   const bool opened = !model::PersonFileOpen;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/main/session.h"
 #include "app/lists/recordbrowser.h"
 #include "model/persons.h"
 #include "model/places.h"
@@ -26,20 +27,12 @@ inline constexpr int ListRowCount = 64;
 // No list reaches further down the screen than this.
 inline constexpr int ListBottomLimit = 664;
 
-// On entry the name a list opens at; after a pick the picked name, empty when
-// nothing was picked. At most 30 characters.
-extern std::string PickedPlaceName;
-extern std::string PickedPersonName;
-// The lists' own record buffers (the dialogs' PlaceBuffer and PersonBuffer stay
-// untouched).
-extern model::PlaceRecord ListPlaceBuffer;
-extern model::PersonRecord ListPersonBuffer;
-
 class RecordList : public IndexBrowser {
  public:
   RecordList(platform::Window* parent, std::string title, const Setup& setup, engine::DbFile& file,
              std::uint8_t* recordBytes, std::string placementKey, platform::UINT replyMessage,
-             bool closeAfterPick, bool postReply);
+             bool closeAfterPick, bool postReply,
+             std::string (*recordKey)(const void* record, int keyNr), unsigned goneText);
   ~RecordList() override;
 
   void SetupWindow() override;
@@ -55,6 +48,9 @@ class RecordList : public IndexBrowser {
 
  private:
   void OnPick(platform::Message& m);
+  // The row's record, read by its reference and, when that slot now holds
+  // another record, by the row's key; false when it is gone.
+  bool ReadRowRecord();
 
   engine::DbFile& file_;
   engine::FileBlock* block_;
@@ -62,6 +58,8 @@ class RecordList : public IndexBrowser {
   std::string placementKey_;
   bool postReply_;
   platform::WindowRef opener_;
+  std::string (*recordKey_)(const void* record, int keyNr);
+  unsigned goneText_;
 };
 
 class PlaceList : public RecordList {
@@ -86,7 +84,7 @@ class PersList : public RecordList {
   void TakePick(bool read) override;
 };
 
-// Open a list at PickedPlaceName / PickedPersonName (emptied) and return at once;
+// Open a list at Session.PickedPlaceName / PickedPersonName (emptied) and return at once;
 // the shown list, or null when it could not be built.
 platform::Window* ShowPlaceList(platform::Window* parent, platform::UINT replyMessage,
                                 bool closeAfterPick);

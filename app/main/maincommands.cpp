@@ -228,13 +228,14 @@ void PrintCurrentChart(MainWindow& w) {
 }
 
 void ToggleLegend(MainWindow& w) {
-  if (IsWindow(LegendWindow)) {
-    DestroyWindow(LegendWindow);
-    LegendWindow = nullptr;
+  if (IsWindow(OpenPopups.Legend.Get())) {
+    DestroyWindow(OpenPopups.Legend.Get());
+    OpenPopups.Legend = nullptr;
   } else {
     OpenLegend(&w);
   }
-  CheckMenuItem(w.GetMenu(), CmdLegend, IsWindow(LegendWindow) ? MF_CHECKED : MF_UNCHECKED);
+  CheckMenuItem(w.GetMenu(), CmdLegend,
+                IsWindow(OpenPopups.Legend.Get()) ? MF_CHECKED : MF_UNCHECKED);
 }
 
 void PrinterOptions(MainWindow& w) {

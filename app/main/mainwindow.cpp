@@ -59,38 +59,15 @@ void WriteSwitch(const char* key, bool on) {
   model::WriteStringSetting(ChildWindowsSection, key, on ? "on" : "off");
 }
 
-// A data set of a person born at a place; null when it could not be computed.
-std::unique_ptr<model::Horoscope> DataSetOf(const model::PersonRecord& person,
-                                            const model::PlaceRecord& place, std::uint8_t orbKind) {
-  const BirthCalendar c =
-      CalendarOfBirth(person.BirthDate, place.GregorianSince, place.NormalTimeSince,
-                      place.NormMeridian, place.PrevMeridian);
-  auto h = std::make_unique<model::Horoscope>(
-      person.Name.View(), person.BirthPlace.View(), person.BirthDate, person.BirthTime,
-      person.TimeKind, c.gregorian, c.meridian, place.Longitude, place.Latitude, orbKind);
-  if (!h->Valid()) return nullptr;
-  return h;
-}
-
 }  // namespace
-
-BirthCalendar CalendarOfBirth(const model::PackedDate& birthDate,
-                              const model::PackedDate& gregorianSince,
-                              const model::PackedDate& normalTimeSince, model::Real6 normMeridian,
-                              model::Real6 prevMeridian) {
-  BirthCalendar c;
-  c.gregorian = birthDate >= gregorianSince;
-  c.meridian = birthDate >= normalTimeSince ? normMeridian : prevMeridian;
-  return c;
-}
 
 MainWindow::MainWindow(Window* parent, const std::string& title)
     : Window(parent, title), makeChart_([](MainWindow& self, const ChartRequest& r) -> Window* {
         return MakeChartWindow(&self, r.slot, r.kind, r.name1, r.name2, r.date, r.blackWhite);
       }) {
   TransitDate = DATESTRINGTODMY(DATEGETCURRENTDATE(model::DatePicture).c_str(), model::DatePicture);
-  PlanetTableWindow = nullptr;
-  AspectTableWindow = nullptr;
+  OpenPopups.PlanetTable = nullptr;
+  OpenPopups.AspectTable = nullptr;
   model::LoadSettings();
   Attr.menu = "VerozMenu";
   Attr.style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
@@ -113,8 +90,8 @@ MainWindow::~MainWindow() {
   const bool normal = !IsIconic() && !IsZoomed();
   if (normal) SaveWindowPos(*this, "MainWindow");
   model::SaveSettings();
-  DestroyWindow(DataBoxWindow);
-  DataBoxWindow = nullptr;
+  DestroyWindow(OpenPopups.DataBox.Get());
+  OpenPopups.DataBox = nullptr;
   DestroyWindow(ActionBar);
   ActionBar = nullptr;
   DestroyWindow(StatusBar);
@@ -138,24 +115,26 @@ void MainWindow::SaveChildWindows() {
   const bool normal = !IsIconic() && !IsZoomed();
   // A switch is written "on" exactly while its window is open.
   struct Popup {
-    Window*& window;
+    WindowRef& window;
     const char* key;
   };
   // The legend and the aspect tool window: the main window keeps their placements.
-  for (const Popup& p : {Popup{LegendWindow, "Legend"}, Popup{AspectToolboxWindow, "AspectWin"}}) {
-    const bool open = IsWindow(p.window);
+  for (const Popup& p :
+       {Popup{OpenPopups.Legend, "Legend"}, Popup{OpenPopups.AspectToolbox, "AspectWin"}}) {
+    Window* window = p.window.Get();
+    const bool open = window != nullptr;
     if (open) {
-      if (normal) SaveWindowPos(*p.window, p.key);
-      DestroyWindow(p.window);
+      if (normal) SaveWindowPos(*window, p.key);
+      DestroyWindow(window);
     }
     p.window = nullptr;
     WriteSwitch(p.key, open);
   }
   // The two data windows write their own placements when they close.
-  for (const Popup& p :
-       {Popup{PlanetTableWindow, "PlanetTable"}, Popup{AspectTableWindow, "AspectTable"}}) {
-    const bool open = IsWindow(p.window);
-    if (open) DestroyWindow(p.window);
+  for (const Popup& p : {Popup{OpenPopups.PlanetTable, "PlanetTable"},
+                         Popup{OpenPopups.AspectTable, "AspectTable"}}) {
+    const bool open = p.window.Get() != nullptr;
+    if (open) DestroyWindow(p.window.Get());
     p.window = nullptr;
     WriteSwitch(p.key, open);
   }
@@ -174,16 +153,17 @@ void MainWindow::SetupWindow() {
   RestoreWindowPos(*this, "MainWindow");
   StatusBar = CreateStatusBar();
 
-  LegendEnabled = SwitchOn("Legend");
-  CheckMenuItem(GetMenu(), CmdLegend, LegendEnabled ? MF_CHECKED : MF_UNCHECKED);
-  LegendWindow = nullptr;
-  if (LegendEnabled) OpenLegend(this);
-  AspectToolboxWindow = nullptr;
+  OpenPopups.LegendEnabled = SwitchOn("Legend");
+  CheckMenuItem(GetMenu(), CmdLegend, OpenPopups.LegendEnabled ? MF_CHECKED : MF_UNCHECKED);
+  OpenPopups.Legend = nullptr;
+  if (OpenPopups.LegendEnabled) OpenLegend(this);
+  OpenPopups.AspectToolbox = nullptr;
   if (SwitchOn("AspectWin")) OpenAspectToolbox();
-  PlanetTableEnabled = SwitchOn("PlanetTable");
-  CheckMenuItem(GetMenu(), CmdChartData, PlanetTableEnabled ? MF_CHECKED : MF_UNCHECKED);
-  AspectTableEnabled = SwitchOn("AspectTable");
-  CheckMenuItem(GetMenu(), CmdAspectarian, AspectTableEnabled ? MF_CHECKED : MF_UNCHECKED);
+  OpenPopups.PlanetTableEnabled = SwitchOn("PlanetTable");
+  CheckMenuItem(GetMenu(), CmdChartData, OpenPopups.PlanetTableEnabled ? MF_CHECKED : MF_UNCHECKED);
+  OpenPopups.AspectTableEnabled = SwitchOn("AspectTable");
+  CheckMenuItem(GetMenu(), CmdAspectarian,
+                OpenPopups.AspectTableEnabled ? MF_CHECKED : MF_UNCHECKED);
 
   model::Settings.DefaultName.Assign(
       model::ReadStringSetting(AstrologySection, "DefaultName", "[jetzt]", 30));
@@ -258,7 +238,7 @@ void MainWindow::OnChartActivated(Message& m) {
 
 void MainWindow::OnAspectsChanged(Message&) {
   if (Window* chart = CurrentChart()) chart->InvalidateRect(true);
-  if (IsWindow(AspectTableWindow)) AspectTableWindow->InvalidateRect(true);
+  if (IsWindow(OpenPopups.AspectTable.Get())) OpenPopups.AspectTable.Get()->InvalidateRect(true);
 }
 
 Window* MainWindow::CurrentChart() const {
@@ -317,20 +297,24 @@ void MainWindow::RebuildCurrentChart() {
 }
 
 void MainWindow::ComputeHoroscopes() {
+  auto* chart = dynamic_cast<ChartWindow*>(CurrentChart());
   const model::PersonRecord& person = model::PersonBuffer;
-  if (person.BirthDate.Length == 0 && person.BirthTime.Length == 0) return;
+  if (chart == nullptr && person.BirthDate.Length == 0 && person.BirthTime.Length == 0) return;
   // The old data sets go only once the windows that show them have new ones.
   std::unique_ptr<model::Horoscope> old1 = std::move(Horoscope1);
-  Horoscope1 = DataSetOf(person, model::PlaceBuffer, 1);
-  // The partner of a two-chart kind and the partner's birthplace, read into the
-  // buffers; a partner the files do not hold leaves no second data set.
-  std::unique_ptr<model::Horoscope> old2;
-  if (ChartKind != ChartRadix && !Name2.Empty()) {
-    old2 = std::move(Horoscope2);
-    if (LookUpPerson(Name2.View(), model::PersonBuffer) &&
-        LookUpPlace(model::PersonBuffer.BirthPlace.View(), model::PlaceBuffer))
-      Horoscope2 = DataSetOf(model::PersonBuffer, model::PlaceBuffer,
-                             static_cast<std::uint8_t>(ChartKind + 1));
+  std::unique_ptr<model::Horoscope> old2 = std::move(Horoscope2);
+  if (chart != nullptr) {
+    // The current chart's own persons and places; the dialogs may have put
+    // others into the record buffers meanwhile.
+    ChartDataSets sets = RecomputeDataSets(chart->Data());
+    Horoscope1 = std::move(sets.First);
+    Horoscope2 = std::move(sets.Second);
+  } else {
+    // Without a chart, the person last chosen at the birthplace stored for it.
+    ChartData natal;
+    std::string error;
+    if (BuildChartData(ChartRadix, person.Name.View(), "", TransitDate, natal, error))
+      Horoscope1 = std::move(natal.Horoscope1);
   }
   // Each window goes before the data sets it showed; the new ones show these.
   ShowPlanetTable(this, Horoscope1.get(), Horoscope2.get());
@@ -338,14 +322,14 @@ void MainWindow::ComputeHoroscopes() {
 }
 
 void MainWindow::OpenAspectToolbox() {
-  DestroyWindow(AspectToolboxWindow);
-  AspectToolboxWindow = nullptr;
+  DestroyWindow(OpenPopups.AspectToolbox.Get());
+  OpenPopups.AspectToolbox = nullptr;
   auto* palette = new AspectToolbox(this);
   if (!palette->Create()) {
     DestroyWindow(palette);
     return;
   }
-  AspectToolboxWindow = palette;
+  OpenPopups.AspectToolbox = palette;
 }
 
 void MainWindow::ShowStopBox(unsigned textId, unsigned captionId) {
@@ -356,14 +340,14 @@ void MainWindow::ShowStopBox(unsigned textId, unsigned captionId) {
   MessageBox(this, text, caption, MB_ICONSTOP | MB_OK);
 }
 
-void MainWindow::ToggleTable(Window*& window, bool& enabled, int item) {
+void MainWindow::ToggleTable(WindowRef& window, bool& enabled, int item) {
   // Opening one recomputes from the record files, which a long operation may hold.
   if (!Ready) {
     MessageBeep(0);
     return;
   }
-  if (IsWindow(window)) {
-    DestroyWindow(window);
+  if (window) {
+    DestroyWindow(window.Get());
     window = nullptr;
     enabled = false;
   } else {
@@ -379,18 +363,18 @@ void MainWindow::BindCommands() {
   BindCommand(CmdOutputFile, [this](Message&) { ShowStopBox(1154, 1153); });
   BindCommand(CmdExchangeFile, [](Message&) {});
   BindCommand(CmdAspectsWindow, [this](Message&) {
-    if (IsWindow(AspectToolboxWindow)) {
-      DestroyWindow(AspectToolboxWindow);
-      AspectToolboxWindow = nullptr;
+    if (IsWindow(OpenPopups.AspectToolbox.Get())) {
+      DestroyWindow(OpenPopups.AspectToolbox.Get());
+      OpenPopups.AspectToolbox = nullptr;
     } else {
       OpenAspectToolbox();
     }
   });
   BindCommand(CmdAspectarian, [this](Message&) {
-    ToggleTable(AspectTableWindow, AspectTableEnabled, CmdAspectarian);
+    ToggleTable(OpenPopups.AspectTable, OpenPopups.AspectTableEnabled, CmdAspectarian);
   });
   BindCommand(CmdChartData, [this](Message&) {
-    ToggleTable(PlanetTableWindow, PlanetTableEnabled, CmdChartData);
+    ToggleTable(OpenPopups.PlanetTable, OpenPopups.PlanetTableEnabled, CmdChartData);
   });
 }
 

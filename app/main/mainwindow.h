@@ -1,6 +1,6 @@
 // The main window: the program's frame with its menu and status bar, the ten
 // chart slots, the two data sets of the chart data window and the aspectarian,
-// and the four messages that other windows send it.
+// and the four messages that other windows send it (charts/popups.h).
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/charts/chartwindow.h"
+#include "app/charts/popups.h"
 #include "model/countedstring.h"
 #include "model/horoscope.h"
 #include "model/packeddate.h"
@@ -18,12 +19,6 @@
 #include "platform/ui/window.h"
 
 namespace app {
-
-// Messages to the main window.
-constexpr platform::UINT MsgShowHint = platform::WM_USER;            // wParam: string number
-constexpr platform::UINT MsgChartClosed = platform::WM_USER + 1;     // wParam: chart slot
-constexpr platform::UINT MsgChartActivated = platform::WM_USER + 2;  // wParam: chart slot
-constexpr platform::UINT MsgAspectsChanged = platform::WM_USER + 3;
 
 constexpr int ChartSlotCount = 10;
 constexpr int StatusBarId = 40;
@@ -62,16 +57,6 @@ enum Command : int {
   CmdExit = 899,
 };
 
-// The windows that exist at most once; null while closed.
-inline platform::Window* LegendWindow = nullptr;
-inline platform::Window* AspectToolboxWindow = nullptr;
-inline platform::Window* PlanetTableWindow = nullptr;
-inline platform::Window* AspectTableWindow = nullptr;
-inline platform::Window* DataBoxWindow = nullptr;
-inline bool LegendEnabled = false;
-inline bool PlanetTableEnabled = false;
-inline bool AspectTableEnabled = false;
-
 // What a chart window is built from; the rebuild after the option dialogs makes
 // the same chart again from it.
 struct ChartRequest {
@@ -89,18 +74,6 @@ class MainWindow;
 // The main window's own makes a ChartWindow.
 using ChartFactory = std::function<platform::Window*(MainWindow& parent, const ChartRequest&)>;
 
-// The calendar and the zone meridian of a birth at a place: the Gregorian calendar
-// from the place's GregorianSince on, the standard meridian from NormalTimeSince on
-// (packed dates compare as strings), else the meridian used before it.
-struct BirthCalendar {
-  bool gregorian = false;
-  model::Real6 meridian;
-};
-BirthCalendar CalendarOfBirth(const model::PackedDate& birthDate,
-                              const model::PackedDate& gregorianSince,
-                              const model::PackedDate& normalTimeSince, model::Real6 normMeridian,
-                              model::Real6 prevMeridian);
-
 class MainWindow : public platform::Window {
  public:
   MainWindow(platform::Window* parent, const std::string& title);
@@ -117,8 +90,10 @@ class MainWindow : public platform::Window {
   // The lowest free slot; with all ten taken, the slot after the current one,
   // whose chart is closed first.
   int AllocChartSlot();
-  // The data sets of the person and place buffers (and of the partner Name2 for
-  // the two-chart kinds), shown by the chart data window and the aspectarian.
+  // The data sets shown by the chart data window and the aspectarian, computed
+  // anew with the settings as they stand: of the current chart's own persons at
+  // its own places; without a chart, of the person buffer's person at the
+  // birthplace stored for it. The record buffers are left as they are.
   void ComputeHoroscopes();
   // Closes an open aspect tool window and opens a new one.
   void OpenAspectToolbox();
@@ -157,7 +132,7 @@ class MainWindow : public platform::Window {
   void OnChartActivated(platform::Message& m);
   void OnAspectsChanged(platform::Message& m);
   void ShowStopBox(unsigned textId, unsigned captionId);
-  void ToggleTable(platform::Window*& window, bool& enabled, int item);
+  void ToggleTable(platform::WindowRef& window, bool& enabled, int item);
   void SaveChildWindows();
 
   ChartFactory makeChart_;

@@ -5,19 +5,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cstdio>
 #include <unistd.h>
 
 #include "app/dialogs/kitcontrols.h"
+#include "app/main/datafolder.h"
 #include "app/main/mainwindow.h"
 #include "app/lists/recordlookup.h"
 #include "engine/dbglue.h"
 #include "engine/dbinterface.h"
 #include "engine/error_state.h"
+#include "engine/errors.h"
 #include "engine/heap.h"
 #include "model/persons.h"
 #include "model/places.h"
@@ -46,42 +45,6 @@ namespace {
 
 // The engine keeps this much of its memory free for the rest of the program.
 constexpr std::int64_t KeptFreeBytes = 50000;
-// The engine's "Datei nicht gefunden".
-constexpr std::int16_t FileNotFound = 9903;
-
-QString WithSlash(QString dir) {
-  if (!dir.endsWith('/')) dir += '/';
-  return dir;
-}
-
-bool IsEphemerisFile(const QString& name) {
-  return name.startsWith("LRZ5_") || name.startsWith("CHI_");
-}
-
-QStringList EphemerisFilesIn(const QString& dir) {
-  QStringList files;
-  for (const QString& name : QDir(dir).entryList(QDir::Files, QDir::Name)) {
-    if (IsEphemerisFile(name)) files << name;
-  }
-  return files;
-}
-
-// A value of the CMake cache of the build tree that holds the program, if any.
-QString BuildSetting(const QString& programFile, const QString& key) {
-  QDir dir = QFileInfo(programFile).absoluteDir();
-  for (int up = 0; up < 4; ++up) {
-    QFile cache(dir.filePath("CMakeCache.txt"));
-    if (cache.open(QIODevice::ReadOnly | QIODevice::Text)) {
-      while (!cache.atEnd()) {
-        const QString line = QString::fromUtf8(cache.readLine()).trimmed();
-        if (line.startsWith(key + ":")) return line.mid(line.indexOf('=') + 1);
-      }
-      return {};
-    }
-    if (!dir.cdUp()) break;
-  }
-  return {};
-}
 
 // The boxes of the start-up stand alone; the splash picture must not cover them.
 void StopBox(std::unique_ptr<Splash>& splash, const std::string& text, const std::string& caption) {
@@ -103,7 +66,7 @@ bool TextFileOpens() {
   engine::OpenFileBlock(probe, std::string_view(model::TextFileName).substr(0, 8), false, false,
                         false, model::NetwareMode);
   if (!engine::DbOk) {
-    if (engine::DbError != FileNotFound) engine::ShowDbError();
+    if (engine::DbError != engine::err::FileNotFound) engine::ShowDbError();
     return false;
   }
   engine::CloseFileBlock(probe);
@@ -140,89 +103,6 @@ bool IsNetwareDriver(std::string_view driver) {
     char c = driver[i];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     if (c != netware[i]) return false;
-  }
-  return true;
-}
-
-std::vector<std::string> EphemerisSources(const std::string& programFile) {
-  std::vector<std::string> sources;
-  const QString exe = QString::fromStdString(programFile);
-  sources.push_back(InstallDataDirectory(programFile) + "ephe/");
-  const QString built = BuildSetting(exe, "VEROZ_EPHE_DIR");
-  if (!built.isEmpty()) sources.push_back(WithSlash(built).toStdString());
-  const QString sourceTree = BuildSetting(exe, "CMAKE_HOME_DIRECTORY");
-  if (!sourceTree.isEmpty())
-    sources.push_back(WithSlash(QDir(sourceTree).filePath("zerovez/ephe")).toStdString());
-  return sources;
-}
-
-int CopyEphemerisFiles(const std::vector<std::string>& sources, const std::string& dir,
-                       std::string* error) {
-  const QString to = WithSlash(QString::fromStdString(dir));
-  for (const std::string& source : sources) {
-    const QString from = WithSlash(QString::fromStdString(source));
-    const QStringList files = EphemerisFilesIn(from);
-    if (files.isEmpty() || QDir(from).canonicalPath() == QDir(to).canonicalPath()) continue;
-    int copied = 0;
-    for (const QString& name : files) {
-      if (QFileInfo::exists(to + name)) continue;
-      // Through a temporary name, so that a broken copy never stands as the file;
-      // one of this process, as another station may be copying into a shared
-      // folder at the same time.
-      const QString part =
-          to + name + ".part" + QString::number(QCoreApplication::applicationPid());
-      QFile::remove(part);
-      if (!QFile::copy(from + name, part) || !QFile::rename(part, to + name)) {
-        QFile::remove(part);
-        if (QFileInfo::exists(to + name)) continue;  // the other one was first
-        if (error != nullptr)
-          *error = "Cannot copy the ephemeris file " + (from + name).toStdString() + " to " +
-                   to.toStdString();
-        return -1;
-      }
-      ++copied;
-    }
-    return copied;
-  }
-  return 0;
-}
-
-std::string TextsSource() { return InstallDataDirectory() + "texts/"; }
-
-int CopyTextsFile(const std::string& source, const std::string& dir, std::string* error) {
-  const QString from = WithSlash(QString::fromStdString(source));
-  const QString to = WithSlash(QString::fromStdString(dir));
-  const QString base = QString::fromStdString(std::string(model::TextFileName));
-  const QStringList files = {base + ".DAT", base + ".IX"};
-  if (QFileInfo::exists(to + files[0]) || !QFileInfo::exists(from + files[0]) ||
-      !QFileInfo::exists(from + files[1]) || QDir(from).canonicalPath() == QDir(to).canonicalPath())
-    return 0;
-  // The index first and the data file last, each through a temporary name: the
-  // data file stands only when both are complete. The temporary names are of
-  // this process: another station may copy into a shared folder at the same time.
-  for (const QString& name : {files[1], files[0]}) {
-    const QString part = to + name + ".part" + QString::number(QCoreApplication::applicationPid());
-    QFile::remove(part);
-    // Renamed over a file left there, at once: a file of the same name that
-    // another station has just put in place never goes missing meanwhile.
-    if (!QFile::copy(from + name, part) ||
-        std::rename(QFile::encodeName(part).constData(),
-                    QFile::encodeName(to + name).constData()) != 0) {
-      QFile::remove(part);
-      if (error != nullptr)
-        *error =
-            "Cannot copy the texts file " + (from + name).toStdString() + " to " + to.toStdString();
-      return -1;
-    }
-  }
-  return static_cast<int>(files.size());
-}
-
-bool MakeProgramDirectory(const std::string& dir, std::string* error) {
-  const QString path = QString::fromStdString(dir);
-  if (!QDir().mkpath(path) || !QFileInfo(path).isDir() || !QFileInfo(path).isWritable()) {
-    if (error != nullptr) *error = "Cannot create or write the data folder " + dir;
-    return false;
   }
   return true;
 }

@@ -62,6 +62,19 @@ DeviceContext& StartDrawing(ReportFrame& f, const platform::Font& font) {
   return dc;
 }
 
+// Prints the pieces of a header row at their columns, each moved right of the
+// one before when that reaches its column.
+void PrintRow(ReportFrame& f, std::initializer_list<std::pair<std::int32_t, std::string>> pieces) {
+  DeviceContext& dc = f.Canvas();
+  const std::int32_t gap = dc.GetTextExtent(" ").cx;
+  std::int32_t end = 0;
+  for (const auto& [column, text] : pieces) {
+    const std::int32_t x = column >= end ? column : end + gap;
+    PrintTextAt(f, x, f.CurY, text);
+    end = x + dc.GetTextExtent(text).cx;
+  }
+}
+
 }  // namespace
 
 std::string SiderealTimeText(double hours) {
@@ -82,29 +95,34 @@ void NatalHeaderBox(ReportFrame& f) {
   const std::int32_t c4 = f.LeftX + Trunc(f.PxPerCmX * 13.0);
   const std::int32_t c5 = f.LeftX + Trunc(f.PxPerCmX * 15.0);
   DeviceContext& dc = f.Canvas();
+  // A birthplace that reaches the coordinates' column puts them on a line of
+  // their own.
+  const std::string place = person.BirthPlace.Str();
+  const bool placeAlone = c1 + dc.GetTextExtent(place).cx > c2;
   dc.SelectObject(f.FramePen);
   dc.RoundRect(Low16(f.LeftX), Low16(f.HeadY), Low16(f.RightX),
-               Low16(f.HeadY + HeaderLines * f.LineHeight), CornerWidth, CornerHeight);
+               Low16(f.HeadY + (HeaderLines + (placeAlone ? 1 : 0)) * f.LineHeight), CornerWidth,
+               CornerHeight);
   f.CurY += f.LineHeight;
 
   PrintTextAt(f, c0, f.CurY, platform::LoadString(TextNatalChart));
   PrintTextAt(f, c1, f.CurY, ReorderedName(person.Name.View()));
   f.CurY += f.LineHeight;
 
-  PrintTextAt(f, c0, f.CurY, platform::LoadString(TextDateOfBirth));
-  PrintTextAt(f, c1, f.CurY, BirthDateText(person));
-  PrintTextAt(f, c2, f.CurY, platform::LoadString(TextTimeOfBirth));
-  PrintTextAt(f, c3, f.CurY, BirthTimeText(person));
-  PrintTextAt(f, c4, f.CurY, platform::LoadString(TextStartime));
-  PrintTextAt(f, c5, f.CurY, SiderealTimeText(h.SiderealTime));
+  PrintRow(f, {{c0, platform::LoadString(TextDateOfBirth)},
+               {c1, BirthDateText(person)},
+               {c2, platform::LoadString(TextTimeOfBirth)},
+               {c3, BirthTimeText(person)},
+               {c4, platform::LoadString(TextStartime)},
+               {c5, SiderealTimeText(h.SiderealTime)}});
   f.CurY += f.LineHeight;
 
-  PrintTextAt(f, c0, f.CurY, platform::LoadString(TextPlaceOfBirth));
-  PrintTextAt(f, c1, f.CurY, person.BirthPlace.Str());
-  PrintTextAt(f, c2, f.CurY, platform::LoadString(TextLongitude));
-  PrintTextAt(f, c3, f.CurY, Coordinate(h.Longitude));
-  PrintTextAt(f, c4, f.CurY, platform::LoadString(TextLatitude));
-  PrintTextAt(f, c5, f.CurY, Coordinate(h.Latitude));
+  PrintRow(f, {{c0, platform::LoadString(TextPlaceOfBirth)}, {c1, place}});
+  if (placeAlone) f.CurY += f.LineHeight;
+  PrintRow(f, {{c2, platform::LoadString(TextLongitude)},
+               {c3, Coordinate(h.Longitude)},
+               {c4, platform::LoadString(TextLatitude)},
+               {c5, Coordinate(h.Latitude)}});
   f.CurY += 3 * f.LineHeight;
 }
 
@@ -178,15 +196,23 @@ void PrintElementTable(ReportFrame& f, int x0, int y0) {
   dc.SelectObject(f.Chart.Tools.PlanetFont);
   const model::Horoscope& h = f.Chart.Horoscope1;
   for (int r = 1; r <= 7; ++r) {
+    const auto inRow = [&](int p) {
+      const int sign = model::SignOf(p, h);
+      return sign % 4 + 1 == r || sign % 3 + 5 == r;
+    };
+    int count = 0;
+    for (int p = 0; p < Planets; ++p) count += inRow(p) ? 1 : 0;
     int x = x0 + Round(7.5 * K + K * s.ElePlanetXOfs[P]);
+    // A full row closes up so that its last glyph still ends inside the table.
+    const int room = exEnd - C / 4 - K - x;
+    const int step = count > 1 ? std::min(K, room / (count - 1)) : K;
     const int y = y0 + B + C - r * K + Round(K * s.ElePlanetYOfs[P]);
     for (int p = 0; p < Planets; ++p) {
-      const int sign = model::SignOf(p, h);
-      if (sign % 4 + 1 != r && sign % 3 + 5 != r) continue;
+      if (!inRow(p)) continue;
       dc.SetTextColor(s.ColorPrint ? s.PlanetColor[static_cast<std::size_t>(p)]
                                    : model::ColorBlack);
       Glyph(dc, x, y, PlanetGlyph(p));
-      x += K;
+      x += step;
     }
   }
 }

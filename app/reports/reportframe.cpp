@@ -89,9 +89,11 @@ PrintService& Service() {
 // of both persons.
 void TwoChartHeader(ReportFrame& f) {
   DeviceContext& dc = f.Canvas();
+  const int lines = HeaderLines - 2 + PersonLineLines(f, f.Chart.Person1, PersonLineKind::Birth) +
+                    PersonLineLines(f, f.Chart.Person2, f.SecondPersonLine);
   dc.SelectObject(f.FramePen);
   dc.RoundRect(Low16(f.LeftX), Low16(f.HeadY), Low16(f.RightX),
-               Low16(f.HeadY + HeaderLines * f.LineHeight), CornerWidth, CornerHeight);
+               Low16(f.HeadY + lines * f.LineHeight), CornerWidth, CornerHeight);
   f.CurY += f.LineHeight;
   PrintTextAt(f, f.LeftX + 2 * f.DigitWidth, f.CurY, f.Title);
   f.CurY += f.LineHeight;
@@ -282,7 +284,8 @@ void ReportFrame::ComputeGeometry() {
   TopY = Trunc(PxPerCmY * s.TMargin);
   BottomY = PageHeight - Trunc(PxPerCmY * s.BMargin);
   HeadY = Trunc(PxPerCmY * s.Head);
-  ChartRect = platform::RECT{0, 0, Low16(PageWidth), Low16(PageHeight)};
+  // The chart page's drawings stay inside the margins.
+  ChartRect = platform::RECT{Low16(LeftX), Low16(TopY), Low16(RightX), Low16(BottomY)};
   PrintWidth = static_cast<std::int16_t>((RightX - LeftX) & 0xFFFF);
   CurY = PageHeight;  // no page open
 }
@@ -519,12 +522,36 @@ PersonLinePieces PersonLineOf(const model::PersonRecord& person, PersonLineKind 
   return p;
 }
 
+PersonLineLayout LayOutPersonLine(ReportFrame& f, const PersonLinePieces& p) {
+  DeviceContext& dc = f.Canvas();
+  const std::int32_t gap = dc.GetTextExtent(" ").cx;
+  // The column, or a blank after the piece before where that reaches it.
+  auto at = [&](std::int32_t column, std::int32_t x, const std::string& before) {
+    const std::int32_t end = x + dc.GetTextExtent(before).cx;
+    return column >= end ? column : end + gap;
+  };
+  PersonLineLayout l;
+  l.NameX = f.LeftX + 2 * f.DigitWidth;
+  l.DateTimeX = at(f.LeftX + Trunc(4.5 * f.PxPerCmX), l.NameX, p.Name);
+  l.PlaceX = at(f.LeftX + Trunc(12.5 * f.PxPerCmX), l.DateTimeX, p.DateTime);
+  if (!p.Place.empty() && l.PlaceX + dc.GetTextExtent(p.Place).cx > f.RightX - f.DigitWidth) {
+    l.PlaceX = l.DateTimeX;
+    l.Lines = 2;
+  }
+  return l;
+}
+
 void PrintPersonLine(ReportFrame& f, const model::PersonRecord& person, PersonLineKind kind) {
   const PersonLinePieces p = PersonLineOf(person, kind);
-  PrintTextAt(f, f.LeftX + 2 * f.DigitWidth, f.CurY, p.Name);
-  PrintTextAt(f, f.LeftX + Trunc(4.5 * f.PxPerCmX), f.CurY, p.DateTime);
-  PrintTextAt(f, f.LeftX + Trunc(12.5 * f.PxPerCmX), f.CurY, p.Place);
-  f.CurY += f.LineHeight;
+  const PersonLineLayout l = LayOutPersonLine(f, p);
+  PrintTextAt(f, l.NameX, f.CurY, p.Name);
+  PrintTextAt(f, l.DateTimeX, f.CurY, p.DateTime);
+  PrintTextAt(f, l.PlaceX, f.CurY + (l.Lines - 1) * f.LineHeight, p.Place);
+  f.CurY += l.Lines * f.LineHeight;
+}
+
+int PersonLineLines(ReportFrame& f, const model::PersonRecord& person, PersonLineKind kind) {
+  return LayOutPersonLine(f, PersonLineOf(person, kind)).Lines;
 }
 
 // --- A whole run

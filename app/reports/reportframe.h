@@ -278,8 +278,19 @@ std::string ReorderedName(std::string_view name);
 // summer time, war time and GMT.
 std::string BirthTimeText(const model::PersonRecord& person);
 std::string BirthDateText(const model::PersonRecord& person);
-// Prints a person line at the three columns of the header and advances a line.
+// Where a person line's pieces go: each at its column (the name two digits in,
+// the date at 4.5 cm, the place at 12.5 cm) or, when the piece before it reaches
+// that far, a blank after it. A place that would pass the right edge goes on a
+// line of its own under the date (Lines 2).
+struct PersonLineLayout {
+  std::int32_t NameX = 0, DateTimeX = 0, PlaceX = 0;
+  int Lines = 1;
+};
+PersonLineLayout LayOutPersonLine(ReportFrame& f, const PersonLinePieces& p);
+// Prints a person line as laid out and advances its lines.
 void PrintPersonLine(ReportFrame& f, const model::PersonRecord& person, PersonLineKind kind);
+// The lines a person line takes.
+int PersonLineLines(ReportFrame& f, const model::PersonRecord& person, PersonLineKind kind);
 
 // --- A whole run
 

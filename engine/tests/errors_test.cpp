@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/error_state.h"
+
 namespace {
 
 using engine::DbErrorText;
@@ -64,6 +66,25 @@ TEST(ErrorClass, SortsNumbersIntoTheirClasses) {
       {10399, 2}, {10001, 3}, {10009, 3}, {9901, 4},  {10010, 4}, {10170, 4}, {10300, 4},
   };
   for (auto [n, cls] : cases) EXPECT_EQ(engine::DbErrorClassOf(n), cls) << n;
+}
+
+// A clean-up after a failure does its work: it starts from a clean state (the
+// layers skip their work while DbOk is false), and the failure is what remains.
+TEST(ErrorState, QuietlyRunsFromACleanStateAndPutsTheEarlierFailureBack) {
+  engine::ResetDbError();
+  engine::SetDbError(engine::err::ReadError);
+  engine::FirstDosError = 5;
+  bool cleanInside = false;
+  engine::Quietly([&] {
+    cleanInside = engine::DbOk && engine::DbError == 0 && engine::FirstDosError == 0;
+    engine::SetDbError(engine::err::WriteError);
+    engine::FirstDosError = 6;
+  });
+  EXPECT_TRUE(cleanInside);
+  EXPECT_FALSE(engine::DbOk);
+  EXPECT_EQ(engine::DbError, engine::err::ReadError);
+  EXPECT_EQ(engine::FirstDosError, 5);
+  engine::ResetDbError();
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/error_state.h"
 #include "engine/le.h"
 #include "engine/tests/support.h"
@@ -21,6 +24,23 @@ TEST(DataHeader, WritesEachFieldLittleEndian) {
   EXPECT_EQ(back.allocated, 0x01020304);
   EXPECT_EQ(back.numKeys, 5);  // the low byte only
   EXPECT_EQ(back.openForWrite, 1);
+}
+
+TEST(Slot, IsLiveOnlyWhenItsLittleEndianLinkIsZero) {
+  struct Case {
+    uint8_t first[4];
+    bool live;
+  } cases[] = {
+      {{0, 0, 0, 0}, true},
+      {{1, 0, 0, 0}, false},              // link 1
+      {{0, 0, 0, 1}, false},              // link 0x01000000
+      {{0xFF, 0xFF, 0xFF, 0xFF}, false},  // the end of the free chain
+  };
+  for (const Case& c : cases) {
+    uint8_t slot[kMinRecLen] = {};
+    std::copy(std::begin(c.first), std::end(c.first), slot);
+    EXPECT_EQ(IsLiveRecord(slot), c.live) << Hex(slot, 4);
+  }
 }
 
 TEST(IndexHeader, WritesEachFieldAndZeroesTheReservedByte) {

@@ -57,14 +57,18 @@ TEST(HoroscopeEphemeris, BirthsMatchIndependentPositionsAndCusps) {
   ASSERT_TRUE(std::filesystem::exists(dir + "LRZ5_24")) << dir;
   SET_EPHE_PATH(dir.data());
 
-  // Light time, aberration and nutation apply on both sides. The library's
-  // speeds come from a one-day linear step of the heliocentric motion, which
-  // for Mercury is off by up to a tenth of a degree per day. The cusps carry the
-  // sidereal time's error (a simplified mean sidereal time against the apparent
-  // one).
-  const double planetTolerance = 0.01;  // degrees
-  const double moonTolerance = 0.01;
-  const double speedTolerance = 0.01;  // degrees per day
+  // Light time, aberration and nutation apply on both sides, and both take the
+  // moment as universal time and add their own delta T. The Sun and the Moon
+  // are held closer than the theories' error of the other bodies: a moment off
+  // by the 57 s of delta T in 1990 moves the Moon by 31" and the Sun by 2.4",
+  // beyond their tolerances. The library's speeds come from a one-day linear
+  // step of the heliocentric motion, which for Mercury is off by up to a tenth
+  // of a degree per day. The cusps carry the sidereal time's error (a
+  // simplified mean sidereal time against the apparent one).
+  const double sunTolerance = 1.5 / 3600;   // degrees
+  const double moonTolerance = 7.0 / 3600;  // degrees
+  const double planetTolerance = 0.01;      // degrees
+  const double speedTolerance = 0.01;       // degrees per day
   const double moonSpeedTolerance = 0.05;
   const double mercurySpeedTolerance = 0.15;
   const double siderealTolerance = 2.0 / 3600;  // hours
@@ -80,7 +84,9 @@ TEST(HoroscopeEphemeris, BirthsMatchIndependentPositionsAndCusps) {
     EXPECT_NEAR(static_cast<double>(h.SiderealTime), c.siderealHours, siderealTolerance);
     for (int p = 0; p <= 10; ++p) {
       const bool moon = p == 1;
-      EXPECT_LT(Gap(Deg(h.Lon[p]), c.lon[p]), moon ? moonTolerance : planetTolerance)
+      EXPECT_LT(Gap(Deg(h.Lon[p]), c.lon[p]), p == 0 ? sunTolerance
+                                              : moon ? moonTolerance
+                                                     : planetTolerance)
           << "planet " << p << ": " << Deg(h.Lon[p]) << " against " << c.lon[p];
       EXPECT_NEAR(Deg(h.Speed[p]), c.speed[p],
                   moon     ? moonSpeedTolerance

@@ -64,7 +64,7 @@ const std::vector<long> Lons = {1000,     20000000, 30000000, 40000000,  5000000
                                 70000000, 80000000, 90000000, 100000000, 110000000, 120000000};
 const std::vector<long> Speeds = {360000, 4700000, -50000, 40000, 20000, 1000,
                                   -500,   300,     200,    -100,  -1906, -2000};
-const std::string Header = "0,12345.00000000,248,4095,8438000,-1200";
+const std::string Header = "0,12345.00000000,240,4095,8438000,-1200";
 
 Horoscope Build(FakeLibrary& lib, PackedDate date = MakePackedDate(1990, 7, 15),
                 PackedTime time = MakePackedTime(14, 30), std::uint8_t kind = TimeNormal,
@@ -187,7 +187,8 @@ TEST(HoroscopeTime, JulianDaysAndPlanetCallOfTheMoment) {
   EXPECT_NEAR(h.JdLMT - h.JdUT, 34 / 1440.0, 1e-9);
 
   EXPECT_EQ(lib.calcCount, 1);
-  EXPECT_EQ(lib.calcFlag, 0xF8);
+  // Universal time: the library adds delta T (no CALC_ET).
+  EXPECT_EQ(lib.calcFlag, 0xF0);
   EXPECT_EQ(lib.calcPlanets, 0x0FFF);
   EXPECT_DOUBLE_EQ(lib.calcJdAd, h.JdUT - 2433282.0);
 

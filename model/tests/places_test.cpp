@@ -66,8 +66,8 @@ class PlacesFile : public RecordFiles {
 TEST_F(PlacesFile, StoreFindAndDeleteRoundTrip) {
   EXPECT_TRUE(std::filesystem::exists("Ks_Orte.DAT"));
   PlaceRecord p = Place("M\xFCnchen", 48.14, 11.58);
-  p.FreeChainLink = -1;  // a new record is live whatever the buffer held
-  StorePlace(p);
+  p.FreeChainLink = -1;         // a new record is live whatever the buffer held
+  EXPECT_FALSE(StorePlace(p));  // added, nothing replaced
   ASSERT_TRUE(engine::DbOk) << engine::DbError;
   std::int32_t ref = 0;
   engine::FindKey(PlaceFile.Block, 1, ref, "MUNCHEN");
@@ -82,7 +82,7 @@ TEST_F(PlacesFile, StoreFindAndDeleteRoundTrip) {
   EXPECT_EQ(double(back.Latitude), double(Real6(48.14)));
   EXPECT_EQ(back.Name.Str(), "M\xFCnchen");
 
-  StorePlace(Place("MUNCHEN", 1.0, 2.0));
+  EXPECT_TRUE(StorePlace(Place("MUNCHEN", 1.0, 2.0)));  // the same key
   EXPECT_EQ(engine::UsedRecords(PlaceFile.Block), 1);
 
   DeletePlace("Nirgendwo");

@@ -117,8 +117,10 @@ TEST(Utilities, KitDatesAndPackedDates) {
     PackedDate expected;
   } cases[] = {
       {{5, 7, 1975}, MakePackedDate(1975, 7, 5)},
-      {{1, 1, 50}, MakePackedDate(1950, 1, 1)},
-      {{1, 1, 100}, MakePackedDate(1900, 1, 1)},
+      {{1, 1, 50}, MakePackedDate(50, 1, 1)},
+      {{1, 1, 1}, MakePackedDate(1, 1, 1)},
+      {{1, 1, 100}, MakePackedDate(100, 1, 1)},
+      {{29, 2, 1500}, MakePackedDate(1500, 2, 29)},
       {{1, 1, 101}, MakePackedDate(101, 1, 1)},
       {{31, 4, 2000}, PackedDate{}},
       {{29, 2, 1900}, PackedDate{}},

@@ -28,9 +28,12 @@ std::int16_t DigitsValue(std::string_view s) {
   return static_cast<std::int16_t>(v);
 }
 
+// Years before 1583 are Julian (every fourth a leap year), as births then were
+// dated everywhere; later years Gregorian.
 int DaysInMonth(int month, int year) {
   static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && IsLeapYear(year)) return 29;
+  const bool leap = year < 1583 ? year % 4 == 0 : IsLeapYear(year);
+  if (month == 2 && leap) return 29;
   return days[month - 1];
 }
 
@@ -90,6 +93,9 @@ std::string DATEDMYTOSTRING(const KitDate& date, const KitDateFormat& format) {
   AppendSeparator(out, format.Separator);
   AppendTwoDigits(out, MonthFirst(format.Order) ? date.Day : date.Month);
   AppendSeparator(out, format.Separator);
+  // Four digits always, so that the text reads back as a valid date.
+  if (date.Year >= 0 && date.Year < 1000)
+    out += std::string(date.Year < 10 ? 3 : date.Year < 100 ? 2 : 1, '0');
   out += std::to_string(date.Year);
   return out;
 }

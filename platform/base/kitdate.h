@@ -44,13 +44,14 @@ struct KitTimeFormat {
 
 // 1 when Text is a valid date under Format: exactly 10 characters, two-digit day
 // and month, four-digit year from 1 to 2099, the separator exactly twice and no
-// blank unless the separator is one, a day that exists (Gregorian leap years).
+// blank unless the separator is one, a day that exists (Julian leap years
+// before 1583, Gregorian from then).
 std::int16_t DATESTRINGISVALID(const char* text, const KitDateFormat& format);
 
-// 1 when Year >= 0, Month 1..12 and Day within the month (Gregorian leap years).
+// 1 when Year >= 0, Month 1..12 and Day within the month (leap years as above).
 std::int16_t DATEINTISVALID(const KitDate& date);
 
-// Day and month in two digits, the year in decimal (four digits from year 1000),
+// Day and month in two digits, the year in four digits (leading zeros below 1000),
 // joined by the separator, day or month first by the order.
 std::string DATEDMYTOSTRING(const KitDate& date, const KitDateFormat& format);
 

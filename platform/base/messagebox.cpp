@@ -23,6 +23,7 @@ int SafeAnswer(unsigned style) {
   switch (style & MB_TYPEMASK) {
     case MB_YESNO:
       return IDNO;
+    case MB_YESNOCANCEL:
     case MB_RETRYCANCEL:
       return IDCANCEL;
     default:

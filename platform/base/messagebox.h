@@ -16,6 +16,7 @@ using WindowHandle = void*;
 // Styles: the buttons in the low four bits, the icon in the next four, the
 // modality in bits 12 and 13.
 inline constexpr unsigned MB_OK = 0x00;
+inline constexpr unsigned MB_YESNOCANCEL = 0x03;
 inline constexpr unsigned MB_YESNO = 0x04;
 inline constexpr unsigned MB_RETRYCANCEL = 0x05;
 inline constexpr unsigned MB_ICONSTOP = 0x10;

@@ -1,5 +1,6 @@
 #include "platform/ui/codepage.h"
 
+#include <QList>
 #include <array>
 
 namespace platform {
@@ -17,6 +18,13 @@ char16_t Unicode(unsigned char b) {
   return b;
 }
 
+bool InCp1252(char32_t u) {
+  if (u < 0x100) return u < 0x80 || u > 0x9F || kHigh[u - 0x80] == 0;
+  for (char16_t h : kHigh)
+    if (h == u) return true;
+  return false;
+}
+
 }  // namespace
 
 QString FromCp1252(std::string_view bytes) {
@@ -24,6 +32,12 @@ QString FromCp1252(std::string_view bytes) {
   s.reserve(static_cast<qsizetype>(bytes.size()));
   for (char c : bytes) s.append(QChar(Unicode(static_cast<unsigned char>(c))));
   return s;
+}
+
+char32_t FirstNotInCp1252(const QString& text) {
+  for (char32_t u : text.toUcs4())
+    if (!InCp1252(u)) return u;
+  return 0;
 }
 
 std::string ToCp1252(const QString& text) {

@@ -14,5 +14,8 @@ namespace platform {
 QString FromCp1252(std::string_view bytes);
 // Characters outside windows-1252 become '?'.
 std::string ToCp1252(const QString& text);
+// The first character of text that windows-1252 cannot hold (a whole code
+// point, also beyond the 16-bit plane), or 0 when it can hold them all.
+char32_t FirstNotInCp1252(const QString& text);
 
 }  // namespace platform

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/cp1252validator.h"
 #include "platform/ui/kitcontrols.h"
 #include "platform/ui/kitfields.h"
 #include "platform/ui/messagewidget.h"
@@ -282,6 +283,8 @@ bool Dialog::Create() {
       QObject::connect(e, &QLineEdit::textEdited, e, [this, ref = WindowRef(control)] {
         if (Window* c = ref.Get()) Notify(c, EN_CHANGE);
       });
+      if (e->validator() == nullptr && !e->isReadOnly())
+        e->setValidator(new Cp1252Validator(this, e));
     }
     if (cw->focusPolicy() & Qt::TabFocus) {
       if (previous != nullptr) QWidget::setTabOrder(previous, cw);

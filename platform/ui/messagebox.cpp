@@ -43,6 +43,9 @@ int Show(const MessageBoxRequest& r) {
     case MB_YESNO:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       break;
+    case MB_YESNOCANCEL:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
     case MB_RETRYCANCEL:
       box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
       break;
@@ -70,6 +73,7 @@ int Show(const MessageBoxRequest& r) {
     case MB_YESNO:
       return IDNO;
     case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
     case MB_RETRYCANCEL:
       return IDCANCEL;
     default:

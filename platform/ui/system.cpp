@@ -65,7 +65,16 @@ std::uint32_t GetTickCount() {
   return static_cast<std::uint32_t>(clock.elapsed() & 0xFFFFFFFF);
 }
 
-void MessageBeep(UINT) { QApplication::beep(); }
+namespace {
+int beeps = 0;
+}
+
+void MessageBeep(UINT) {
+  ++beeps;
+  QApplication::beep();
+}
+
+int MessageBeepCount() { return beeps; }
 
 std::uint32_t GetSysColor(int index) {
   const QPalette pal = QApplication::palette();

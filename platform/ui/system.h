@@ -26,6 +26,8 @@ std::vector<RECT> GetMonitorWorkAreas();
 // Milliseconds since an arbitrary start, wrapping like a 32-bit counter.
 std::uint32_t GetTickCount();
 void MessageBeep(UINT type);
+// The beeps made so far, for the tests.
+int MessageBeepCount();
 
 constexpr int COLOR_WINDOW = 5;
 constexpr int COLOR_WINDOWTEXT = 8;

@@ -4,9 +4,9 @@
 // and the Ascendant, Midheaven and Placidus cusps 11, 12, 2, 3.
 //
 // Positions come from astronomy-engine (light time and aberration, true ecliptic
-// and equinox of date), taken at the universal time read as terrestrial time,
-// as the program asks the planet library for them. Speeds are central
-// differences over one day. The mean node is Meeus's polynomial (Astronomical
+// and equinox of date), taken at the universal time of the birth: the engine
+// adds its own delta T, so the table does not lean on the planet library's.
+// Speeds are central differences over one day. The mean node is Meeus's polynomial (Astronomical
 // Algorithms, 2nd ed., 47.7). The sidereal time is astronomy-engine's apparent
 // Greenwich sidereal time plus the longitude; the cusps follow from their
 // geometric definitions with the program's fixed obliquity of 23.45 degrees.
@@ -43,13 +43,13 @@ const bodies = [A.Body.Sun, A.Body.Moon, A.Body.Mercury, A.Body.Venus, A.Body.Ma
 function norm360(x) { return ((x % 360) + 360) % 360; }
 function diff(a, b) { let d = norm360(a - b); return d >= 180 ? d - 360 : d; }
 
-function longitude(body, ttDays) {
-  const t = A.AstroTime.FromTerrestrialTime(ttDays);
-  return A.Ecliptic(A.GeoVector(body, t, true)).elon;
+// utDays: universal time in days since J2000.
+function longitude(body, utDays) {
+  return A.Ecliptic(A.GeoVector(body, A.MakeTime(utDays), true)).elon;
 }
 
-function meanNode(ttDays) {
-  const T = ttDays / 36525;
+function meanNode(utDays) {
+  const T = A.MakeTime(utDays).tt / 36525;
   return norm360(125.0445479 - 1934.1362891 * T + 0.0020754 * T * T + T * T * T / 467441 -
                  T * T * T * T / 60616000);
 }
@@ -102,14 +102,14 @@ for (const c of cases) {
   if (y < 1970) { /* Date.UTC handles these years in the proleptic Gregorian calendar */ }
   const utTime = A.MakeTime(ut);
   const jdUt = utTime.ut + 2451545.0;
-  const ttDays = utTime.ut;  // universal time read as terrestrial time
+  const utDays = utTime.ut;
   const lons = [], speeds = [];
   for (const b of bodies) {
-    lons.push(longitude(b, ttDays));
-    speeds.push(diff(longitude(b, ttDays + 0.5), longitude(b, ttDays - 0.5)));
+    lons.push(longitude(b, utDays));
+    speeds.push(diff(longitude(b, utDays + 0.5), longitude(b, utDays - 0.5)));
   }
-  lons.push(meanNode(ttDays));
-  speeds.push(diff(meanNode(ttDays + 0.5), meanNode(ttDays - 0.5)));
+  lons.push(meanNode(utDays));
+  speeds.push(diff(meanNode(utDays + 0.5), meanNode(utDays - 0.5)));
   const lst = norm360((A.SiderealTime(utTime) + c.lon / 15) * 15) / 15;
   const h = cusps(lst, c.lat);
   out.push(`// ${c.name}: ${ut.toISOString()} UT`);

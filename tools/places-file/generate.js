@@ -18,12 +18,20 @@
 // decimals, right aligned); 50-52 country code (ISO 3166 alpha-2); 53-54 blank;
 // 55-63 zone meridian and 64-72 previous meridian in degrees east; CR LF.
 //
-// Zone meridian: the zone's standard offset today, i.e. its last zone line's
-// offset plus the most negative saving of the rules in force (so that Dublin,
-// whose rules save -1 hour in winter, has 0 like London), in degrees (15 per
-// hour). Kolkata is 82.5, Kathmandu 86.25. Zones more than 12 hours east or west
-// (Tonga, Samoa, Kiribati's Line Islands, Chatham) give a meridian beyond 180,
-// which the import refuses: their cities are left out.
+// Zone meridian: the import uses it for every birth from 1880 on, so a zone that
+// changed its clocks needs one offset for all of them. It is the standard offset
+// that was in force for the longest time from 1 January 1940 to today (most
+// charts are cast for people born since then, and their parents): a zone line's
+// offset plus the most negative saving of its rules in those years (so that
+// Dublin, whose rules save -1 hour in winter, has 0 like London), in degrees
+// (15 per hour); of equal spans the later one. Local mean time in force for the
+// longest (a few islands into the 1950s) gives the city's own longitude. So
+// Almaty keeps +6 (1930-2024) and Whitehorse -8 (1966-2020) though both
+// changed since. Kolkata is 82.5, Kathmandu 86.25. A zone more than 12 hours
+// east or west (Tonga, Chatham) gives a meridian beyond 180, which the places
+// record's fields cannot show: their cities are left out. Samoa and Kiribati's
+// Line Islands, beyond 12 hours only since 2011 and 1995, keep their earlier
+// offsets (-11 and -10:40).
 //
 // Previous meridian: the import dates zone time from 1 January 1880, and before
 // that the meridian of the zone line in force on that day applies. Where that
@@ -56,6 +64,8 @@ const MIN_POPULATION = 10000;
 // Districts of a city and places that are no more are no birthplaces of their own.
 const SKIPPED_FEATURES = new Set(['PPLX', 'PPLW', 'PPLQ', 'PPLH']);
 const NORMAL_TIME_SINCE = Date.UTC(1880, 0, 1);
+const ZONE_SPAN_FROM = Date.UTC(1940, 0, 1);
+const ZONE_SPAN_TO = Date.UTC(2027, 0, 1);
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const outFile = path.join(here, '..', '..', 'resources', 'places', 'CITIES.ASC');
@@ -122,15 +132,51 @@ function zoneLines(zone) {
 // Minutes east of Greenwich (the tzdata offsets are minutes west).
 const minutesEast = (line) => -Number(line[0]);
 
-function zoneMeridian(zone) {
-  const last = zoneLines(zone).at(-1);
-  let minutes = minutesEast(last);
-  const rules = tzdata.rules[last[1]];
-  if (rules) {
-    const saves = rules.filter((r) => r[1] === 'max').map((r) => Number(r[6]));
-    minutes += Math.min(0, ...saves);
+const yearOf = (ms) => new Date(ms).getUTCFullYear();
+
+// The most negative saving of a rule set in the years from..to (0 when none).
+function negativeSaving(ruleName, from, to) {
+  let minutes = 0;
+  for (const r of tzdata.rules[ruleName] ?? []) {
+    const first = Number(r[0]);
+    const last = r[1] === 'max' ? Infinity : r[1] === 'only' ? first : Number(r[1]);
+    if (last >= yearOf(from) && first <= yearOf(to)) minutes = Math.min(minutes, Number(r[6]));
   }
-  return minutes / 4;
+  return minutes;
+}
+
+// The zone's standard offset in force longest within the span, in minutes east,
+// or 'LMT' where that is local mean time.
+function longestStandardOffset(zone) {
+  const spans = new Map();
+  let start = -Infinity;
+  for (const line of zoneLines(zone)) {
+    const end = line[3] === null ? ZONE_SPAN_TO : Number(line[3]);
+    const from = Math.max(start, ZONE_SPAN_FROM);
+    const to = Math.min(end, ZONE_SPAN_TO);
+    start = end;
+    if (to <= from) continue;
+    const key = line[2] === 'LMT' ? 'LMT' : minutesEast(line) + negativeSaving(line[1], from, to);
+    spans.set(key, (spans.get(key) ?? 0) + (to - from));
+  }
+  let best = null;
+  let longest = -1;
+  for (const [key, span] of spans) {
+    if (span >= longest) { best = key; longest = span; }
+  }
+  return best;
+}
+
+function zoneMeridian(zone, longitude) {
+  const minutes = longestStandardOffset(zone);
+  return minutes === 'LMT' ? longitude : minutes / 4;
+}
+
+// The zone's standard offset today, in degrees (for the list of zones whose
+// meridian is not today's).
+function todaysMeridian(zone) {
+  const last = zoneLines(zone).at(-1);
+  return (minutesEast(last) + negativeSaving(last[1], ZONE_SPAN_TO, ZONE_SPAN_TO)) / 4;
 }
 
 function previousMeridian(zone, longitude) {
@@ -148,18 +194,28 @@ function field(text, width, right) {
   return right ? text.padStart(width) : text.padEnd(width);
 }
 
-const skipped = { feature: 0, encoding: 0, length: 0, meridian: 0, clash: 0 };
+const skipped = { feature: 0, district: 0, encoding: 0, length: 0, meridian: 0, clash: 0 };
 const chosen = cities
   .filter((c) => c.population >= MIN_POPULATION)
   .filter((c) => !SKIPPED_FEATURES.has(c.featureCode) || (++skipped.feature, false))
   .sort((a, b) => b.population - a.population || a.cityId - b.cityId);
 
+// A district: a numbered part of a listed city ("Marseille 01") or a Swiss
+// "Kreis" of a town.
+const cityNames = new Set(chosen.map((c) => `${c.country}:${c.name}`));
+function isDistrict(c) {
+  const numbered = /^(.*\S) \d+$/.exec(c.name);
+  return /\(Kreis \d+\)/.test(c.name) || (numbered !== null && cityNames.has(`${c.country}:${numbered[1]}`));
+}
+
 const taken = new Set();
 const places = [];
+const changedZones = new Map();
 for (const c of chosen) {
+  if (isDistrict(c)) { ++skipped.district; continue; }
   const [longitude, latitude] = c.loc.coordinates;
   const zone = cityZone(latitude, longitude, c.country);
-  const zoneMer = zoneMeridian(zone);
+  const zoneMer = zoneMeridian(zone, longitude);
   if (Math.abs(zoneMer) > 180) { ++skipped.meridian; continue; }
   const bare = encodeName(c.name);
   if (bare === null) { ++skipped.encoding; continue; }
@@ -173,6 +229,7 @@ for (const c of chosen) {
   }
   if (name === null) { ++skipped.clash; continue; }
   taken.add(foldKey(name));
+  if (zoneMer !== todaysMeridian(zone)) changedZones.set(zone, [zoneMer, todaysMeridian(zone)]);
   places.push({ name, country: c.country, longitude, latitude, zoneMer,
                 prevMer: previousMeridian(zone, longitude), key: foldKey(name) });
 }
@@ -194,3 +251,5 @@ fs.mkdirSync(path.dirname(outFile), { recursive: true });
 fs.writeFileSync(outFile, Buffer.concat(records));
 console.log(`${records.length} places of at least ${MIN_POPULATION} inhabitants written to ${outFile}`);
 console.log(`tzdata ${tzdata.version}; left out:`, skipped);
+console.log('zones whose meridian is not today\'s (meridian, today):');
+for (const [zone, [mer, now]] of [...changedZones].sort()) console.log(`  ${zone} ${mer} ${now}`);

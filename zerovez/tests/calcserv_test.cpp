@@ -168,20 +168,23 @@ TEST_F(CalcservTest, NacalcFillsAllThirteenBodies) {
   for (int p = 0; p < 13; ++p) EXPECT_EQ(lon2[p], lon[p]);
 }
 
-// A moment far outside every file fails as a missing file does (the message
-// names the first record of the window).
-TEST_F(CalcservTest, FarMomentsFailAtTheFirstFileBody) {
+// A moment outside every file fails as a missing file does (the message names
+// the first record of the window); one outside the theories fails at the first
+// body, with no file tried.
+TEST_F(CalcservTest, FarMomentsFailAtTheFirstBodyWithoutAPosition) {
   const struct {
     double jd_ad;
     INT2 plalist;
     const char* error;
     const char* message;
   } cases[] = {
-      {1e8, 0x0FFF, "error at planet 5", "lrz_file_posit: file %LRZ5_1024 does not exist\n"},
-      {1e12, 0x0FFF, "error at planet 5", "lrz_file_posit: no file for JD 1000002433120.5\n"},
-      {-1e12, 0x1000, "error at planet 12", "chi_file_posit: no file for JD -999997566879.5\n"},
-      {std::nan(""), 0x0FFF, "error at planet 5", "lrz_file_posit: no file for JD nan\n"},
-      {HUGE_VAL, 0, "error at planet 5", "lrz_file_posit: no file for JD inf\n"},
+      {3e6, 0x0FFF, "error at planet 5", "lrz_file_posit: file %LRZ5_54 does not exist\n"},
+      {-2e6, 0x1000, "error at planet 12", "chi_file_posit: file %CHI_4 does not exist\n"},
+      {1e8, 0x0FFF, "error at planet 0", ""},
+      {1e12, 0x1000, "error at planet 12", ""},
+      {-1e12, 0x0002, "error at planet 1", ""},
+      {std::nan(""), 0x0FFF, "error at planet 0", ""},
+      {HUGE_VAL, 0, "error at planet 0", ""},
   };
   for (const auto& c : cases) {
     std::string message = c.message;
@@ -194,17 +197,24 @@ TEST_F(CalcservTest, FarMomentsFailAtTheFirstFileBody) {
   }
 }
 
-// The theories of the inner bodies answer any moment; what no 32-bit
-// centisecond holds is held to the nearer end, and NaN reads 0.
-TEST_F(CalcservTest, UnrepresentableValuesOfTheInnerBodiesAreHeldInRange) {
-  // A hundred million days on, the obliquity polynomial runs past 2^31 centiseconds.
-  ASSERT_EQ(CALCSERV(0, 1e8, 0xF8, 0x1F, reply_), 0);
-  EXPECT_EQ(fields(reply_)[4], "2147483647") << reply_;
-
-  ASSERT_EQ(CALCSERV(0, std::nan(""), 0xF8, 0x1F, reply_), 0);
-  const std::vector<std::string> f = fields(reply_);
-  ASSERT_EQ(f.size(), 6u + 5 * 5) << reply_;
-  for (size_t i = 4; i < 6 + 4 * 5; ++i) EXPECT_EQ(f[i], "0") << i << " " << reply_;
+// The file reader refuses a day that no 32-bit day number holds.
+TEST_F(CalcservTest, FileReaderRefusesDaysWithoutADayNumber) {
+  const struct {
+    INT2 planet;
+    double jd_ad;
+    const char* message;
+  } cases[] = {
+      {5, 1e12, "lrz_file_posit: no file for JD 1000002433120.5\n"},
+      {12, -1e12, "chi_file_posit: no file for JD -999997566879.5\n"},
+      {5, std::nan(""), "lrz_file_posit: no file for JD nan\n"},
+      {9, HUGE_VAL, "lrz_file_posit: no file for JD inf\n"},
+  };
+  for (const auto& c : cases) {
+    double v[6];
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(HEL(c.planet, c.jd_ad, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), -1) << c.jd_ad;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.jd_ad;
+  }
 }
 
 TEST(Nacalc, MarksMissingBodiesAndGoesOn) {

@@ -71,6 +71,29 @@ TEST(Fnu, SolvesKeplersEquation) {
   EXPECT_NEAR(fnu(180.0, 0.2, 3e-7), PI, 1e-12);
 }
 
+// No ellipse, or no number: NaN at once instead of an endless Newton loop.
+TEST(Fnu, GivesNaNWhereThereIsNoEllipse) {
+  const struct {
+    double m, ex;
+  } cases[] = {
+      {90.0, 1.0},         {10.0, 1.5},         {200.0, 7.3e4},       {45.0, -0.1},
+      {std::nan(""), 0.1}, {1e300 * 1e10, 0.1}, {30.0, std::nan("")},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(std::isnan(fnu(c.m, c.ex, 3e-7))) << c.m << " " << c.ex;
+}
+
+// Where Newton's steps from E = M cycle, the cap ends them.
+TEST(Fnu, StopsAfterItsStepsWhenTheIterationCycles) {
+  // For ex just below 1 and M near 0 the first steps overshoot far; the
+  // iteration still ends, with a solution or NaN.
+  for (double m : {0.001, 0.5, 3.0, 179.9, 359.0}) {
+    const double E = fnu(m, 0.999999, 3e-7);
+    if (!std::isnan(E)) {
+      EXPECT_NEAR(E - 0.999999 * std::sin(E), m * DEGTORAD, 1e-6) << m;
+    }
+  }
+}
+
 TEST(Hel, MeanAnomalyOf180DegreesUsesTheTrueAnomalyDirectly) {
   HELUP(0.0);
   const elements saved = el[MERCURY];

@@ -168,6 +168,67 @@ TEST(Positions, UnknownPlanetsFail) {
   for (double c : cells) EXPECT_EQ(c, 7.0);
 }
 
+// Moments where the mean elements give no orbit (an eccentricity of 1 or more,
+// the lunar series' eccentricity factor below 0) or no number at all fail
+// instead of hanging in Kepler's equation or passing NaN off as a position.
+TEST(Positions, MomentsBeyondTheTheoriesFail) {
+  const double nan = std::nan("");
+  const struct {
+    int planet;
+    double jd_ad;
+    int flag;
+  } cases[] = {
+      {2, 5.12e8, 0},  // Mercury's eccentricity past 1
+      {4, 1.88e9, CALC_SPEED},
+      {0, -1e15, 0},
+      {0, 1e8, 0},
+      {1, 1e8, 0},
+      {1, 1e12, 0},
+      {1, 1e12, CALC_HELIO | CALC_SPEED},
+      {3, 1e9, 0},
+      {10, 1e20, 0},
+      {11, -1e20, 0},
+      {0, nan, 0},
+      {1, nan, 0},
+      {10, HUGE_VAL, 0},
+      {2, -HUGE_VAL, 0},
+      {-1, 1e20, 0},
+      {0, 8.6e6, 0},
+      {1, -2.1e7, CALC_SPEED},
+      {4, 8.6e6, CALC_HELIO},
+  };
+  for (const auto& c : cases) {
+    double cells[4] = {7, 7, 7, 7};
+    EXPECT_EQ(CALC(static_cast<INT2>(c.planet), c.jd_ad, static_cast<INT2>(c.flag), &cells[0],
+                   &cells[1], &cells[2], &cells[3]),
+              -1)
+        << c.planet << " at " << c.jd_ad << ": " << cells[0];
+  }
+  for (double jd_ad : {1e20, -1e20, 5.12e8, nan}) {
+    INT4 lon[13], spe[13];
+    EXPECT_EQ(NACALC(jd_ad, lon, spe), -1) << jd_ad;
+    for (int p = 0; p < 13; ++p) EXPECT_EQ(lon[p], -1) << p << " at " << jd_ad;
+  }
+  char reply[1000];
+  EXPECT_EQ(CALCSERV(0, 1e8, 0xF8, 0x1F, reply), -1);
+  EXPECT_STREQ(reply, "error at planet 0");
+}
+
+// Every year the program's dates can name, 0 to 9999, and far beyond, is
+// inside the theories of the Sun, Moon, inner planets and nodes.
+TEST(Positions, TheTheoriesAnswerEveryYearOfTheCalendarAndBeyond) {
+  for (double jd = JULDAY(1, 1, -3000, 0, 0); jd < JULDAY(1, 1, 20000, 0, 1); jd += 3652.5) {
+    for (int planet : {0, 1, 2, 3, 4, 10, 11}) {
+      const Pos p = calc(planet, jd, CALC_SPEED);
+      ASSERT_EQ(p.rc, 0) << planet << " at JD " << jd;
+      ASSERT_GE(p.lng, 0.0) << planet << " at JD " << jd;
+      ASSERT_LT(p.lng, 360.0) << planet << " at JD " << jd;
+      ASSERT_TRUE(std::isfinite(p.rad) && std::isfinite(p.lat) && std::isfinite(p.speed))
+          << planet << " at JD " << jd;
+    }
+  }
+}
+
 TEST(Togeo, TurnsHeliocentricIntoGeocentric) {
   const struct {
     double le, re, l, r, z, lng, dist;

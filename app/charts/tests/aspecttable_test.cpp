@@ -94,12 +94,12 @@ class AspectTableTest : public ::testing::Test {
     for (int p = 0; p < 11; ++p)
       transit.Lon[static_cast<std::size_t>(p)] = (10 + 25 * p) * Degree + 25 * Degree / 2;
     transit.Lon[0] = natal.Lon[0];
-    AspectTableEnabled = true;
+    OpenPopups.AspectTableEnabled = true;
     ASSERT_TRUE(frame.Create());
   }
   void TearDown() override {
     platform::SetFontDialogAnswer({});
-    AspectTableEnabled = false;
+    OpenPopups.AspectTableEnabled = false;
     platform::SetProgramDirectory("");
   }
 
@@ -212,13 +212,13 @@ TEST_F(AspectTableTest, AWiderFontWidensTheGrid) {
 }
 
 TEST_F(AspectTableTest, ShowReplacesTheOpenOneOnlyWhileSwitchedOn) {
-  AspectTableEnabled = false;
+  OpenPopups.AspectTableEnabled = false;
   ShowAspectTable(&frame, &natal, nullptr);
-  EXPECT_EQ(AspectTableWindow, nullptr);
+  EXPECT_EQ(OpenPopups.AspectTable.Get(), nullptr);
 
-  AspectTableEnabled = true;
+  OpenPopups.AspectTableEnabled = true;
   ShowAspectTable(&frame, &natal, nullptr);
-  auto* first = dynamic_cast<AspectTable*>(AspectTableWindow);
+  auto* first = dynamic_cast<AspectTable*>(OpenPopups.AspectTable.Get());
   ASSERT_NE(first, nullptr);
   EXPECT_STREQ(first->GetClassName(), "AspectWindow");
   EXPECT_EQ(first->Title(), "Aspektarian");
@@ -239,7 +239,7 @@ TEST_F(AspectTableTest, ShowReplacesTheOpenOneOnlyWhileSwitchedOn) {
   const QPointer<QWidget> firstWidget = first->Widget()->window();
   ShowAspectTable(&frame, &natal, &transit);
   EXPECT_TRUE(firstWidget.isNull() || !firstWidget->isVisible());
-  auto* second = dynamic_cast<AspectTable*>(AspectTableWindow);
+  auto* second = dynamic_cast<AspectTable*>(OpenPopups.AspectTable.Get());
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->Horoscope2, &transit);
   platform::WindowPos pos{};
@@ -250,30 +250,30 @@ TEST_F(AspectTableTest, ShowReplacesTheOpenOneOnlyWhileSwitchedOn) {
   second->Widget()->window()->close();
   Pump();
   EXPECT_FALSE(platform::IsWindow(second));
-  EXPECT_EQ(AspectTableWindow, nullptr);
-  EXPECT_TRUE(AspectTableEnabled);
+  EXPECT_EQ(OpenPopups.AspectTable.Get(), nullptr);
+  EXPECT_TRUE(OpenPopups.AspectTableEnabled);
   ShowAspectTable(&frame, &natal, nullptr);
-  EXPECT_NE(AspectTableWindow, nullptr);
+  EXPECT_NE(OpenPopups.AspectTable.Get(), nullptr);
 
   // Without a data set the open one only goes.
   ShowAspectTable(&frame, nullptr, nullptr);
-  EXPECT_EQ(AspectTableWindow, nullptr);
+  EXPECT_EQ(OpenPopups.AspectTable.Get(), nullptr);
 }
 
 TEST_F(AspectTableTest, GoesWithItsParent) {
   auto* owner = new platform::Window(nullptr, "chart");
   ASSERT_TRUE(owner->Create());
   ShowAspectTable(owner, &natal, nullptr);
-  platform::Window* table = AspectTableWindow;
+  platform::Window* table = OpenPopups.AspectTable.Get();
   ASSERT_NE(table, nullptr);
   platform::DestroyWindow(owner);
   EXPECT_FALSE(platform::IsWindow(table));
-  EXPECT_EQ(AspectTableWindow, nullptr);
+  EXPECT_EQ(OpenPopups.AspectTable.Get(), nullptr);
 }
 
 TEST_F(AspectTableTest, FontCommandChangesTheSettingButNotTheOpenWindow) {
   ShowAspectTable(&frame, &natal, nullptr);
-  auto* table = dynamic_cast<AspectTable*>(AspectTableWindow);
+  auto* table = dynamic_cast<AspectTable*>(OpenPopups.AspectTable.Get());
   ASSERT_NE(table, nullptr);
   const platform::LOGFONT before = table->LabelLogFont;
   platform::SetFontDialogAnswer([](QFont& font, platform::COLORREF& color) {
@@ -289,7 +289,7 @@ TEST_F(AspectTableTest, FontCommandChangesTheSettingButNotTheOpenWindow) {
   EXPECT_EQ(platform::FaceName(table->LabelLogFont), platform::FaceName(before));
   // The next one is built with it, its glyphs in the symbol face.
   ShowAspectTable(&frame, &natal, nullptr);
-  table = dynamic_cast<AspectTable*>(AspectTableWindow);
+  table = dynamic_cast<AspectTable*>(OpenPopups.AspectTable.Get());
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(platform::FaceName(table->LabelLogFont), "DejaVu Serif");
   EXPECT_EQ(platform::FaceName(table->GlyphLogFont), "VEROZ");

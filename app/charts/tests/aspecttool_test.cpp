@@ -65,7 +65,7 @@ class AspectToolTest : public ::testing::Test {
   AspectToolbox* Open() {
     auto* box = new AspectToolbox(&frame);
     EXPECT_TRUE(box->Create());
-    AspectToolboxWindow = box;
+    OpenPopups.AspectToolbox = box;
     Pump();
     return box;
   }
@@ -108,7 +108,7 @@ TEST_F(AspectToolTest, OpensWithTheButtonsOfTheAspectsSwitchedOnPressed) {
   EXPECT_FALSE(box->DownBitmaps[12]);
   if (const char* out = std::getenv("VEROZ_PALETTE_PNG")) box->Widget()->grab().save(out);
   platform::DestroyWindow(box);
-  EXPECT_EQ(AspectToolboxWindow, nullptr);
+  EXPECT_EQ(OpenPopups.AspectToolbox.Get(), nullptr);
 
   model::Settings.AspectSwitches.fill(false);
   model::Settings.AspectSwitches[11] = model::Settings.AspectSwitches[6] = true;

@@ -197,16 +197,17 @@ TEST_F(ChartWheelTest, NatalWheelOnATallPage) {
   const auto& calls = dc.Calls();
 
   // 0.12 pixels per unit; the printer centre (10000, 13000) moves
-  // (8 * 3300 - 20000) / 2 = 3200 units up: pixel (1200, 3300 - 16200 * 0.12).
-  const double cx = 1200, cy = 3300 - 16200 * 0.12;
+  // (20000 * 3300 / 2400 - 20000) / 2 = 3750 units up, to the middle of the
+  // page: pixel (1200, 3300 - 16750 * 0.12).
+  const double cx = 1200, cy = 3300 - 16750 * 0.12;
   std::vector<DrawCall> circles;
   for (const DrawCall& c : calls)
     if (c.kind == DrawCall::Ellipse) circles.push_back(c);
   ASSERT_EQ(circles.size(), 5u);
   EXPECT_NEAR(circles[0].rect.left, 432, 1e-9);
-  EXPECT_NEAR(circles[0].rect.top, 588, 1e-9);
+  EXPECT_NEAR(circles[0].rect.top, 522, 1e-9);
   EXPECT_NEAR(circles[0].rect.right, 1968, 1e-9);
-  EXPECT_NEAR(circles[0].rect.bottom, 2124, 1e-9);
+  EXPECT_NEAR(circles[0].rect.bottom, 2058, 1e-9);
 
   const std::map<Radii, int> lines = LinesByRadii(calls, cx, cy, 0.12);
   const std::map<Radii, int> expected = {
@@ -215,15 +216,15 @@ TEST_F(ChartWheelTest, NatalWheelOnATallPage) {
   };
   EXPECT_EQ(lines, expected);
 
-  // The printer's glyph offsets: the Sun at (-240 + 10000, 480 + 20840).
+  // The printer's glyph offsets: the Sun at (-240 + 10000, 480 + 21390).
   const DrawCall* sun = TextCall(calls, "Q");
   ASSERT_NE(sun, nullptr);
   EXPECT_NEAR(sun->rect.left, 9760 * 0.12, 1e-9);
-  EXPECT_NEAR(sun->rect.top, 3300 - 21320 * 0.12, 1e-9);
+  EXPECT_NEAR(sun->rect.top, 3300 - 21870 * 0.12, 1e-9);
   const DrawCall* aries = TextCall(calls, "A");
   ASSERT_NE(aries, nullptr);
   EXPECT_NEAR(aries->rect.left, 9161 * 0.12, 1e-9);
-  EXPECT_NEAR(aries->rect.top, 3300 - 22617 * 0.12, 1e-9);
+  EXPECT_NEAR(aries->rect.top, 3300 - 23167 * 0.12, 1e-9);
   // The glyphs are 800 units high on the page too.
   EXPECT_NEAR(sun->rect.bottom - sun->rect.top, 800 * 0.12, 1e-9);
 }

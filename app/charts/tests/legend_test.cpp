@@ -60,8 +60,8 @@ class LegendTest : public testing::MainWindowFixture {
 
 TEST_F(LegendTest, ShowsTheGlyphsOfPlanetsAndSignsWithTheirNames) {
   Start();
-  ASSERT_NE(LegendWindow, nullptr);
-  auto* legend = dynamic_cast<LegendDialog*>(LegendWindow);
+  ASSERT_NE(OpenPopups.Legend.Get(), nullptr);
+  auto* legend = dynamic_cast<LegendDialog*>(OpenPopups.Legend.Get());
   ASSERT_NE(legend, nullptr);
   EXPECT_TRUE(legend->IsVisible());
   EXPECT_EQ(legend->GetWindowText(), "Legend");
@@ -95,59 +95,59 @@ TEST_F(LegendTest, ShowsTheGlyphsOfPlanetsAndSignsWithTheirNames) {
 TEST_F(LegendTest, TheCommandTogglesTheLegendAndItsCheckMark) {
   WriteProfile("ChildWindows", "Legend", "off");
   Start();
-  EXPECT_EQ(LegendWindow, nullptr);
+  EXPECT_EQ(OpenPopups.Legend.Get(), nullptr);
   EXPECT_FALSE(Checked());
   Command(CmdLegend);
-  ASSERT_NE(LegendWindow, nullptr);
-  EXPECT_TRUE(LegendWindow->IsVisible());
+  ASSERT_NE(OpenPopups.Legend.Get(), nullptr);
+  EXPECT_TRUE(OpenPopups.Legend.Get()->IsVisible());
   EXPECT_TRUE(Checked());
   Command(CmdLegend);
-  EXPECT_EQ(LegendWindow, nullptr);
+  EXPECT_EQ(OpenPopups.Legend.Get(), nullptr);
   EXPECT_FALSE(Checked());
   Command(CmdLegend);
-  ASSERT_NE(LegendWindow, nullptr);
+  ASSERT_NE(OpenPopups.Legend.Get(), nullptr);
   EXPECT_TRUE(Checked());
   // Closed through its own frame, it goes; the check mark stays as it was.
-  LegendWindow->Widget()->window()->close();
+  OpenPopups.Legend.Get()->Widget()->window()->close();
   Pump();
-  EXPECT_EQ(LegendWindow, nullptr);
+  EXPECT_EQ(OpenPopups.Legend.Get(), nullptr);
   EXPECT_TRUE(Checked());
   // The next command opens it again.
   Command(CmdLegend);
-  EXPECT_NE(LegendWindow, nullptr);
+  EXPECT_NE(OpenPopups.Legend.Get(), nullptr);
   EXPECT_TRUE(Checked());
   // Open at the end, it is on for the next start.
   Restart();
-  EXPECT_NE(LegendWindow, nullptr);
+  EXPECT_NE(OpenPopups.Legend.Get(), nullptr);
   EXPECT_TRUE(Checked());
   Command(CmdLegend);
   Restart();
-  EXPECT_EQ(LegendWindow, nullptr);
+  EXPECT_EQ(OpenPopups.Legend.Get(), nullptr);
   EXPECT_EQ(ReadProfile("ChildWindows", "Legend"), "off");
 }
 
 TEST_F(LegendTest, AMovedLegendReopensAtItsPlaceAfterARestart) {
   Start();
-  ASSERT_NE(LegendWindow, nullptr);
-  QWidget* top = LegendWindow->Widget()->window();
+  ASSERT_NE(OpenPopups.Legend.Get(), nullptr);
+  QWidget* top = OpenPopups.Legend.Get()->Widget()->window();
   const QSize size = top->size();
   top->move(321, 234);
   Pump();
   const QPoint moved = top->pos();
   Restart();
-  ASSERT_NE(LegendWindow, nullptr);
-  EXPECT_EQ(LegendWindow->Widget()->window()->pos(), moved);
-  EXPECT_EQ(LegendWindow->Widget()->window()->size(), size);
+  ASSERT_NE(OpenPopups.Legend.Get(), nullptr);
+  EXPECT_EQ(OpenPopups.Legend.Get()->Widget()->window()->pos(), moved);
+  EXPECT_EQ(OpenPopups.Legend.Get()->Widget()->window()->size(), size);
   EXPECT_EQ(ReadProfile("WindowPos", "Legend").substr(0, 3), "22,");
   // A legend closed before the end keeps the place it had when last written.
-  LegendWindow->Widget()->window()->move(400, 300);
+  OpenPopups.Legend.Get()->Widget()->window()->move(400, 300);
   Pump();
   Command(CmdLegend);
   Restart();
-  EXPECT_EQ(LegendWindow, nullptr);
+  EXPECT_EQ(OpenPopups.Legend.Get(), nullptr);
   Command(CmdLegend);
-  ASSERT_NE(LegendWindow, nullptr);
-  EXPECT_EQ(LegendWindow->Widget()->window()->pos(), moved);
+  ASSERT_NE(OpenPopups.Legend.Get(), nullptr);
+  EXPECT_EQ(OpenPopups.Legend.Get()->Widget()->window()->pos(), moved);
 }
 
 }  // namespace

@@ -100,11 +100,11 @@ class PlanetTableTest : public ::testing::Test {
     transit.Date = model::MakePackedDate(2026, 12, 24);
     transit.Time = model::MakePackedTime(12, 0);
     transit.OrbKind = model::OrbTransit;
-    PlanetTableEnabled = true;
+    OpenPopups.PlanetTableEnabled = true;
     ASSERT_TRUE(frame.Create());
   }
   void TearDown() override {
-    PlanetTableEnabled = false;
+    OpenPopups.PlanetTableEnabled = false;
     platform::SetProgramDirectory("");
   }
 
@@ -236,15 +236,15 @@ TEST_F(PlanetTableTest, TwoDataSetsShowBothHeadersAndTwoPlanetBlocksWithoutCusps
 }
 
 TEST_F(PlanetTableTest, ShowOpensItOnlyWhileSwitchedOnAndItGoesWithItsParent) {
-  PlanetTableEnabled = false;
+  OpenPopups.PlanetTableEnabled = false;
   ShowPlanetTable(&frame, &natal, nullptr);
-  EXPECT_EQ(PlanetTableWindow, nullptr);
+  EXPECT_EQ(OpenPopups.PlanetTable.Get(), nullptr);
 
-  PlanetTableEnabled = true;
+  OpenPopups.PlanetTableEnabled = true;
   auto* owner = new platform::Window(nullptr, "chart");
   ASSERT_TRUE(owner->Create());
   ShowPlanetTable(owner, &natal, nullptr);
-  auto* table = dynamic_cast<PlanetTable*>(PlanetTableWindow);
+  auto* table = dynamic_cast<PlanetTable*>(OpenPopups.PlanetTable.Get());
   ASSERT_NE(table, nullptr);
   EXPECT_STREQ(table->GetClassName(), "HoroTabWindow");
   EXPECT_EQ(table->Title(), "Chart Data");
@@ -255,23 +255,23 @@ TEST_F(PlanetTableTest, ShowOpensItOnlyWhileSwitchedOnAndItGoesWithItsParent) {
   platform::WindowPos shown{};
   ASSERT_TRUE(table->GetWindowPlacement(shown));
   platform::DestroyWindow(owner);
-  EXPECT_EQ(PlanetTableWindow, nullptr);
+  EXPECT_EQ(OpenPopups.PlanetTable.Get(), nullptr);
   platform::WindowPos pos{};
   model::ReadWindowPos("PlanetTable", pos);
   EXPECT_EQ(pos, shown);
 
   // Closed through its system menu it stays switched on.
   ShowPlanetTable(&frame, &natal, nullptr);
-  ASSERT_NE(PlanetTableWindow, nullptr);
-  PlanetTableWindow->Widget()->window()->close();
+  ASSERT_NE(OpenPopups.PlanetTable.Get(), nullptr);
+  OpenPopups.PlanetTable.Get()->Widget()->window()->close();
   Pump();
-  EXPECT_EQ(PlanetTableWindow, nullptr);
+  EXPECT_EQ(OpenPopups.PlanetTable.Get(), nullptr);
   ShowPlanetTable(&frame, &natal, nullptr);
-  ASSERT_NE(PlanetTableWindow, nullptr);
+  ASSERT_NE(OpenPopups.PlanetTable.Get(), nullptr);
   platform::WindowPos again{};
-  ASSERT_TRUE(PlanetTableWindow->GetWindowPlacement(again));
+  ASSERT_TRUE(OpenPopups.PlanetTable.Get()->GetWindowPlacement(again));
   EXPECT_EQ(again, shown);
-  platform::DestroyWindow(PlanetTableWindow);
+  platform::DestroyWindow(OpenPopups.PlanetTable.Get());
 }
 
 }  // namespace

@@ -103,8 +103,8 @@ class PopupsTest : public testing::MainWindowWithCharts {
                                       model::ProfilePath());
     return buffer;
   }
-  PlanetTable* Planets() const { return dynamic_cast<PlanetTable*>(PlanetTableWindow); }
-  AspectTable* Aspects() const { return dynamic_cast<AspectTable*>(AspectTableWindow); }
+  PlanetTable* Planets() const { return dynamic_cast<PlanetTable*>(OpenPopups.PlanetTable.Get()); }
+  AspectTable* Aspects() const { return dynamic_cast<AspectTable*>(OpenPopups.AspectTable.Get()); }
 };
 
 TEST_F(PopupsTest, AChartShowsItsOwnDataSetsInBothPopups) {
@@ -145,10 +145,10 @@ TEST_F(PopupsTest, ClosingAChartTakesItsPopupsWithIt) {
   DisposeChartWindow(Chart(2));
   // A repaint asked now finds no popup showing the closed chart's data sets.
   platform::SendMessage(main, MsgAspectsChanged, 0, 0);
-  if (platform::IsWindow(AspectTableWindow)) Picture(AspectTableWindow);
-  if (platform::IsWindow(PlanetTableWindow)) Picture(PlanetTableWindow);
-  EXPECT_EQ(PlanetTableWindow, nullptr);
-  EXPECT_EQ(AspectTableWindow, nullptr);
+  if (platform::IsWindow(OpenPopups.AspectTable.Get())) Picture(OpenPopups.AspectTable.Get());
+  if (platform::IsWindow(OpenPopups.PlanetTable.Get())) Picture(OpenPopups.PlanetTable.Get());
+  EXPECT_EQ(OpenPopups.PlanetTable.Get(), nullptr);
+  EXPECT_EQ(OpenPopups.AspectTable.Get(), nullptr);
   Pump();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(table.isNull());
@@ -197,25 +197,27 @@ TEST_F(PopupsTest, CommandsCloseAndReopenTheDataWindows) {
   model::PlaceBuffer = Bern();
   Natal("Muster, Anna");
   for (int command : {CmdChartData, CmdAspectarian}) {
-    platform::Window*& window = command == CmdChartData ? PlanetTableWindow : AspectTableWindow;
-    const bool& enabled = command == CmdChartData ? PlanetTableEnabled : AspectTableEnabled;
-    ASSERT_NE(window, nullptr) << command;
+    const platform::WindowRef& window =
+        command == CmdChartData ? OpenPopups.PlanetTable : OpenPopups.AspectTable;
+    const bool& enabled =
+        command == CmdChartData ? OpenPopups.PlanetTableEnabled : OpenPopups.AspectTableEnabled;
+    ASSERT_NE(window.Get(), nullptr) << command;
     platform::SendMessage(main, platform::WM_COMMAND, static_cast<platform::WPARAM>(command), 0);
-    EXPECT_EQ(window, nullptr) << command;
+    EXPECT_EQ(window.Get(), nullptr) << command;
     EXPECT_FALSE(enabled);
     EXPECT_FALSE(main->GetMenu()->IsChecked(command));
     // Switched off, a click on the chart opens nothing.
     Chart(1)->Click({1, 1});
-    EXPECT_EQ(window, nullptr) << command;
+    EXPECT_EQ(window.Get(), nullptr) << command;
     platform::SendMessage(main, platform::WM_COMMAND, static_cast<platform::WPARAM>(command), 0);
     EXPECT_TRUE(enabled);
     EXPECT_TRUE(main->GetMenu()->IsChecked(command));
-    ASSERT_NE(window, nullptr) << command;
-    EXPECT_EQ(window->Parent(), main);
+    ASSERT_NE(window.Get(), nullptr) << command;
+    EXPECT_EQ(window.Get()->Parent(), main);
     // While a long operation holds the record files, the switch does nothing.
     main->Ready = false;
     platform::SendMessage(main, platform::WM_COMMAND, static_cast<platform::WPARAM>(command), 0);
-    EXPECT_NE(window, nullptr) << command;
+    EXPECT_NE(window.Get(), nullptr) << command;
     EXPECT_TRUE(enabled);
     main->Ready = true;
   }
@@ -227,18 +229,18 @@ TEST_F(PopupsTest, ClosingAPopupThroughItsSystemMenuLeavesItSwitchedOn) {
   Aspects()->Widget()->window()->close();
   Planets()->Widget()->window()->close();
   Pump();
-  EXPECT_EQ(AspectTableWindow, nullptr);
-  EXPECT_EQ(PlanetTableWindow, nullptr);
-  EXPECT_TRUE(AspectTableEnabled);
+  EXPECT_EQ(OpenPopups.AspectTable.Get(), nullptr);
+  EXPECT_EQ(OpenPopups.PlanetTable.Get(), nullptr);
+  EXPECT_TRUE(OpenPopups.AspectTableEnabled);
   EXPECT_TRUE(main->GetMenu()->IsChecked(CmdAspectarian));
   Chart(1)->Click({1, 1});
-  EXPECT_NE(AspectTableWindow, nullptr);
-  EXPECT_NE(PlanetTableWindow, nullptr);
+  EXPECT_NE(OpenPopups.AspectTable.Get(), nullptr);
+  EXPECT_NE(OpenPopups.PlanetTable.Get(), nullptr);
 }
 
 TEST_F(PopupsTest, TogglingAnAspectRedrawsTheChartAndTheAspectarian) {
-  ASSERT_NE(AspectToolboxWindow, nullptr);  // opened at start by its switch
-  auto* palette = dynamic_cast<AspectToolbox*>(AspectToolboxWindow);
+  ASSERT_NE(OpenPopups.AspectToolbox.Get(), nullptr);  // opened at start by its switch
+  auto* palette = dynamic_cast<AspectToolbox*>(OpenPopups.AspectToolbox.Get());
   ASSERT_NE(palette, nullptr);
   Natal("Muster, Anna");
   Chart(1)->ShowWindow(platform::SW_SHOWNORMAL);
@@ -273,9 +275,9 @@ TEST_F(PopupsTest, TogglingAnAspectRedrawsTheChartAndTheAspectarian) {
 }
 
 TEST_F(PopupsTest, ThePalettesHintsShowInTheStatusBar) {
-  ASSERT_NE(AspectToolboxWindow, nullptr);
-  QWidget* palette = AspectToolboxWindow->Widget();
-  const platform::RECT r = AspectToolboxWindow->GetClientRect();
+  ASSERT_NE(OpenPopups.AspectToolbox.Get(), nullptr);
+  QWidget* palette = OpenPopups.AspectToolbox.Get()->Widget();
+  const platform::RECT r = OpenPopups.AspectToolbox.Get()->GetClientRect();
   const QPoint trine(r.right / 3 / 2, r.bottom / 4 + r.bottom / 8);  // cell 4
   QMouseEvent move(QEvent::MouseMove, QPointF(trine), QPointF(palette->mapToGlobal(trine)),
                    Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -299,7 +301,7 @@ TEST_F(PopupsTest, PlacementsAndSwitchesLastAcrossARestart) {
   EXPECT_TRUE(main->GetMenu()->IsChecked(CmdAspectarian));
   EXPECT_TRUE(main->GetMenu()->IsChecked(CmdChartData));
   // They come back with the next chart, where they were.
-  EXPECT_EQ(AspectTableWindow, nullptr);
+  EXPECT_EQ(OpenPopups.AspectTable.Get(), nullptr);
   Natal("Muster, Anna");
   ASSERT_NE(Aspects(), nullptr);
   platform::WindowPos pos{};
@@ -313,11 +315,11 @@ TEST_F(PopupsTest, PlacementsAndSwitchesLastAcrossARestart) {
   Restart();
   EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "off");
   EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "on");
-  EXPECT_FALSE(AspectTableEnabled);
+  EXPECT_FALSE(OpenPopups.AspectTableEnabled);
   EXPECT_FALSE(main->GetMenu()->IsChecked(CmdAspectarian));
   Natal("Muster, Anna");
-  EXPECT_EQ(AspectTableWindow, nullptr);
-  EXPECT_NE(PlanetTableWindow, nullptr);
+  EXPECT_EQ(OpenPopups.AspectTable.Get(), nullptr);
+  EXPECT_NE(OpenPopups.PlanetTable.Get(), nullptr);
 }
 
 }  // namespace

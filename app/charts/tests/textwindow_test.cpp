@@ -98,7 +98,7 @@ class TextWindowTest : public ::testing::Test {
     ASSERT_GT(engine::DbInit(0, 1 << 20, 0), 0);
   }
   void TearDown() override {
-    platform::DestroyWindow(DataBoxWindow);
+    platform::DestroyWindow(OpenPopups.DataBox.Get());
     delete parent_;
     engine::DbExit();
     platform::SetMessageBoxAnswer({});
@@ -121,7 +121,7 @@ class TextWindowTest : public ::testing::Test {
       parent_->Create();
     }
     ShowDataBox(parent_, h1, h2, kind, planet);
-    return dynamic_cast<DataBox*>(DataBoxWindow);
+    return dynamic_cast<DataBox*>(OpenPopups.DataBox.Get());
   }
 
   // The lines from the heading on until the two empty lines after its text.
@@ -399,7 +399,7 @@ TEST_F(TextWindowTest, ANewClickReplacesTheBoxAndThePlacementIsKept) {
   // Closing the parent takes the box along.
   delete parent_;
   parent_ = nullptr;
-  EXPECT_EQ(DataBoxWindow, nullptr);
+  EXPECT_EQ(OpenPopups.DataBox.Get(), nullptr);
 }
 
 TEST_F(TextWindowTest, AMissingTextsFileIsSaidOnceAndThePositionsStillShow) {
@@ -485,7 +485,7 @@ TEST_F(TextWindowTest, APlanetClickOpensTheBoxAndTheNextClickReplacesIt) {
     chart->Click({static_cast<int>((h.PlanetX[at] + 200) * scale),
                   static_cast<int>(client.bottom - (h.PlanetY[at] - 480) * scale)});
     QApplication::processEvents();
-    return dynamic_cast<DataBox*>(DataBoxWindow);
+    return dynamic_cast<DataBox*>(OpenPopups.DataBox.Get());
   };
 
   DataBox* venus = click(3);
@@ -516,7 +516,7 @@ TEST_F(TextWindowTest, APlanetClickOpensTheBoxAndTheNextClickReplacesIt) {
             moon->Lines().end());
   chart->Dispose();
   QApplication::processEvents();
-  EXPECT_EQ(DataBoxWindow, nullptr);
+  EXPECT_EQ(OpenPopups.DataBox.Get(), nullptr);
   SetChartRecords({});
 }
 

@@ -7,6 +7,12 @@
 #include "app/dialogs/tests/recorddialogs_fixture.h"
 #include "platform/ui/resources.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <cstdlib>
+
 namespace app {
 namespace {
 
@@ -274,6 +280,166 @@ TEST_F(PersonDialogTest, AStoredPersonWithoutTimeOrResidenceShowsMidnightAndLive
   EXPECT_EQ(model::PersonBuffer.BirthTime, model::MakePackedTime(0, 0));
   EXPECT_TRUE(StoredPerson("Ohne, Wohnort")->Residence.Empty());  // OK does not save
   EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PersonDialogTest, SavingUnderTheNameOfAnotherStoredPersonAsksFirst) {
+  StorePlace("Bern");
+  StorePerson("Schmidt, Hans", "Bern");
+  for (const int answer : {platform::IDNO, platform::IDYES}) {
+    boxes.clear();
+    answers = {answer};
+    WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+      Click(d, PersonNewButton);
+      SetText(d, 101, "SCHMIDT, HANS");
+      SetText(d, 102, "Bern");
+      SetText(d, 103, "01.01.1990");
+      Click(d, PersonSaveButton);
+      EXPECT_EQ(Status(d), answer == platform::IDYES ? "Person saved" : "Person not saved");
+      Click(d, platform::IDCANCEL);
+    });
+    RunPerson("");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The person >>Schmidt, Hans<< is stored already. Replace it?");
+    const auto stored = StoredPerson("Schmidt, Hans");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Name.Str(), answer == platform::IDYES ? "SCHMIDT, HANS" : "Schmidt, Hans");
+  }
+  // The person shown is saved again without a question, and OK after the save
+  // asks nothing either.
+  boxes.clear();
+  WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+    SetText(d, 104, "09.30");
+    Click(d, PersonSaveButton);
+    Click(d, platform::IDOK);
+  });
+  RunPerson("Schmidt, Hans");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(StoredPerson("Schmidt, Hans")->BirthTime, model::MakePackedTime(9, 30));
+}
+
+TEST_F(PersonDialogTest, OkOnANewEntryAsksToSaveIt) {
+  StorePlace("Bern");
+  const struct {
+    int answer;
+    bool stored;
+    const char* chosen;
+  } cases[] = {
+      {platform::IDYES, true, "Neu, Anna"},
+      {platform::IDNO, false, "Neu, Anna"},
+      {platform::IDCANCEL, false, "Before"},
+  };
+  for (const auto& c : cases) {
+    boxes.clear();
+    answers = {c.answer};
+    WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+      SetText(d, 101, "Neu, Anna");
+      SetText(d, 102, "Bern");
+      SetText(d, 103, "01.01.1990");
+      Click(d, platform::IDOK);
+      if (d.Widget()->isVisible()) Click(d, platform::IDCANCEL);
+    });
+    EXPECT_EQ(RunPerson("Before").Str(), c.chosen) << c.answer;
+    EXPECT_EQ(StoredPerson("Neu, Anna").has_value(), c.stored) << c.answer;
+    ASSERT_EQ(boxes.size(), 1u) << c.answer;
+    EXPECT_EQ(boxes[0].text, "Save the changes to >>Neu, Anna<<?");
+    if (c.stored) {
+      model::OpenPersonFile();
+      model::DeletePerson("Neu, Anna");
+      model::ClosePersonFile();
+    }
+  }
+}
+
+TEST_F(PersonDialogTest, ANameOfBlanksIsRefused) {
+  StorePlace("Bern");
+  WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+    SetText(d, 101, "   ");
+    SetText(d, 102, "Bern");
+    SetText(d, 103, "01.01.1990");
+    Click(d, PersonSaveButton);
+    Click(d, platform::IDCANCEL);
+  });
+  RunPerson("");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, platform::LoadString(1009));
+  EXPECT_FALSE(StoredPerson("   "));
+}
+
+// Types UTF-8 text key by key, as a keyboard or an input method sends it.
+void TypeUnicode(platform::Dialog& d, int id, const char* utf8) {
+  auto* e = qobject_cast<QLineEdit*>(d.GetDlgItem(id)->Widget());
+  FocusTo(e);
+  e->clear();
+  for (const char32_t c : QString::fromUtf8(utf8).toUcs4()) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&c, 1));
+    QApplication::sendEvent(e, &press);
+  }
+}
+
+TEST_F(PersonDialogTest, CharactersTheRecordsCannotHoldAreRefusedAndNamed) {
+  StorePlace("Bern");
+  std::vector<std::string> texts;
+  WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+    TypeUnicode(d, 101, "\xE6\x9D\xB1\xE4\xBA\xAC");  // Tokyo in Kanji
+    Settle();
+    texts.push_back(Text(d, 101));
+    TypeUnicode(d, 101,
+                "\xC5\x81\xC3\xB3"
+                "d\xC5\xBA");  // Lodz with its accents
+    Settle();
+    texts.push_back(Text(d, 101));
+    // A paste with one such character is refused whole.
+    auto* e = qobject_cast<QLineEdit*>(d.GetDlgItem(101)->Widget());
+    QApplication::clipboard()->setText(QString::fromUtf8("Z\xC3\xBCrich \xE5\x8C\x97"));
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    Settle();
+    texts.push_back(Text(d, 101));
+    SetText(d, 102, "Bern");
+    SetText(d, 103, "01.01.1990");
+    Click(d, PersonSaveButton);
+    Click(d, platform::IDCANCEL);
+  });
+  RunPerson("");
+  // Only the characters windows-1252 holds were taken: o acute and d.
+  EXPECT_EQ(texts, (std::vector<std::string>{"",
+                                             "\xF3"
+                                             "d",
+                                             "\xF3"
+                                             "d"}));
+  ASSERT_GE(boxes.size(), 3u);
+  EXPECT_NE(boxes[0].text.find("U+6771"), std::string::npos) << boxes[0].text;
+  EXPECT_NE(boxes[1].text.find("U+0141"), std::string::npos) << boxes[1].text;
+  EXPECT_NE(boxes.back().text.find("Person saved"), 0u);
+  EXPECT_TRUE(
+      StoredPerson("\xF3"
+                   "d"));
+  EXPECT_FALSE(StoredPerson("??"));
+}
+
+TEST_F(PersonDialogTest, EarlyYearsAreStoredAndShownAsTyped) {
+  StorePlace("Bern");
+  for (const char* date : {"02.04.0747", "01.01.0050", "29.02.1500", "01.01.0001"}) {
+    WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+      SetText(d, 101, "Early, Ann");
+      SetText(d, 102, "Bern");
+      SetText(d, 103, date);
+      Click(d, PersonSaveButton);
+      EXPECT_EQ(Status(d), "Person saved") << date;
+      Click(d, platform::IDCANCEL);
+    });
+    RunPerson("");
+    std::string shown;
+    WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+      shown = Text(d, 103);
+      Click(d, platform::IDCANCEL);
+    });
+    RunPerson("Early, Ann");
+    EXPECT_EQ(shown, date);
+    const auto stored = StoredPerson("Early, Ann");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->BirthDate.Year(), std::atoi(date + 6)) << date;
+  }
 }
 
 }  // namespace

@@ -152,16 +152,71 @@ TEST_F(PlaceDialogTest, AnAngleBeyondItsWholeRangeIsRefusedOnSaveAndOk) {
   EXPECT_FALSE(StoredPlace("Edge"));
 }
 
-TEST_F(PlaceDialogTest, OkChoosesThePlaceWithoutSavingAndAllowsAnEmptyName) {
-  WhenShown<PlaceRecordDialog>([&](PlaceRecordDialog& d) {
-    SetText(d, 101, "Unsaved");
-    Click(d, platform::IDOK);
-  });
-  EXPECT_EQ(RunPlace("").Str(), "Unsaved");
-  EXPECT_FALSE(StoredPlace("Unsaved"));
+TEST_F(PlaceDialogTest, OkOnChangedFieldsAsksToSaveThemAndAllowsAnEmptyName) {
+  // No: chosen, not saved; Yes: saved and chosen; Cancel: the dialog stays.
+  const struct {
+    int answer;
+    const char* name;
+    bool stored;
+    const char* chosen;
+  } cases[] = {
+      {platform::IDNO, "Unsaved", false, "Unsaved"},
+      {platform::IDYES, "Saved", true, "Saved"},
+      {platform::IDCANCEL, "Kept", false, "Before"},
+  };
+  for (const auto& c : cases) {
+    boxes.clear();
+    answers = {c.answer};
+    bool stayed = false;
+    WhenShown<PlaceRecordDialog>([&](PlaceRecordDialog& d) {
+      SetText(d, 101, c.name);
+      Click(d, platform::IDOK);
+      stayed = d.Widget()->isVisible();
+      if (stayed) Click(d, platform::IDCANCEL);
+    });
+    EXPECT_EQ(RunPlace("Before").Str(), c.chosen) << c.name;
+    EXPECT_EQ(StoredPlace(c.name).has_value(), c.stored) << c.name;
+    EXPECT_EQ(stayed, c.answer == platform::IDCANCEL) << c.name;
+    ASSERT_EQ(boxes.size(), 1u) << c.name;
+    EXPECT_EQ(boxes[0].text, std::string("Save the changes to >>") + c.name + "<<?");
+  }
+  // Nothing changed, nothing asked; the name may stay empty.
+  boxes.clear();
   WhenShown<PlaceRecordDialog>([&](PlaceRecordDialog& d) { Click(d, platform::IDOK); });
   EXPECT_EQ(RunPlace("Somewhere").Str(), "");
+  WhenShown<PlaceRecordDialog>([&](PlaceRecordDialog& d) { Click(d, platform::IDOK); });
+  EXPECT_EQ(RunPlace("Saved").Str(), "Saved");
   EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PlaceDialogTest, SavingUnderTheNameOfAnotherStoredPlaceAsksFirst) {
+  StorePlace("Bern", 7.44, 46.95);
+  // New, then a name of the same key: replaced only on Yes.
+  for (const int answer : {platform::IDNO, platform::IDYES}) {
+    boxes.clear();
+    answers = {answer};
+    WhenShown<PlaceRecordDialog>([&](PlaceRecordDialog& d) {
+      Click(d, PlaceNewButton);
+      SetText(d, 101, "BERN");
+      Click(d, PlaceSaveButton);
+      EXPECT_EQ(Status(d), answer == platform::IDYES ? "Place saved" : "Place not saved");
+      Click(d, platform::IDCANCEL);
+    });
+    RunPlace("");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The place >>Bern<< is stored already. Replace it?");
+    EXPECT_EQ(StoredPlace("Bern")->Name.Str(), answer == platform::IDYES ? "BERN" : "Bern");
+  }
+  // The place shown is saved again without a question.
+  boxes.clear();
+  WhenShown<PlaceRecordDialog>([&](PlaceRecordDialog& d) {
+    SetText(d, 112, "XX");
+    Click(d, PlaceSaveButton);
+    Click(d, platform::IDCANCEL);
+  });
+  RunPlace("Bern");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(StoredPlace("Bern")->Country.Str(), "XX");
 }
 
 TEST_F(PlaceDialogTest, RangeFieldsShowTheirRangeAndKeepTheFocusOnABadValue) {

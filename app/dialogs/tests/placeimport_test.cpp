@@ -1,6 +1,6 @@
-// The place import: the reading of one 74-byte line, the files it refuses, the
-// stores with their summary, the windows while it runs, and the places file
-// delivered with the program imported whole.
+// The place import: the files it refuses, the stores with their summary, the
+// windows while it runs, and the places file delivered with the program imported
+// whole. The reading of one line is model/tests/placeline_test.cpp's.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -34,6 +34,8 @@
 namespace app {
 namespace {
 
+using model::PlaceLineLength;
+
 std::string Right(std::string_view s, std::size_t width) {
   return std::string(width > s.size() ? width - s.size() : 0, ' ') + std::string(s);
 }
@@ -47,82 +49,6 @@ std::string Line(std::string_view name, std::string_view lon, std::string_view l
                  std::string_view prev = "7") {
   return Left(name, 30) + Right(lon, 9) + Right(lat, 10) + Left(country, 3) + "  " +
          Right(zone, 9) + Right(prev, 9) + "\r\n";
-}
-
-TEST(ReadPlaceLineTest, ReadsTheColumnsOfALine) {
-  struct Case {
-    const char* what;
-    std::string line;
-    double lon, lat, zone, prev;
-  } cases[] = {
-      {"two blanks before a west longitude", Line("Bern", "  -8.2500", "46.95"), -8.25, 46.95, 15,
-       7},
-      {"a zone meridian of 15.0", Line("Bern", "7.44", "46.95", "CH", "15.0"), 7.44, 46.95, 15, 7},
-      {"half and quarter hours", Line("Kolkata", "88.363", "22.5626", "IN", "82.5", "80.292"),
-       88.363, 22.5626, 82.5, 80.292},
-      {"", Line("Kathmandu", "85.3206", "27.7017", "NP", "86.25", "85.321"), 85.3206, 27.7017,
-       86.25, 85.321},
-      {"fields filled to their last column",
-       Line("San Francisco", "-122.4194", "-37.774900", "US", "-120.0000", "-122.4194"), -122.4194,
-       -37.7749, -120, -122.4194},
-      {"the limits", Line("Edge", "-180", "90", "XX", "180", "-180"), -180, 90, 180, -180},
-      {"a number ends at another character", Line("Bern", "7.44x", "46.95;"), 7.44, 46.95, 15, 7},
-  };
-  for (const Case& c : cases) {
-    ASSERT_EQ(c.line.size(), 74u) << c.what;
-    model::PlaceRecord rec;
-    ASSERT_TRUE(ReadPlaceLine(c.line.data(), rec)) << c.what << ": " << c.line;
-    EXPECT_NEAR(static_cast<double>(rec.Longitude), c.lon, 1e-9) << c.what;
-    EXPECT_NEAR(static_cast<double>(rec.Latitude), c.lat, 1e-9) << c.what;
-    EXPECT_NEAR(static_cast<double>(rec.NormMeridian), c.zone, 1e-9) << c.what;
-    EXPECT_NEAR(static_cast<double>(rec.PrevMeridian), c.prev, 1e-9) << c.what;
-  }
-}
-
-TEST(ReadPlaceLineTest, ConvertsTheNameAndCountryAndSetsTheDates) {
-  const std::string line = Line("K\x94ln am Rhein   ", "6.95", "50.93", "D\x8E", "15", "6");
-  model::PlaceRecord rec;
-  rec.FreeChainLink = 77;
-  ASSERT_TRUE(ReadPlaceLine(line.data(), rec));
-  EXPECT_EQ(rec.Name.Str(), "K\xF6ln am Rhein");  // windows-1252 ö, trailing blanks gone
-  EXPECT_EQ(rec.Country.Str(), "D\xC4");
-  EXPECT_EQ(rec.FreeChainLink, 0);
-  EXPECT_EQ(rec.GregorianSince.Year(), 1583);
-  EXPECT_EQ(rec.GregorianSince.Month, 1);
-  EXPECT_EQ(rec.GregorianSince.Day, 1);
-  EXPECT_EQ(rec.NormalTimeSince.Year(), 1880);
-  EXPECT_EQ(rec.NormalTimeSince.Month, 1);
-  EXPECT_EQ(rec.NormalTimeSince.Day, 1);
-  EXPECT_EQ(model::MakePlaceKey(rec.Name.View()), "KOLN AM RHEIN");
-}
-
-TEST(ReadPlaceLineTest, RejectsALineThatIsNoPlace) {
-  std::string blankLatitude = Line("Bern", "7.44", "");
-  struct Case {
-    const char* what;
-    std::string line;
-  } cases[] = {
-      {"a blank name", Line("", "7.44", "46.95")},
-      {"a name of blanks", Line("        ", "7.44", "46.95")},
-      {"a minus after the digits", Line("Bern", "5-", "46.95")},
-      {"a minus alone", Line("Bern", "-", "46.95")},
-      {"two full stops", Line("Bern", "1.2.3", "46.95")},
-      {"a full stop first", Line("Bern", ".5", "46.95")},
-      {"a blank latitude", blankLatitude},
-      {"a blank zone meridian", Line("Bern", "7.44", "46.95", "CH", "")},
-      {"a blank previous meridian", Line("Bern", "7.44", "46.95", "CH", "15", "")},
-      {"a longitude beyond 180", Line("Bern", "180.0001", "46.95")},
-      {"a huge longitude", Line("Bern", "999999999", "46.95")},
-      {"a latitude beyond 90", Line("Bern", "7.44", "-90.5")},
-      {"a huge latitude", Line("Bern", "7.44", "9999999999")},
-      {"a zone meridian beyond 180", Line("Bern", "7.44", "46.95", "CH", "195")},
-      {"a previous meridian beyond 180", Line("Bern", "7.44", "46.95", "CH", "15", "-999999")},
-  };
-  for (const Case& c : cases) {
-    ASSERT_EQ(c.line.size(), 74u) << c.what;
-    model::PlaceRecord rec;
-    EXPECT_FALSE(ReadPlaceLine(c.line.data(), rec)) << c.what << ": " << c.line;
-  }
 }
 
 // A program directory of its own (the current folder), the engine, the install's
@@ -148,8 +74,12 @@ class PlaceImportTest : public ::testing::Test {
     owner = new platform::Window(nullptr, "Owner");
     ASSERT_TRUE(owner->Create());
     owner->ShowWindow(platform::SW_SHOWNORMAL);
+    // Messages at every record, so that the windows can be looked at record by
+    // record.
+    ImportPumpInterval = std::chrono::microseconds(0);
   }
   void TearDown() override {
+    ImportPumpInterval = keptInterval_;
     platform::DestroyWindow(owner);
     model::ClosePlaceFile();
     engine::DbExit();
@@ -207,6 +137,7 @@ class PlaceImportTest : public ::testing::Test {
   QTemporaryDir home_;
   QTemporaryDir share_;
   QString kept_;
+  const std::chrono::microseconds keptInterval_ = ImportPumpInterval;
   platform::Window* owner = nullptr;
   std::vector<platform::MessageBoxRequest> boxes;
   std::string dialogFolder;
@@ -276,15 +207,16 @@ TEST_F(PlaceImportTest, CancelInTheFileDialogImportsNothingAndShowsNothing) {
 TEST_F(PlaceImportTest, StoresEveryPlaceReplacesBySameKeyAndRejectsBadLines) {
   Store("K\xF6ln", 1.0, 1.0);  // replaced by the OEM KÖLN of the file
   Store("Bern", 7.44, 46.95);  // a bad line of the same name leaves it alone
-  const std::string file = Line("K\x99LN", "6.95", "50.93", "D", "15", "6.95") +
-                           Line("Bern", "5-", "46.95") + Line("", "7", "47") +
-                           Line("Bern", "7.44", "46.95", "CH", "15", "7777") +
-                           Line("Z\x81rich", "8.55", "47.3667", "CH", "15", "7.442") +
-                           Line("Luzern", "8.3", "47.05") + Line("Bern", "--5", "46.95");
+  const std::string file =
+      Line("K\x99LN", "6.95", "50.93", "D", "15", "6.95") + Line("Bern", "5-", "46.95") +
+      Line("", "7", "47") + Line("Bern", "7.44", "46.95", "CH", "15", "7777") +
+      Line("Z\x81rich", "8.55", "47.3667", "CH", "15", "7.442") + Line("Luzern", "8.3", "47.05") +
+      Line("Bern", "--5", "46.95") + Line("Genf", "6,1432", "46.2044") +
+      Line("Gen\xC3\xA8ve", "6.1432", "46.2044");
   const ImportCounts counts = Import(Write("mixed.ASC", file));
   EXPECT_EQ(counts.Imported, 3);
   EXPECT_EQ(counts.Replaced, 1);
-  EXPECT_EQ(counts.Rejected, 4);
+  EXPECT_EQ(counts.Rejected, 6);
   EXPECT_EQ(StoredPlaces(), 4);
 
   model::PlaceRecord rec;
@@ -302,7 +234,8 @@ TEST_F(PlaceImportTest, StoresEveryPlaceReplacesBySameKeyAndRejectsBadLines) {
   EXPECT_EQ(boxes[0].caption, "Additional Places");
   EXPECT_EQ(boxes[0].text,
             "3 places imported, 1 of them replacing a stored place of the same name.\n"
-            "4 records rejected (blank name, or a number that cannot be read or is out of range).");
+            "6 records rejected (blank name, a character the places file cannot hold, or a "
+            "number that cannot be read or is out of range).");
   EXPECT_FALSE(model::PlaceFileOpen);
   EXPECT_TRUE(owner->IsWindowEnabled());
 }
@@ -475,8 +408,8 @@ TEST_F(PlaceImportTest, TheDeliveredPlacesFileImportsWhole) {
       {"Z\xFCrich", "CH", 8.55, 47.367, 15, 7.442},  // Bern mean time before 1894
       {"New York City", "US", -74.006, 40.714, -75, -74.006},
       {"Sydney", "AU", 151.207, -33.868, 150, 151.207},
-      {"Kolkata", "IN", 88.363, 22.563, 82.5, 80.292},  // Madras time before 1906
-      {"Kathmandu", "NP", 85.321, 27.702, 86.25, 85.321},
+      {"Kolkata", "IN", 88.363, 22.563, 82.5, 80.292},    // Madras time before 1906
+      {"Kathmandu", "NP", 85.321, 27.702, 82.5, 85.321},  // +5:30 until 1986
       {"London", "GB", -0.126, 51.509, 0, 0},
       {"Dublin", "IE", -6.249, 53.333, 0, -6.249},
   };

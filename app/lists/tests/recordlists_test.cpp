@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/lists/recordlists.h"
+#include "app/main/session.h"
 #include "app/tests/appqt.h"
 #include "app/main/verozapp.h"
 #include "engine/dbinterface.h"
@@ -28,6 +29,7 @@
 #include "platform/base/datadir.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/system.h"
 
 namespace app {
 namespace {
@@ -50,7 +52,7 @@ class Opener : public platform::Window {
     for (platform::UINT m : {MsgPick1, MsgPick2, MsgPick3}) {
       Bind(m, [this, m](platform::Message&) {
         ++gRepliesReceived;
-        replies.push_back({m, PickedPlaceName, PickedPersonName});
+        replies.push_back({m, Session.PickedPlaceName, Session.PickedPersonName});
       });
     }
     model::OpenPlaceFile();
@@ -87,8 +89,8 @@ class RecordListsTest : public ::testing::Test {
     });
     engine::DbInit(0, 1 << 22, 0);
     ASSERT_TRUE(engine::DbOk);
-    PickedPlaceName.clear();
-    PickedPersonName.clear();
+    Session.PickedPlaceName.clear();
+    Session.PickedPersonName.clear();
   }
   void TearDown() override {
     delete opener;
@@ -349,7 +351,7 @@ TEST_F(RecordListsTest, PicksAnswerTheOpenerWithItsReply) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     if (opener != nullptr) opener->replies.clear();
-    PickedPlaceName.clear();
+    Session.PickedPlaceName.clear();
     BTreeBrowser* list = c.places ? static_cast<BTreeBrowser*>(OpenPlaces(c.reply))
                                   : static_cast<BTreeBrowser*>(OpenPersons(c.reply));
     ASSERT_NE(list, nullptr);
@@ -384,8 +386,38 @@ TEST_F(RecordListsTest, APickOfARecordDeletedMeanwhileGivesAnEmptyName) {
   Pump();
   ASSERT_EQ(opener->replies.size(), 1u);
   EXPECT_EQ(opener->replies[0].place, "");
-  EXPECT_EQ(ListPlaceBuffer.Name.Str(), "");
+  EXPECT_EQ(Session.ListPlaceBuffer.Name.Str(), "");
+  EXPECT_EQ(boxes, std::vector<std::string>{"Place not found"});
   EXPECT_TRUE(platform::IsWindow(list)) << "stays open without close after pick";
+  EXPECT_EQ(list->CurrentKeyText(), KeyOf(2)) << "the rows are read again";
+}
+
+TEST_F(RecordListsTest, APickOfARowWhoseSlotANewRecordTookGivesTheRowsRecordOrNone) {
+  // The list shows Anna and Berta; Anna goes and Zoe takes her slot.
+  StorePerson("Anna, A", "Bern");
+  StorePerson("Berta, B", "Bern");
+  PersList* list = OpenPersons(MsgPick1, false);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->CurrentKeyText(), model::MakePersonKey("Anna, A"));
+  model::DeletePerson("Anna, A");
+  StorePerson("Zoe, Z", "Bern");
+  Key(list, Qt::Key_Return);
+  ASSERT_EQ(opener->replies.size(), 1u);
+  EXPECT_EQ(opener->replies[0].person, "") << "not Zoe";
+  EXPECT_EQ(boxes, std::vector<std::string>{"Person not found"});
+  // Anna stored again, elsewhere in the file: the pick finds her by her key.
+  opener->replies.clear();
+  boxes.clear();
+  PersList* again = OpenPersons(MsgPick1, false);
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->CurrentKeyText(), model::MakePersonKey("Berta, B"));
+  model::DeletePerson("Berta, B");
+  StorePerson("Yves, Y", "Bern");  // takes Berta's slot
+  StorePerson("Berta, B", "Bern");
+  Key(again, Qt::Key_Return);
+  ASSERT_EQ(opener->replies.size(), 1u);
+  EXPECT_EQ(opener->replies[0].person, "Berta, B");
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(RecordListsTest, ABrowserWithoutARowSourceSaysSoAndIsDropped) {
@@ -397,10 +429,10 @@ TEST_F(RecordListsTest, ABrowserWithoutARowSourceSaysSoAndIsDropped) {
 
 TEST_F(RecordListsTest, AListStartsOnThePickedNamesKey) {
   for (const char* name : {"Anna", "Berta", "Dora"}) StorePerson(name, "Bern");
-  PickedPersonName = "Carla";
+  Session.PickedPersonName = "Carla";
   PersList* list = OpenPersons();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(PickedPersonName, "");
+  EXPECT_EQ(Session.PickedPersonName, "");
   EXPECT_EQ(list->CurrentKeyText(), "DORA");
 }
 
@@ -422,7 +454,7 @@ TEST_F(RecordListsTest, APostedReplyNeverReachesAnOpenerDestroyedMeanwhile) {
   ASSERT_NE(list, nullptr);
   gRepliesReceived = 0;
   QTest::keyClick(list->Widget(), Qt::Key_Return);
-  EXPECT_EQ(PickedPersonName, "Muster, Hans");
+  EXPECT_EQ(Session.PickedPersonName, "Muster, Hans");
   delete opener;
   opener = nullptr;
   Pump();
@@ -569,9 +601,19 @@ TEST_F(NetworkListTest, APickOfARecordAnotherStationDeletedGivesAnEmptyName) {
   ASSERT_EQ(opener->replies.size(), 1u);
   EXPECT_EQ(opener->replies[0].message, MsgPick2);
   EXPECT_EQ(opener->replies[0].place, "");
-  // The list follows at its next refresh: the record's row is gone.
-  platform::SendMessage(list, platform::WM_TIMER, BrowserRefreshTimer, 0);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Place not found"});
+  // The record's row is gone.
   EXPECT_EQ(list->CurrentKeyText(), KeyOf(2));
+}
+
+TEST_F(NetworkListTest, AnEmptyListBeepsOnceNotAtEveryRefresh) {
+  StorePlaces(0);
+  PlaceList* list = OpenPlaces(MsgPick1, false);
+  ASSERT_NE(list, nullptr);
+  const int before = platform::MessageBeepCount();
+  for (int i = 0; i < 4; ++i)
+    platform::SendMessage(list, platform::WM_TIMER, BrowserRefreshTimer, 0);
+  EXPECT_LE(platform::MessageBeepCount() - before, 1);
 }
 
 TEST_F(NetworkListTest, RowsWhoseRecordsWentShowNothingAfterAFailedStep) {

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "app/main/verozapp.h"
+#include "app/main/datafolder.h"
 #include "engine/dbglue.h"
 #include "engine/dbinterface.h"
 #include "model/texts.h"

@@ -265,7 +265,7 @@ void FirstDay() {
     platform::SetFileDialogAnswer({});
     EXPECT_EQ(pattern, "A:\\*.ASC");
     ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_NE(Boxes[0].find("30620 places imported"), std::string::npos) << Boxes[0];
+    EXPECT_NE(Boxes[0].find("30601 places imported"), std::string::npos) << Boxes[0];
     EXPECT_TRUE(main->Ready);
   }
   {
@@ -413,25 +413,26 @@ void ChartsOfTheDay() {
     // closed by the first and opened again by the second.
     const struct {
       int command;
-      platform::Window*& window;
-    } toggles[] = {{CmdLegend, LegendWindow},
-                   {CmdAspectsWindow, AspectToolboxWindow},
-                   {CmdAspectarian, AspectTableWindow},
-                   {CmdChartData, PlanetTableWindow}};
+      const platform::WindowRef& window;
+    } toggles[] = {{CmdLegend, OpenPopups.Legend},
+                   {CmdAspectsWindow, OpenPopups.AspectToolbox},
+                   {CmdAspectarian, OpenPopups.AspectTable},
+                   {CmdChartData, OpenPopups.PlanetTable}};
     for (const auto& t : toggles) {
       SCOPED_TRACE(t.command);
-      const bool open = platform::IsWindow(t.window);
+      const bool open = platform::IsWindow(t.window.Get());
       Command(t.command);
-      EXPECT_NE(platform::IsWindow(t.window), open);
+      EXPECT_NE(platform::IsWindow(t.window.Get()), open);
       if (open) Command(t.command);
     }
-    EXPECT_TRUE(platform::IsWindow(LegendWindow));
-    EXPECT_TRUE(platform::IsWindow(AspectToolboxWindow));
-    ASSERT_TRUE(platform::IsWindow(AspectTableWindow));
-    ASSERT_TRUE(platform::IsWindow(PlanetTableWindow));
-    EXPECT_TRUE(LegendEnabled && AspectTableEnabled && PlanetTableEnabled);
-    auto* planets = dynamic_cast<TableWindow*>(PlanetTableWindow);
-    auto* aspects = dynamic_cast<TableWindow*>(AspectTableWindow);
+    EXPECT_TRUE(platform::IsWindow(OpenPopups.Legend.Get()));
+    EXPECT_TRUE(platform::IsWindow(OpenPopups.AspectToolbox.Get()));
+    ASSERT_TRUE(platform::IsWindow(OpenPopups.AspectTable.Get()));
+    ASSERT_TRUE(platform::IsWindow(OpenPopups.PlanetTable.Get()));
+    EXPECT_TRUE(OpenPopups.LegendEnabled && OpenPopups.AspectTableEnabled &&
+                OpenPopups.PlanetTableEnabled);
+    auto* planets = dynamic_cast<TableWindow*>(OpenPopups.PlanetTable.Get());
+    auto* aspects = dynamic_cast<TableWindow*>(OpenPopups.AspectTable.Get());
     ASSERT_TRUE(planets != nullptr && aspects != nullptr);
     // A click in a chart makes it the current one, and the data windows follow.
     for (int slot : {1, 3}) {
@@ -439,8 +440,8 @@ void ChartsOfTheDay() {
       Chart(slot)->Click({2, 2});
       Settle();
       EXPECT_EQ(main->CurrentSlot, slot);
-      planets = dynamic_cast<TableWindow*>(PlanetTableWindow);
-      aspects = dynamic_cast<TableWindow*>(AspectTableWindow);
+      planets = dynamic_cast<TableWindow*>(OpenPopups.PlanetTable.Get());
+      aspects = dynamic_cast<TableWindow*>(OpenPopups.AspectTable.Get());
       ASSERT_TRUE(planets != nullptr && aspects != nullptr);
       EXPECT_EQ(planets->Horoscope1, Chart(slot)->Horoscope1());
       EXPECT_EQ(planets->Horoscope2, Chart(slot)->Horoscope2());
@@ -452,7 +453,7 @@ void ChartsOfTheDay() {
     SCOPED_TRACE("a planet click shows its texts");
     Boxes.clear();
     ClickTheSun(*Chart(1));
-    auto* box = dynamic_cast<DataBox*>(DataBoxWindow);
+    auto* box = dynamic_cast<DataBox*>(OpenPopups.DataBox.Get());
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->IsVisible());
     EXPECT_GT(box->Lines().size(), 3u);
@@ -552,7 +553,7 @@ void ChartsOfTheDay() {
     const platform::RECT r = main->GetWindowRect();
     Notes["main"] = std::to_string(r.left) + "," + std::to_string(r.top) + "," +
                     std::to_string(r.right) + "," + std::to_string(r.bottom);
-    const platform::RECT t = PlanetTableWindow->GetWindowRect();
+    const platform::RECT t = OpenPopups.PlanetTable.Get()->GetWindowRect();
     Notes["planets"] = std::to_string(t.left) + "," + std::to_string(t.top) + "," +
                        std::to_string(t.right) + "," + std::to_string(t.bottom);
     Notes["person"] = model::PersonBuffer.Name.Str();
@@ -583,9 +584,10 @@ void NextStart() {
   EXPECT_TRUE(Boxes.empty()) << Boxes.front();
   EXPECT_EQ(RectText(main->GetWindowRect()), Notes["main"]);
   // The four windows open at the exit are open again.
-  EXPECT_TRUE(platform::IsWindow(LegendWindow));
-  EXPECT_TRUE(platform::IsWindow(AspectToolboxWindow));
-  EXPECT_TRUE(LegendEnabled && PlanetTableEnabled && AspectTableEnabled);
+  EXPECT_TRUE(platform::IsWindow(OpenPopups.Legend.Get()));
+  EXPECT_TRUE(platform::IsWindow(OpenPopups.AspectToolbox.Get()));
+  EXPECT_TRUE(OpenPopups.LegendEnabled && OpenPopups.PlanetTableEnabled &&
+              OpenPopups.AspectTableEnabled);
   EXPECT_EQ(model::Settings.HouseSystem, 1);
   EXPECT_EQ(model::Settings.PlanetColor[1], 0x00123456u);
   EXPECT_NEAR(static_cast<double>(model::Settings.Orbs[1][0][1]), 9.5, 1e-9);
@@ -598,9 +600,10 @@ void NextStart() {
   });
   Command(CmdNatalChart);
   ASSERT_NE(Chart(1), nullptr);
-  ASSERT_TRUE(platform::IsWindow(PlanetTableWindow));
-  EXPECT_EQ(RectText(PlanetTableWindow->GetWindowRect()), Notes["planets"]);
-  EXPECT_EQ(dynamic_cast<TableWindow*>(PlanetTableWindow)->Horoscope1, Chart(1)->Horoscope1());
+  ASSERT_TRUE(platform::IsWindow(OpenPopups.PlanetTable.Get()));
+  EXPECT_EQ(RectText(OpenPopups.PlanetTable.Get()->GetWindowRect()), Notes["planets"]);
+  EXPECT_EQ(dynamic_cast<TableWindow*>(OpenPopups.PlanetTable.Get())->Horoscope1,
+            Chart(1)->Horoscope1());
 }
 
 // Waits, handling messages, until the file exists; false after half a minute.

@@ -208,7 +208,7 @@ TEST_F(MainWindowChartsTest, RebuildingKeepsKindPersonsAndSlot) {
   EXPECT_NE(Chart(3), nullptr);
 }
 
-TEST_F(MainWindowChartsTest, TheDataSetsFollowTheBuffersAndTheHouseSystem) {
+TEST_F(MainWindowChartsTest, TheDataSetsFollowTheCurrentChartAndTheHouseSystem) {
   main->ComputeHoroscopes();
   EXPECT_EQ(main->Horoscope1, nullptr);  // empty birth date and time
   model::PersonBuffer.Name.Assign("Muster, Anna");

@@ -299,7 +299,7 @@ TEST_F(MainWindowTest, ChildWindowSwitchesFollowTheirWindowsOrKeepWhatTheUserHad
   for (const Case& c : cases) {
     for (const char* key : keys) WriteProfile("ChildWindows", key, c.stored);
     MainWindow* w = Make();
-    EXPECT_EQ(platform::IsWindow(AspectToolboxWindow), std::string(c.written) == "on");
+    EXPECT_EQ(platform::IsWindow(OpenPopups.AspectToolbox.Get()), std::string(c.written) == "on");
     platform::DestroyWindow(w);
     const std::string shown = c.stored != nullptr ? c.stored : "no key";
     // The legend is not built yet: its switch keeps what the user had. The aspect
@@ -315,11 +315,11 @@ TEST_F(MainWindowTest, ChildWindowSwitchesFollowTheirWindowsOrKeepWhatTheUserHad
   MainWindow* w = Make();
   platform::SendMessage(w, platform::WM_COMMAND, CmdChartData, 0);
   platform::SendMessage(w, platform::WM_COMMAND, CmdAspectarian, 0);
-  EXPECT_TRUE(PlanetTableEnabled);
-  EXPECT_TRUE(AspectTableEnabled);
+  EXPECT_TRUE(OpenPopups.PlanetTableEnabled);
+  EXPECT_TRUE(OpenPopups.AspectTableEnabled);
   EXPECT_TRUE(w->GetMenu()->IsChecked(CmdChartData));
   EXPECT_TRUE(w->GetMenu()->IsChecked(CmdAspectarian));
-  EXPECT_EQ(PlanetTableWindow, nullptr);
+  EXPECT_EQ(OpenPopups.PlanetTable.Get(), nullptr);
   platform::DestroyWindow(w);
   EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "off");
   EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "off");
@@ -328,16 +328,16 @@ TEST_F(MainWindowTest, ChildWindowSwitchesFollowTheirWindowsOrKeepWhatTheUserHad
 TEST_F(MainWindowTest, TheAspectToolWindowFollowsItsCommandAndItsSwitchAcrossARestart) {
   WriteProfile("ChildWindows", "AspectWin", "off");
   MainWindow* w = Make();
-  EXPECT_EQ(AspectToolboxWindow, nullptr);
+  EXPECT_EQ(OpenPopups.AspectToolbox.Get(), nullptr);
   platform::SendMessage(w, platform::WM_COMMAND, CmdAspectsWindow, 0);
-  ASSERT_TRUE(platform::IsWindow(AspectToolboxWindow));
-  EXPECT_EQ(AspectToolboxWindow->Parent(), w);
-  AspectToolboxWindow->MoveWindow(300, 200, 100, 120, true);
+  ASSERT_TRUE(platform::IsWindow(OpenPopups.AspectToolbox.Get()));
+  EXPECT_EQ(OpenPopups.AspectToolbox.Get()->Parent(), w);
+  OpenPopups.AspectToolbox.Get()->MoveWindow(300, 200, 100, 120, true);
   QApplication::processEvents();
   platform::WindowPos shown{};
-  ASSERT_TRUE(AspectToolboxWindow->GetWindowPlacement(shown));
+  ASSERT_TRUE(OpenPopups.AspectToolbox.Get()->GetWindowPlacement(shown));
   platform::DestroyWindow(w);
-  EXPECT_EQ(AspectToolboxWindow, nullptr);
+  EXPECT_EQ(OpenPopups.AspectToolbox.Get(), nullptr);
   EXPECT_EQ(ReadProfile("ChildWindows", "AspectWin"), "on");
   platform::WindowPos pos{};
   model::ReadWindowPos("AspectWin", pos);
@@ -345,16 +345,16 @@ TEST_F(MainWindowTest, TheAspectToolWindowFollowsItsCommandAndItsSwitchAcrossARe
 
   // The next start opens it where it was; the command closes it, and so it stays.
   w = Make();
-  ASSERT_TRUE(platform::IsWindow(AspectToolboxWindow));
+  ASSERT_TRUE(platform::IsWindow(OpenPopups.AspectToolbox.Get()));
   platform::WindowPos restored{};
-  ASSERT_TRUE(AspectToolboxWindow->GetWindowPlacement(restored));
+  ASSERT_TRUE(OpenPopups.AspectToolbox.Get()->GetWindowPlacement(restored));
   EXPECT_EQ(restored, shown);
   platform::SendMessage(w, platform::WM_COMMAND, CmdAspectsWindow, 0);
-  EXPECT_EQ(AspectToolboxWindow, nullptr);
+  EXPECT_EQ(OpenPopups.AspectToolbox.Get(), nullptr);
   platform::DestroyWindow(w);
   EXPECT_EQ(ReadProfile("ChildWindows", "AspectWin"), "off");
   w = Make();
-  EXPECT_EQ(AspectToolboxWindow, nullptr);
+  EXPECT_EQ(OpenPopups.AspectToolbox.Get(), nullptr);
   platform::DestroyWindow(w);
 }
 
@@ -415,7 +415,7 @@ TEST_F(MainWindowTest, ChildWindowSwitchesSetTheCheckMarks) {
     ASSERT_NE(w->GetMenu(), nullptr);
     EXPECT_EQ(w->GetMenu()->IsChecked(CmdLegend), c.legendChecked) << c.legend;
     EXPECT_EQ(w->GetMenu()->IsChecked(CmdAspectarian), c.tableChecked) << c.table;
-    EXPECT_EQ(AspectTableEnabled, c.tableChecked);
+    EXPECT_EQ(OpenPopups.AspectTableEnabled, c.tableChecked);
     w->Ready = false;  // nothing is written back
     platform::DestroyWindow(w);
   }
@@ -501,28 +501,6 @@ TEST_F(MainWindowTest, PrintingWithoutAChartSaysThereIsNothingToPrint) {
   QApplication::processEvents();
   EXPECT_EQ(shown, std::vector<std::string>{"PrnRadix"});
   platform::DestroyWindow(w);
-}
-
-TEST(BirthCalendarTest, CalendarAndMeridianFollowThePlaceDates) {
-  const model::PackedDate gregorian = model::MakePackedDate(1582, 10, 15);
-  const model::PackedDate normal = model::MakePackedDate(1880, 1, 1);
-  const model::Real6 norm(15.0), prev(7.4386);
-  struct Case {
-    model::PackedDate birth;
-    bool gregorian;
-    double meridian;
-  } cases[] = {
-      {model::MakePackedDate(1700, 3, 1), true, 7.4386},
-      {model::MakePackedDate(1582, 10, 4), false, 7.4386},
-      {model::MakePackedDate(1582, 10, 15), true, 7.4386},
-      {model::MakePackedDate(1880, 1, 1), true, 15.0},
-      {model::MakePackedDate(1964, 7, 21), true, 15.0},
-  };
-  for (const Case& c : cases) {
-    const BirthCalendar b = CalendarOfBirth(c.birth, gregorian, normal, norm, prev);
-    EXPECT_EQ(b.gregorian, c.gregorian) << c.birth.Year();
-    EXPECT_NEAR(static_cast<double>(b.meridian), c.meridian, 1e-6) << c.birth.Year();
-  }
 }
 
 }  // namespace

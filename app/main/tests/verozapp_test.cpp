@@ -15,8 +15,10 @@
 
 #include "app/charts/chartwindow.h"
 #include "app/main/mainwindow.h"
+#include "app/main/tests/filecontents.h"
 #include "app/tests/appqt.h"
 #include "app/main/tests/mainwindow_fixture.h"
+#include "app/main/datafolder.h"
 #include "app/main/verozapp.h"
 #include "engine/dbinterface.h"
 #include "engine/error_state.h"
@@ -34,16 +36,8 @@
 namespace app {
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testing::ReadFile;
+using testing::WriteFile;
 
 TEST(StartupTest, OnlyTheNetwareDriverSelectsTheNetworkMode) {
   struct Case {
@@ -53,99 +47,6 @@ TEST(StartupTest, OnlyTheNetwareDriverSelectsTheNetworkMode) {
                {"", false},           {"netware", false},     {"netware.drv ", false},
                {"novell.drv", false}, {"xnetware.drv", false}};
   for (const Case& c : cases) EXPECT_EQ(IsNetwareDriver(c.driver), c.netware) << c.driver;
-}
-
-TEST(StartupTest, EphemerisFilesComeFromTheFirstFolderThatHasThem) {
-  QTemporaryDir root;
-  ASSERT_TRUE(root.isValid());
-  QDir(root.path()).mkpath("empty");
-  QDir(root.path()).mkpath("install");
-  QDir(root.path()).mkpath("source");
-  QDir(root.path()).mkpath("data");
-  WriteFile(root.filePath("empty/README"), "no ephemeris here");
-  WriteFile(root.filePath("install/LRZ5_24"), "outer 24");
-  WriteFile(root.filePath("install/LRZ5_25"), "outer 25");
-  WriteFile(root.filePath("install/CHI_24"), "chiron 24");
-  WriteFile(root.filePath("install/notes.txt"), "not copied");
-  WriteFile(root.filePath("source/LRZ5_26"), "from the second folder");
-  WriteFile(root.filePath("data/LRZ5_24"), "kept");
-  const std::vector<std::string> sources = {
-      root.filePath("missing").toStdString(), root.filePath("empty").toStdString(),
-      root.filePath("install").toStdString(), root.filePath("source").toStdString()};
-  std::string error;
-  EXPECT_EQ(CopyEphemerisFiles(sources, root.filePath("data").toStdString(), &error), 2) << error;
-  EXPECT_EQ(ReadFile(root.filePath("data/LRZ5_24")), "kept");
-  EXPECT_EQ(ReadFile(root.filePath("data/LRZ5_25")), "outer 25");
-  EXPECT_EQ(ReadFile(root.filePath("data/CHI_24")), "chiron 24");
-  EXPECT_FALSE(QFile::exists(root.filePath("data/notes.txt")));
-  EXPECT_FALSE(QFile::exists(root.filePath("data/LRZ5_26")));
-  // A second start copies nothing more.
-  EXPECT_EQ(CopyEphemerisFiles(sources, root.filePath("data").toStdString(), &error), 0);
-}
-
-TEST(StartupTest, ACopyAnotherStationIsMakingIsLeftAlone) {
-  // Two stations on a fresh shared folder copy the same files at once.
-  testing::EnsureApp();
-  QTemporaryDir root;
-  ASSERT_TRUE(root.isValid());
-  QDir(root.path()).mkpath("install");
-  QDir(root.path()).mkpath("data");
-  WriteFile(root.filePath("install/LRZ5_24"), "outer 24");
-  WriteFile(root.filePath("data/LRZ5_24.part"), "the other station's copy");
-  std::string error;
-  EXPECT_EQ(CopyEphemerisFiles({root.filePath("install").toStdString()},
-                               root.filePath("data").toStdString(), &error),
-            1)
-      << error;
-  EXPECT_EQ(ReadFile(root.filePath("data/LRZ5_24")), "outer 24");
-  EXPECT_EQ(ReadFile(root.filePath("data/LRZ5_24.part")), "the other station's copy");
-}
-
-TEST(StartupTest, ATextsCopyAnotherStationIsMakingIsLeftAlone) {
-  testing::EnsureApp();
-  QTemporaryDir root;
-  ASSERT_TRUE(root.isValid());
-  QDir(root.path()).mkpath("install");
-  QDir(root.path()).mkpath("data");
-  WriteFile(root.filePath("install/Ks_Text.DAT"), "data");
-  WriteFile(root.filePath("install/Ks_Text.IX"), "index");
-  WriteFile(root.filePath("data/Ks_Text.IX.part"), "the other station's index");
-  WriteFile(root.filePath("data/Ks_Text.DAT.part"), "the other station's data");
-  std::string error;
-  EXPECT_EQ(CopyTextsFile(root.filePath("install").toStdString(),
-                          root.filePath("data").toStdString(), &error),
-            2)
-      << error;
-  EXPECT_EQ(ReadFile(root.filePath("data/Ks_Text.DAT")), "data");
-  EXPECT_EQ(ReadFile(root.filePath("data/Ks_Text.IX")), "index");
-  EXPECT_EQ(ReadFile(root.filePath("data/Ks_Text.IX.part")), "the other station's index");
-  EXPECT_EQ(ReadFile(root.filePath("data/Ks_Text.DAT.part")), "the other station's data");
-}
-
-TEST(StartupTest, AProgramInTheBuildTreeFindsTheSourceTreesEphemeris) {
-  testing::EnsureApp();
-  const std::vector<std::string> sources =
-      EphemerisSources(QCoreApplication::applicationFilePath().toStdString());
-  ASSERT_FALSE(sources.empty());
-  EXPECT_EQ(sources.back(), std::string(VEROZ_SOURCE_DIR) + "/zerovez/ephe/");
-  for (const std::string& s : sources) EXPECT_EQ(s.back(), '/');
-}
-
-TEST(StartupTest, AnInstalledProgramTakesTheInstallsEphemeris) {
-  testing::EnsureApp();
-  QTemporaryDir prefix;
-  ASSERT_TRUE(prefix.isValid());
-  QDir(prefix.path()).mkpath("bin");
-  QDir(prefix.path()).mkpath("share/veroz/ephe");
-  WriteFile(prefix.filePath("share/veroz/ephe/LRZ5_25"), "installed");
-  const std::vector<std::string> sources =
-      EphemerisSources(prefix.filePath("bin/veroz").toStdString());
-  ASSERT_EQ(sources.size(), 1u);
-  EXPECT_EQ(sources[0], prefix.filePath("share/veroz/ephe/").toStdString());
-  QDir(prefix.path()).mkpath("data");
-  std::string error;
-  EXPECT_EQ(CopyEphemerisFiles(sources, prefix.filePath("data").toStdString(), &error), 1);
-  EXPECT_EQ(ReadFile(prefix.filePath("data/LRZ5_25")), "installed");
 }
 
 TEST(StartupTest, EachDataFolderHasASocketOfItsOwn) {

@@ -23,8 +23,10 @@ using testing::FindText;
 using testing::ReportTest;
 using testing::Texts;
 
-double DevX(double x) { return x * 0.124; }
-double DevY(double y) { return 3508 - y * 0.124; }
+// The chart space on the page inside the default margins (left 1.3 cm, right
+// 1.5, top 2.5, bottom 1.9) at 300 dpi: x from 153 to 2303, y up from 3284.
+double DevX(double x) { return 153 + x * 2150.0 / 20000; }
+double DevY(double y) { return 3284 - y * 2150.0 / 20000; }
 
 bool At(const DrawCall& d, double x, double y) {
   return std::abs(d.rect.left - DevX(x)) < 1e-6 && std::abs(d.rect.top - DevY(y)) < 1e-6;
@@ -90,7 +92,9 @@ TEST_F(ReportTest, NatalHeaderHoldsTheBirthDataInItsColumns) {
         {"Date of Birth", 205, 247},
         {"07.03.1960", 684, 247},
         {"Time of Birth", 1109, 247},
-        {"14:30", 1452, 247},
+        // The recording device's wide letters take the label past 11 cm: the
+        // time follows it after a blank.
+        {"14:30", 1481, 247},
         {"Startime", 1688, 247},
         {"14:30", 1924, 247},
         {"Place of birth", 205, 300},
@@ -191,16 +195,45 @@ TEST_F(ReportTest, NatalPageOneDrawsTheGridAndTheElementTableUnderTheWheel) {
     if (d.kind == DrawCall::Text && IsPlanetGlyph(d.text)) ++shown[d.text[0]];
   EXPECT_EQ(shown.size(), 11u);
   for (const auto& [glyph, count] : shown) EXPECT_EQ(count, 2) << glyph;
-  // Fire: Sun (Aries), Moon and Venus (Leo), left to right in planet order.
-  const char fireRow[] = {'Q', 'R', 'T'};
-  for (int k = 0; k < 3; ++k) {
-    bool found = false;
-    for (const DrawCall& d : table)
-      if (d.kind == DrawCall::Text && d.text == std::string(1, fireRow[k]) &&
-          At(d, 13450 + k * 660, 5656))
-        found = true;
-    EXPECT_TRUE(found) << fireRow[k];
+  // Each row's planets left to right in planet order, from x = 13450 by 660:
+  // the elements, then the qualities (Sun Q ... Pluto Z, node <).
+  const char* rows[] = {"QRT", "SVWX", "UYZ", "<", "QSUXY", "RT<", "VWZ"};
+  for (int r = 1; r <= 7; ++r) {
+    std::string row;
+    for (int k = 0; k < 11; ++k)
+      for (const DrawCall& d : table)
+        if (d.kind == DrawCall::Text && IsPlanetGlyph(d.text) &&
+            At(d, 13450 + k * 660, 5656 - (r - 1) * 660))
+          row += d.text;
+    EXPECT_EQ(row, rows[r - 1]) << "row " << r;
   }
+}
+
+TEST_F(ReportTest, AFullRowOfTheElementTableStaysInsideIt) {
+  // Every planet in Aries: the Fire and the Cardinal rows hold all eleven.
+  model::Horoscope h = testing::KnownHoroscope();
+  for (auto& lon : h.Lon) lon = 10 * testing::Deg;
+  auto f =
+      Begin(MakeReportChart(ChartRadix, testing::KnownPerson(), model::PersonRecord{}, h, nullptr));
+  ASSERT_TRUE(f);
+  f->PrintChartPage([](ReportFrame& frame) {
+    frame.Canvas().TextOut(0, 0, "#table");
+    PrintElementTable(frame, ElementTableX, ElementTableY);
+  });
+  f->End(true);
+  ASSERT_FALSE(job->Sheets.empty());
+  const auto table = Between(job->Sheets[0], "#table", "#end");
+  double tableRight = 0, glyphsRight = 0;
+  int glyphs = 0;
+  for (const DrawCall& d : table) {
+    if (d.kind == DrawCall::Line) tableRight = std::max({tableRight, d.rect.left, d.rect.right});
+    if (d.kind == DrawCall::Text && IsPlanetGlyph(d.text)) {
+      glyphsRight = std::max(glyphsRight, std::max(d.rect.left, d.rect.right));
+      ++glyphs;
+    }
+  }
+  EXPECT_EQ(glyphs, 22);
+  EXPECT_LE(glyphsRight, tableRight);
 }
 
 }  // namespace

@@ -61,7 +61,12 @@ TEST_F(ReportTest, FactorsBelowOneShrinkThePageAndCentreThePageNumberOnIt) {
   ASSERT_TRUE(f);
   EXPECT_EQ(f->PageWidth, 1984);
   EXPECT_EQ(f->PageHeight, 3157);  // 3157.2
-  EXPECT_EQ(f->ChartRect.right, 1984);
+  // The chart page inside the margins of the shrunk page.
+  EXPECT_EQ(f->ChartRect.left, f->LeftX);
+  EXPECT_EQ(f->ChartRect.right, f->RightX);
+  EXPECT_EQ(f->ChartRect.right, 1984 - 177);
+  EXPECT_EQ(f->ChartRect.top, f->TopY);
+  EXPECT_EQ(f->ChartRect.bottom, f->BottomY);
   StartPrintPage(*f);
   PageBreak(*f);
   PrintTextAt(*f, f->LeftX, f->CurY, "x");

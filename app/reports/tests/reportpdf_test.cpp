@@ -17,6 +17,9 @@
 #include "app/reports/tests/reportfixture.h"
 #include "app/reports/tests/reportpdf.h"
 #include "app/reports/tests/samplereport.h"
+#include "app/reports/natalreport.h"
+#include "app/reports/synastryreport.h"
+#include "app/reports/transitreport.h"
 #include "platform/base/profile.h"
 
 namespace app {
@@ -145,6 +148,97 @@ TEST_F(ReportTest, TheLayoutInCentimetresDoesNotDependOnTheResolution) {
       EXPECT_NEAR(a[i]->rect.top / 300 * CmPerInch, b[i]->rect.top / 600 * CmPerInch, 0.1)
           << a[i]->text;
     }
+  }
+}
+
+// The longest name and place the dialogs take, in each report: on the first
+// sheet no two texts of a line overlap, and nothing is drawn outside the margins.
+class LongNames : public testing::PdfReportTest {
+ protected:
+  void SetUp() override {
+    PdfReportTest::SetUp();
+    model::Settings.LMargin = 1.5;
+    model::Settings.RMargin = 1.5;
+    model::Settings.TMargin = 1.5;
+    model::Settings.BMargin = 1.9;
+  }
+  static model::PersonRecord Long(const char* name) {
+    model::PersonRecord p = testing::KnownPerson(name);
+    p.BirthPlace.Assign("Z\xFCrich-Oerlikon Seebach Nord 1");
+    p.TimeKind = model::TimeWar;
+    return p;
+  }
+  static ReportChart Chart(std::uint8_t kind) {
+    const model::Horoscope h = testing::KnownHoroscope();
+    model::PersonRecord second = Long("Schwarzenberg-Ost, Maria-Luise");
+    if (kind == ChartTransit) second = testing::KnownPerson("Transit");
+    return MakeReportChart(kind,
+                           Long("M\xFCller-L\xFC"
+                                "denscheid, J\xFCrg-Hans"),
+                           second, h, kind == ChartRadix ? nullptr : &h);
+  }
+  static ReportOutcome Print(std::uint8_t kind) {
+    switch (kind) {
+      case ChartRadix: {
+        model::PrintOptions flags{};
+        flags[NatalWheel] = flags[NatalAspectarian] = true;
+        return PrintNatalChart(nullptr, Chart(kind), flags);
+      }
+      case ChartTransit:
+        return PrintTransitChart(nullptr, Chart(kind));
+      default:
+        return PrintSynastryChart(nullptr, Chart(kind));
+    }
+  }
+};
+
+TEST_F(LongNames, AreReadableInEveryReportAndAllStaysInsideTheMargins) {
+  model::Settings.PrnTransit.fill(true);
+  model::Settings.PrnSynastry.fill(false);
+  model::Settings.PrnSynastry[1] = model::Settings.PrnSynastry[2] = true;
+  for (const std::uint8_t kind : {ChartRadix, ChartTransit, ChartSynastry}) {
+    SCOPED_TRACE(kind);
+    // On the recording device: the geometry.
+    job = std::make_shared<testing::RecordingJob>();
+    SetPrintService(testing::RecordingService(job));
+    platform::WriteProfileString("windows", "device", "Recorder,REC,LPT1:");
+    ASSERT_EQ(Print(kind), ReportOutcome::Printed);
+    ASSERT_FALSE(job->Sheets.empty());
+    const double pxPerCm = job->Dpi / 2.54;
+    const double left = 1.5 * pxPerCm, right = job->Width - 1.5 * pxPerCm;
+    // The header box stands at the head line's position, above the top margin.
+    const double top = model::Settings.Head * pxPerCm, bottom = job->Height - 1.9 * pxPerCm;
+    std::vector<DrawCall> texts;
+    for (const DrawCall& c : job->Sheets[0]) {
+      const platform::DRect& r = c.rect;
+      const double x1 = std::min(r.left, r.right), x2 = std::max(r.left, r.right);
+      const double y1 = std::min(r.top, r.bottom), y2 = std::max(r.top, r.bottom);
+      EXPECT_GE(x1, left - 1) << c.text << " kind " << c.kind;
+      EXPECT_LE(x2, right + 1) << c.text << " kind " << c.kind;
+      EXPECT_GE(y1, top - 1) << c.text << " kind " << c.kind;
+      EXPECT_LE(y2, bottom + 1) << c.text << " kind " << c.kind;
+      if (c.kind == DrawCall::Text && c.text.size() > 1) texts.push_back(c);
+    }
+    for (std::size_t a = 0; a < texts.size(); ++a) {
+      for (std::size_t b = a + 1; b < texts.size(); ++b) {
+        const platform::DRect &p = texts[a].rect, &q = texts[b].rect;
+        const bool apart =
+            p.right <= q.left || q.right <= p.left || p.bottom <= q.top || q.bottom <= p.top;
+        EXPECT_TRUE(apart) << '"' << texts[a].text << "\" on \"" << texts[b].text << '"';
+      }
+    }
+    // In a real PDF, for a look at it.
+    SetPrintService({});
+    platform::WriteProfileString("windows", "device", ("PDF file,PDF," + pdf).c_str());
+    Remove();
+    ASSERT_EQ(Print(kind), ReportOutcome::Printed);
+    const std::string page = PageTexts().at(0);
+    // pdftotext writes UTF-8.
+    for (const char* t : {"J\xC3\xBCrg-HansM\xC3\xBCller-L\xC3\xBC"
+                          "denscheid",
+                          "Z\xC3\xBCrich-OerlikonSeebachNord1"})
+      EXPECT_NE(page.find(testing::Packed(t)), std::string::npos) << t;
+    EXPECT_FALSE(PagePng(1, "long" + std::to_string(kind)).empty());
   }
 }
 

@@ -198,8 +198,9 @@ std::vector<DrawCall> AfterMarker(const std::vector<DrawCall>& sheet) {
 }
 
 // Chart space on the page: 0.124 pixels a unit, y from the bottom at 3508.
-double DevX(double x) { return x * 0.124; }
-double DevY(double y) { return 3508 - y * 0.124; }
+// The chart space inside the default margins at 300 dpi (see the page-one test).
+double DevX(double x) { return 153 + x * 2150.0 / 20000; }
+double DevY(double y) { return 3284 - y * 2150.0 / 20000; }
 
 TEST_F(ReportTest, SquareAspectGridCellsUnderTheWheel) {
   struct Case {

@@ -21,29 +21,19 @@ TEST(KitDate, DateTextValidity) {
     KitDateFormat format;
     int valid;
   } cases[] = {
-      {"15.10.1582", DayFirst(), 1},
-      {"5.10.1582", DayFirst(), 0},
-      {"15.10.82", DayFirst(), 0},
-      {"15-10-1582", DayFirst(), 0},
-      {"15.10.2100", DayFirst(), 0},
-      {"31.12.2099", DayFirst(), 1},
-      {"01.01.0001", DayFirst(), 1},
-      {"01.01.0000", DayFirst(), 0},
-      {"29.02.1900", DayFirst(), 0},
-      {"29.02.2000", DayFirst(), 1},
-      {"29.02.2004", DayFirst(), 1},
-      {"31.04.2004", DayFirst(), 0},
-      {"00.04.2004", DayFirst(), 0},
-      {"12.13.2004", DayFirst(), 0},
-      {"12.1a.2004", DayFirst(), 0},
-      {"12.10.2004 ", DayFirst(), 0},
-      {"1 .10.2004", DayFirst(), 0},
-      {"12..0.2004", DayFirst(), 0},
-      {"12/31/1999", MonthFirst(), 1},
-      {"31/12/1999", MonthFirst(), 0},
-      {"02/29/1996", MonthFirst(), 1},
-      {"12 31 1999", MonthFirst(' '), 1},
-      {"", DayFirst(), 0},
+      {"15.10.1582", DayFirst(), 1},      {"5.10.1582", DayFirst(), 0},
+      {"15.10.82", DayFirst(), 0},        {"15-10-1582", DayFirst(), 0},
+      {"15.10.2100", DayFirst(), 0},      {"31.12.2099", DayFirst(), 1},
+      {"01.01.0001", DayFirst(), 1},      {"01.01.0000", DayFirst(), 0},
+      {"29.02.1900", DayFirst(), 0},      {"29.02.1500", DayFirst(), 1},  // Julian
+      {"29.02.1582", DayFirst(), 0},      {"29.02.1700", DayFirst(), 0},
+      {"29.02.2000", DayFirst(), 1},      {"29.02.2004", DayFirst(), 1},
+      {"31.04.2004", DayFirst(), 0},      {"00.04.2004", DayFirst(), 0},
+      {"12.13.2004", DayFirst(), 0},      {"12.1a.2004", DayFirst(), 0},
+      {"12.10.2004 ", DayFirst(), 0},     {"1 .10.2004", DayFirst(), 0},
+      {"12..0.2004", DayFirst(), 0},      {"12/31/1999", MonthFirst(), 1},
+      {"31/12/1999", MonthFirst(), 0},    {"02/29/1996", MonthFirst(), 1},
+      {"12 31 1999", MonthFirst(' '), 1}, {"", DayFirst(), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(DATESTRINGISVALID(c.text, c.format), c.valid) << c.text;
   EXPECT_EQ(DATESTRINGISVALID(nullptr, DayFirst()), 0);
@@ -80,8 +70,14 @@ TEST(KitDate, DateTextRoundTripInBothOrders) {
     EXPECT_EQ(back.Month, c.d.Month) << c.text;
     EXPECT_EQ(back.Year, c.d.Year) << c.text;
   }
-  // Years below 1000 are written without leading zeros.
-  EXPECT_EQ(DATEDMYTOSTRING({1, 2, 50}, DayFirst()), "01.02.50");
+  // Years below 1000 are written with leading zeros and read back as they were.
+  for (const KitDate d : {KitDate{1, 2, 50}, KitDate{2, 4, 747}, KitDate{1, 1, 1}}) {
+    const std::string text = DATEDMYTOSTRING(d, DayFirst());
+    EXPECT_EQ(text.size(), 10u) << text;
+    EXPECT_EQ(DATESTRINGISVALID(text.c_str(), DayFirst()), 1) << text;
+    EXPECT_EQ(DATESTRINGTODMY(text.c_str(), DayFirst()).Year, d.Year) << text;
+  }
+  EXPECT_EQ(DATEDMYTOSTRING({2, 4, 747}, DayFirst()), "02.04.0747");
 }
 
 TEST(KitDate, DateTextReadsFixedPositionsWithoutValidation) {

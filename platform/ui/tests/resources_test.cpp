@@ -332,7 +332,10 @@ TEST(ResourceFilesTest, TheStringTableHoldsEachNumberOnce) {
   for (const auto& [id, n] : count) EXPECT_EQ(n, 1) << id;
 }
 
-TEST(ResourceFilesTest, TheBitmapsThePartsNameExist) {
+// The splash picture; each action-bar button normal, pressed and focused (302 has
+// no focused one); the planet and sign glyphs; the aspect buttons released and
+// pressed, but none for the empty twelfth cell.
+TEST(ResourceFilesTest, EveryButtonAndGlyphHasItsBitmapsAndTheGapsHaveNone) {
   testing::EnsureQtApp();
   std::vector<int> present = {1000};
   for (int id : {102, 103, 201, 202, 203, 204, 301, 302, 311, 312, 314, 898, 899}) {
