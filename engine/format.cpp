@@ -1,6 +1,7 @@
 #include "engine/format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/errors.h"
@@ -109,20 +110,41 @@ bool UnpackPage(const uint8_t* in, size_t len, int keyLen, IndexPage& page) {
   return UnpackEntries(in + kPageHeadSize, count, keyLen, page);
 }
 
-bool PageSound(const IndexPage& page, bool byRef, int32_t self, int32_t lastChild) {
-  const bool leaf = page.leftmostChild == 0;
-  auto childFits = [&](int32_t child) {
-    return leaf ? child == 0 : child >= 1 && child <= lastChild && child != self;
-  };
-  if (!childFits(page.leftmostChild)) return false;
-  for (int i = 1; i <= page.count; ++i) {
-    const IndexEntry& e = page.entry[i];
-    if (!childFits(e.child)) return false;
-    if (i > 1) {
-      const IndexEntry& before = page.entry[i - 1];
-      if (CompareKeys(e.key, before.key, e.ref, before.ref, byRef) <= 0) return false;
+namespace {
+
+// Entry b sorts after entry a. Most neighbours differ in their first eight
+// characters, compared at once as one big-endian number.
+bool After(const IndexEntry& b, const IndexEntry& a, bool byRef) {
+  if (std::min(a.key[0], b.key[0]) >= 8) {
+    uint64_t x = 0, y = 0;
+    std::memcpy(&x, a.key + 1, 8);
+    std::memcpy(&y, b.key + 1, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        x = __builtin_bswap64(x);
+        y = __builtin_bswap64(y);
+      }
+      return y > x;
     }
   }
+  return CompareKeys(b.key, a.key, b.ref, a.ref, byRef) > 0;
+}
+
+}  // namespace
+
+bool PageSound(const IndexPage& page, bool byRef, int32_t self, int32_t lastChild) {
+  const int n = page.count;
+  if (page.leftmostChild == 0) {
+    for (int i = 1; i <= n; ++i)
+      if (page.entry[i].child != 0) return false;
+  } else {
+    auto fits = [&](int32_t child) { return child >= 1 && child <= lastChild && child != self; };
+    if (!fits(page.leftmostChild)) return false;
+    for (int i = 1; i <= n; ++i)
+      if (!fits(page.entry[i].child)) return false;
+  }
+  for (int i = 2; i <= n; ++i)
+    if (!After(page.entry[i], page.entry[i - 1], byRef)) return false;
   return true;
 }
 

@@ -58,14 +58,6 @@ bool PushLevel(KeyInfo& ki, int32_t page, int slot) {
 
 PathEntry& Deepest(KeyInfo& ki) { return ki.Path[ki.Depth - 1]; }
 
-// A page reached on a walk lies between its parent's entries around the link
-// taken; one that does not is damage, never an answer out of order.
-bool InBounds(const IndexPage& page, const KeyBounds& bounds, bool byRef) {
-  if (WithinBounds(page, bounds, byRef)) return true;
-  SetDbError(err::Inconsistent);
-  return false;
-}
-
 void TakeEntry(const IndexEntry& e, int32_t* ref, uint8_t* key) {
   *ref = e.ref;
   CopyCounted(key, e.key);
@@ -88,17 +80,21 @@ void NextKeyCore(FileBlock& fb, int k, int32_t* ref, uint8_t* key) {
   ki.PositionValid = 0;
   const bool byRef = ki.AllowDuplicates != 0;
   int32_t start = ki.RootPage;
-  KeyBounds bounds;  // of the page below the position: its parent's entries around it
+  const IndexPage* parent = nullptr;  // of the page to descend to, with its link
+  int slot = 0;
   if (ki.Depth > 0) {
     const PageDescriptor* d = FetchPage(fb, Deepest(ki).Page, k);
     if (!d) return;
-    start = ChildOf(d->Page, Deepest(ki).Slot);
-    bounds = ChildBounds(d->Page, Deepest(ki).Slot, bounds);
+    slot = Deepest(ki).Slot;
+    start = ChildOf(d->Page, slot);
+    parent = &d->Page;
   }
   while (start != 0) {
-    const PageDescriptor* d = FetchPage(fb, start, k);
-    if (!d || !InBounds(d->Page, bounds, byRef) || !PushLevel(ki, start, 0)) return;
-    bounds = ChildBounds(d->Page, 0, bounds);
+    PageDescriptor* d = FetchPage(fb, start, k);
+    if (!d || (parent && !CheckBelowParent(d, *parent, slot, byRef)) || !PushLevel(ki, start, 0))
+      return;
+    parent = &d->Page;
+    slot = 0;
     start = d->Page.leftmostChild;
   }
   while (ki.Depth > 0) {
@@ -129,19 +125,24 @@ void PrevKeyCore(FileBlock& fb, int k, int32_t* ref, uint8_t* key) {
   ki.PositionValid = 0;
   const bool byRef = ki.AllowDuplicates != 0;
   int32_t start = ki.RootPage;
-  KeyBounds bounds;
+  const IndexPage* parent = nullptr;
+  int slot = 0;
   if (ki.Depth > 0) {
     const PageDescriptor* d = FetchPage(fb, Deepest(ki).Page, k);
     if (!d) return;
     if (Deepest(ki).Slot > 0) --Deepest(ki).Slot;
-    start = ChildOf(d->Page, Deepest(ki).Slot);
-    bounds = ChildBounds(d->Page, Deepest(ki).Slot, bounds);
+    slot = Deepest(ki).Slot;
+    start = ChildOf(d->Page, slot);
+    parent = &d->Page;
   }
   while (start != 0) {
-    const PageDescriptor* d = FetchPage(fb, start, k);
-    if (!d || !InBounds(d->Page, bounds, byRef) || !PushLevel(ki, start, d->Page.count)) return;
-    bounds = ChildBounds(d->Page, d->Page.count, bounds);
-    start = ChildOf(d->Page, d->Page.count);
+    PageDescriptor* d = FetchPage(fb, start, k);
+    if (!d || (parent && !CheckBelowParent(d, *parent, slot, byRef)) ||
+        !PushLevel(ki, start, d->Page.count))
+      return;
+    parent = &d->Page;
+    slot = d->Page.count;
+    start = ChildOf(d->Page, slot);
   }
   while (ki.Depth > 0 && Deepest(ki).Slot == 0) --ki.Depth;
   if (ki.Depth > 0) {

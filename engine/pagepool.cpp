@@ -121,6 +121,7 @@ void Assign(PageDescriptor* d, FileBlock* fb, int32_t pageNr, int keyNr) {
   d->KeyNr = static_cast<uint16_t>(keyNr);
   d->Dirty = 0;
   d->Journalled = 0;
+  d->Unbounded = 0;
   gHeld.Put(d);
 }
 
@@ -227,8 +228,19 @@ PageDescriptor* FetchPage(FileBlock& fb, int32_t pageNr, int keyNr) {
     return nullptr;
   }
   Assign(d, &fb, pageNr, keyNr);
+  d->Unbounded = 1;
   MoveToFront(d);
   return d;
+}
+
+bool CheckBelowParent(PageDescriptor* child, const IndexPage& parent, int slot, bool byRef) {
+  if (!child->Unbounded) return true;
+  if (!WithinBounds(child->Page, ChildBounds(parent, slot, KeyBounds{}), byRef)) {
+    SetDbError(err::Inconsistent);
+    return false;
+  }
+  child->Unbounded = 0;
+  return true;
 }
 
 PageDescriptor* TakePageBuffer(FileBlock& fb, int32_t pageNr, int keyNr) {
