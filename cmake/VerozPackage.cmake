@@ -30,11 +30,39 @@ add_custom_target(veroz_icons ALL DEPENDS ${veroz_icons})
 # The program built on its own can be installed as well.
 add_dependencies(veroz veroz_icons)
 
+# The documentation: the licences (a machine-readable copyright file), the
+# changelog and the manual page, compressed as Debian keeps them.
+set(veroz_package_dir ${PROJECT_SOURCE_DIR}/resources/package)
+set(veroz_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/veroz)
+install(FILES ${veroz_package_dir}/copyright DESTINATION ${veroz_doc_dir})
+# The changelog's latest entry is of this version.
+file(STRINGS ${veroz_package_dir}/changelog veroz_changelog_top LIMIT_COUNT 1)
+if(NOT veroz_changelog_top MATCHES "^veroz \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "resources/package/changelog begins with \"${veroz_changelog_top}\", "
+                      "not with an entry of version ${PROJECT_VERSION}")
+endif()
+set(veroz_docs)
+foreach(doc changelog veroz.1)
+  set(gz ${PROJECT_BINARY_DIR}/share/doc/${doc}.gz)
+  add_custom_command(
+    OUTPUT ${gz}
+    COMMAND ${CMAKE_COMMAND} -DIN=${veroz_package_dir}/${doc} -DOUT=${gz}
+            -P ${CMAKE_CURRENT_LIST_DIR}/VerozGzip.cmake
+    DEPENDS ${veroz_package_dir}/${doc} ${CMAKE_CURRENT_LIST_DIR}/VerozGzip.cmake
+    VERBATIM)
+  list(APPEND veroz_docs ${gz})
+endforeach()
+add_custom_target(veroz_docs ALL DEPENDS ${veroz_docs})
+add_dependencies(veroz veroz_docs)
+install(FILES ${PROJECT_BINARY_DIR}/share/doc/changelog.gz DESTINATION ${veroz_doc_dir})
+install(FILES ${PROJECT_BINARY_DIR}/share/doc/veroz.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 # The package installs under /usr. The planet library's compiled-in ephemeris
 # directory follows the configured prefix, so a package build is configured
 # with CMAKE_INSTALL_PREFIX=/usr.
-set(VEROZ_PACKAGE_CONTACT
-    "Vaduzadi maintainers <maintainers@users.noreply.c-seed-9a0c81ec.example>"
+# The project has no mail host of its own: its address is under the reserved
+# top-level domain .invalid, which never resolves. A distributor names itself.
+set(VEROZ_PACKAGE_CONTACT "Vaduzadi developers <veroz@veroz.invalid>"
     CACHE STRING "Maintainer named in the Debian package")
 set(CPACK_PACKAGE_NAME veroz)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -65,7 +93,7 @@ else()
   # The Qt 6, C and C++ run-time libraries the program and the planet library link.
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
          ", libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4),"
-         " libqt6printsupport6 (>= 6.4), libqt6network6 (>= 6.4),"
+         " libqt6network6 (>= 6.4), libcups2 (>= 2.4),"
          " libstdc++6 (>= 12), libgcc-s1, libc6 (>= 2.34)")
 endif()
 include(CPack)

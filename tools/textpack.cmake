@@ -25,3 +25,12 @@ add_custom_target(veroz_texts ALL
                   DEPENDS ${veroz_texts_dir}/Ks_Text.DAT ${veroz_texts_dir}/Ks_Text.IX)
 install(FILES ${veroz_texts_dir}/Ks_Text.DAT ${veroz_texts_dir}/Ks_Text.IX
         DESTINATION ${VEROZ_INSTALL_SHAREDIR}/texts)
+
+# Ks_Text.src is laid out from the written texts beside it (resources/texts/*.txt)
+# by tools/texts-source/generate.js, which also checks them; where node is at
+# hand, a test tells when the committed layout lags behind the texts.
+find_program(VEROZ_NODE node)
+if(VEROZ_TESTS AND VEROZ_NODE)
+  add_test(NAME texts_source_laid_out
+           COMMAND ${VEROZ_NODE} ${PROJECT_SOURCE_DIR}/tools/texts-source/generate.js --check)
+endif()

@@ -1,5 +1,7 @@
 #include "app/reports/reportframe.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -34,6 +36,10 @@ constexpr unsigned TextNoPrinter = 1160;
 constexpr unsigned TextPrinterFailed = 1161;
 constexpr unsigned TextOfferPdf = 1162;
 constexpr unsigned TextPageTooSmall = 1163;
+constexpr unsigned TextNotPrinted = 1164;
+constexpr unsigned TextPaused = 1165;
+constexpr unsigned TextNothingChosen = 1166;
+constexpr unsigned TextReplaceFile = 1167;
 
 constexpr int HeaderLines = 5;
 constexpr int CornerWidth = 9;
@@ -77,6 +83,20 @@ PrintService SystemPrintService() {
     if (!dc) return nullptr;
     return std::make_unique<SystemDevice>(std::move(dc));
   };
+  s.FinishJob = [](const std::shared_ptr<void>& job, bool send) {
+    auto& j = *std::static_pointer_cast<platform::PrintJob>(job);
+    JobResult r;
+    if (!send) {
+      j.Abandon();
+      return r;
+    }
+    const platform::PrintResult p = j.Finish();
+    r.Ok = p.ok;
+    r.Error = p.error;
+    r.Paused = p.paused;
+    return r;
+  };
+  s.LastError = [] { return platform::LastPrintError(); };
   return s;
 }
 
@@ -119,16 +139,27 @@ bool IsPdfEntry(const PrinterEntry& e) {
   return d == platform::kPdfDriver;
 }
 
-// Tells why the printer cannot be used and offers the PDF file; on yes the entry
-// names that file.
+// Tells why the printer cannot be used and offers the PDF file; on yes (and yes
+// to replacing a file already there) the entry names that file.
 bool OfferPdf(platform::Window* owner, const std::string& why, PrinterEntry& entry) {
   const std::string path = FallbackPdfPath();
   const std::string text = why + "\n\n" + Replace(platform::LoadString(TextOfferPdf), path);
   const int answer = platform::MessageBox(owner, text, platform::LoadString(TextError),
                                           platform::MB_YESNO | platform::MB_ICONQUESTION);
   if (answer != platform::IDYES) return false;
+  if (QFileInfo::exists(QString::fromLocal8Bit(path.c_str())) &&
+      platform::MessageBox(owner, Replace(platform::LoadString(TextReplaceFile), path),
+                           platform::LoadString(TextError),
+                           platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+    return false;
   entry = PrinterEntry{"PDF file", platform::kPdfDriver, path};
   return true;
+}
+
+// The reason the service gave for the last failure, if any.
+std::string ServiceError() {
+  const PrintService& s = Service();
+  return s.LastError ? s.LastError() : std::string();
 }
 
 }  // namespace
@@ -205,13 +236,19 @@ bool ReportFrame::Begin() {
   outcome_ = ReportOutcome::NoDevice;
   const PrintService& service = Service();
   job_ = service.OpenJob(Entry);
-  if (!job_) return false;
+  if (!job_) {
+    failureText_ = ServiceError();
+    return false;
+  }
 
   FramePen = platform::CreatePen(platform::PS_SOLID, FramePenWidth, model::ColorBlack);
   SettingsCopy = model::Settings;
   {
     auto probe = service.CreateDC(Entry);
-    if (!probe) return false;
+    if (!probe) {
+      failureText_ = ServiceError();
+      return false;
+    }
     FontScale = probe->Dc().GetDeviceCaps(platform::LOGPIXELSY) / ReferencePixelsPerInch;
   }
   ScalePrintFont(FontScale, SettingsCopy.HeadFont);
@@ -253,6 +290,7 @@ bool ReportFrame::OpenDevice() {
   auto device = Service().CreateDC(Entry);
   if (!device) {
     outcome_ = ReportOutcome::NoDevice;
+    failureText_ = ServiceError();
     return false;
   }
   device_ = std::move(device);
@@ -263,8 +301,13 @@ bool ReportFrame::OpenDevice() {
   return true;
 }
 
+std::string ReportFrame::JobName() const {
+  const std::string title = Title.empty() ? platform::LoadString(TextNatalChart) : Title;
+  return title + ": " + ReorderedName(Chart.Person1.Name.View());
+}
+
 bool ReportFrame::StartDocument() {
-  if (device_->StartDoc(std::string()) <= 0) {
+  if (device_->StartDoc(JobName()) <= 0) {
     outcome_ = ReportOutcome::Failed;
     failed_ = true;
     return false;
@@ -294,6 +337,7 @@ void ReportFrame::DeviceFailed() {
   failed_ = true;
   if (outcome_ == ReportOutcome::Printed)
     outcome_ = PrintAborted ? ReportOutcome::Cancelled : ReportOutcome::Failed;
+  if (outcome_ == ReportOutcome::Failed && failureText_.empty()) failureText_ = ServiceError();
 }
 
 DeviceContext& ReportFrame::Canvas() {
@@ -310,6 +354,7 @@ void ReportFrame::InkPage() {
     DeviceFailed();
     return;
   }
+  ++sheets_;
   Page = PagePrinted;
   if (!numbered) return;
   const platform::Font font = Dc->SelectObject(HeadFont);
@@ -367,6 +412,7 @@ void ReportFrame::PrintChartPage(const std::function<void(ReportFrame&)>& afterW
 void ReportFrame::End(bool endPage) {
   if (endPage) EndPrintPage(*this);
   EndDocument();
+  FinishJob();
   if (dialogOpen_) ClosePrintDlg();
   dialogOpen_ = false;
   device_.reset();
@@ -380,6 +426,23 @@ void ReportFrame::EndDocument() {
   if (failed_) return;  // abandoned when the context goes
   if (device_->EndDoc() <= 0) DeviceFailed();
   if (PrintAborted && outcome_ == ReportOutcome::Printed) outcome_ = ReportOutcome::Cancelled;
+}
+
+// A report printed whole is sent; any other end drops its job, so that nothing
+// of it reaches the printer.
+void ReportFrame::FinishJob() {
+  const PrintService& service = Service();
+  if (!job_ || !service.FinishJob) return;
+  const bool send = outcome_ == ReportOutcome::Printed && !failed_;
+  device_.reset();
+  Dc = nullptr;
+  const JobResult r = service.FinishJob(job_, send);
+  if (!send) return;
+  paused_ = r.Ok && r.Paused;
+  if (r.Ok) return;
+  failed_ = true;
+  outcome_ = ReportOutcome::Failed;
+  failureText_ = r.Error;
 }
 
 // --- Frame routines
@@ -563,6 +626,7 @@ ReportOutcome RunReport(const ReportRequest& request, const ReportChart& chart) 
     return ReportOutcome::Refused;
   for (;;) {
     ReportOutcome outcome;
+    std::string failure;
     {
       ReportFrame frame(request.Owner, chart, entry);
       frame.Title = request.Title;
@@ -573,10 +637,25 @@ ReportOutcome RunReport(const ReportRequest& request, const ReportChart& chart) 
         frame.End(!request.EndPage || request.EndPage(frame));
       }
       outcome = frame.Outcome();
+      failure = frame.FailureText();
+      if (outcome == ReportOutcome::Printed && frame.Sheets() == 0) {
+        StopBox(request.Owner, platform::LoadString(TextNothingChosen));
+        return ReportOutcome::Refused;
+      }
+      if (outcome == ReportOutcome::Printed && frame.Paused())
+        platform::MessageBox(
+            request.Owner, Replace(platform::LoadString(TextPaused), entry.Device),
+            request.Title.empty() ? platform::LoadString(TextNatalChart) : request.Title,
+            platform::MB_OK | platform::MB_ICONINFORMATION);
     }
     if (outcome != ReportOutcome::NoDevice && outcome != ReportOutcome::Failed) return outcome;
-    const std::string why = platform::LoadString(
-        outcome == ReportOutcome::NoDevice ? TextNoPrinterContext : TextPrinterFailed);
+    std::string why;
+    if (outcome == ReportOutcome::NoDevice)
+      why = platform::LoadString(TextNoPrinterContext) + (failure.empty() ? "" : "\n" + failure);
+    else if (failure.empty())
+      why = platform::LoadString(TextPrinterFailed);
+    else
+      why = Replace(platform::LoadString(TextNotPrinted), failure);
     if (IsPdfEntry(entry)) {
       StopBox(request.Owner, why);
       return outcome;

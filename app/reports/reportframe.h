@@ -87,6 +87,13 @@ class PrintDevice {
   virtual void SetAbortProc(std::function<bool()> proc) = 0;
 };
 
+// How a report's job ended at its printer or file.
+struct JobResult {
+  bool Ok = true;
+  std::string Error;    // why the job was refused or the file not written
+  bool Paused = false;  // the printer's queue is stopped: the job waits in it
+};
+
 // Where reports print. The system's service prints through the platform's
 // printer contexts (a printer of the system, or a PDF file for the driver
 // "PDF"); tests put their own in its place.
@@ -95,6 +102,11 @@ struct PrintService {
   std::function<std::shared_ptr<void>(const PrinterEntry&)> OpenJob;
   // A device for the entry (inside the open job); null when none can be made.
   std::function<std::unique_ptr<PrintDevice>(const PrinterEntry&)> CreateDC;
+  // Sends (or, when send is false, drops) the open job; may be empty: the job
+  // then ends when it is released.
+  std::function<JobResult(const std::shared_ptr<void>& job, bool send)> FinishJob;
+  // Why the last job or device could not be made; may be empty.
+  std::function<std::string()> LastError;
 };
 // An empty service restores the system's.
 void SetPrintService(PrintService service);
@@ -160,6 +172,14 @@ class ReportFrame {
   // The report end: the last page ended when endPage is set, then the document.
   void End(bool endPage);
   ReportOutcome Outcome() const { return outcome_; }
+  // Why the printer or file failed the report, when it said; empty otherwise.
+  const std::string& FailureText() const { return failureText_; }
+  // The printer took the job into a stopped queue.
+  bool Paused() const { return paused_; }
+  // Sheets that got something on them.
+  int Sheets() const { return sheets_; }
+  // The name of the report's job: its title and the person's name.
+  std::string JobName() const;
 
   // True once the user cancelled or the device failed: every section is skipped.
   bool Skipping() const;
@@ -220,6 +240,7 @@ class ReportFrame {
   void InkPage();
   void DeviceFailed();
   void EndDocument();
+  void FinishJob();
 
   platform::Window* owner_;
   std::shared_ptr<void> job_;
@@ -229,6 +250,9 @@ class ReportFrame {
   bool openedTexts_ = false;
   bool texts_ = false;
   bool failed_ = false;
+  bool paused_ = false;
+  int sheets_ = 0;
+  std::string failureText_;
   ReportOutcome outcome_ = ReportOutcome::Refused;
 };
 
@@ -296,8 +320,11 @@ int PersonLineLines(ReportFrame& f, const model::PersonRecord& person, PersonLin
 
 // Runs the report: reads the printer entry, begins the frame, calls the
 // sections, ends the report. When no printer is set up, or the printer cannot
-// be used or fails, the user is told and offered the PDF file instead (and the
-// report starts again on it). endPage tells the end whether to end the last page.
+// be used, fails or refuses the job, the user is told why and offered the PDF
+// file instead (asked again before an existing one is replaced; the report then
+// starts again on it). A report with no section chosen prints nothing and says
+// so (Refused); a job taken into a stopped queue is told. endPage tells the end
+// whether to end the last page.
 using ReportSections = std::function<void(ReportFrame&)>;
 struct ReportRequest {
   platform::Window* Owner = nullptr;

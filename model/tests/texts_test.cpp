@@ -1,11 +1,14 @@
 #include "model/texts.h"
 
 #include "engine/dbinterface.h"
+#include "engine/reorganize.h"
 #include "engine/varrecords.h"
 #include "model/tests/recordfiles_fixture.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -78,10 +81,19 @@ struct StoredText {
 
 class TextsFile : public RecordFiles {
  protected:
-  static int Pack(const std::string& source) {
+  // The packer's exit status; what it says on error goes to said.
+  static int Pack(const std::string& source, std::string* said = nullptr) {
     std::ofstream("texts.src", std::ios::binary) << source;
-    const std::string cmd = std::string(VEROZ_TEXTPACK) + " texts.src Ks_Text >/dev/null 2>&1";
-    return std::system(cmd.c_str());
+    const std::string cmd =
+        std::string(VEROZ_TEXTPACK) + " texts.src Ks_Text >/dev/null 2>packer.err";
+    const int status = std::system(cmd.c_str());
+    if (said != nullptr) *said = Contents("packer.err");
+    return status;
+  }
+
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
   static std::string SourceOf(const std::vector<StoredText>& texts) {
@@ -96,15 +108,17 @@ class TextsFile : public RecordFiles {
 };
 
 TEST_F(TextsFile, EveryKindThroughThePackingToolAndBack) {
-  const std::string longText(9000, 'e');  // expands past the buffer
-  const std::string wideText(6000, 'X');  // packed past the buffer
+  const std::string longText(TextCapacity, 'e');  // as many characters as are shown
+  // Three codes a letter outside the table: 16383 codes and the lone end code
+  // fill the buffer's 8192 packed bytes.
+  const std::string wideText(5461, 'X');
   const std::vector<StoredText> texts = {
       {{TextGeneral, 0, 0, 0, 0, 1},
        "Prolog: Die Sterne stehen gut.",
        "Prolog: Die Sterne stehen gut."},
       {{TextPlanetInSign, 2, 0, 5, 0, 0},
-       "Merkur in der Jungfrau\n\nZweiter Absatz",
-       "Merkur in der Jungfrau\r\nZweiter Absatz"},
+       "Merkur in der Jungfrau,\nin einem Absatz\n\nZweiter Absatz\n\n\nDritter",
+       "Merkur in der Jungfrau, in einem Absatz\r\rZweiter Absatz\r\r\rDritter"},
       {{TextPlanetInHouse, 4, 0, 0, 0, 12},
        "Mars im 12. Haus, \xFC"
        "berm\xE4\xDFig",
@@ -115,8 +129,11 @@ TEST_F(TextsFile, EveryKindThroughThePackingToolAndBack) {
       {{TextAspect, 9, 1, 0, 0, 2}, "Opposition", "Opposition"},
       {{TextMoonSign, 1, 0, 11, 0, 0}, "Mond in den Fischen", "Mond in den Fischen"},
       {{TextSynastryAspect, 9, 1, 0, 0, 4}, "Sein Pluto, ihr Mond", "Sein Pluto, ihr Mond"},
-      {{TextGeneral, 0, 0, 0, 0, 2}, longText, std::string(TextCapacity, 'e')},
-      {{TextGeneral, 0, 0, 0, 0, 3}, wideText, std::string(TextCapacity * 2 / 3, 'X')},
+      {{TextGeneral, 0, 0, 0, 0, 2}, longText, longText},
+      {{TextGeneral, 0, 0, 0, 0, 3}, wideText, wideText},
+      {{TextGeneral, 0, 0, 0, 0, 4},
+       "\n\nBlank lines around a text\n\n",
+       "Blank lines around a text"},
   };
   ASSERT_EQ(Pack(SourceOf(texts)), 0);
   OpenTextFile("Ks_Text");
@@ -165,18 +182,60 @@ TEST_F(TextsFile, AMissingFileIsShownAndNeverCreated) {
   EXPECT_FALSE(std::filesystem::exists("Ks_Text.DAT"));
 }
 
-TEST_F(TextsFile, ThePackingToolRefusesBadSources) {
+// A texts reorganisation cut off after it moved the data aside: the texts are
+// in the saved copy, and the file beside it must not open as one without them.
+TEST_F(TextsFile, ASavedCopyBesideTheFileAsksForTheReorganisation) {
+  ASSERT_EQ(Pack(SourceOf({{{TextGeneral, 0, 0, 0, 0, 1}, "Prolog", "Prolog"}})), 0);
+  std::filesystem::rename("Ks_Text.DAT", "Ks_Text.SAV");
+  SetTextKeyDescription();
+  engine::CreateFileBlock("Ks_Text", 128, 1, KeyDescrBuffer);  // opens, holding no text
+  ASSERT_TRUE(engine::DbOk);
+  OpenTextFile("Ks_Text");
+  EXPECT_FALSE(TextFileOpen);
+  EXPECT_EQ(engine::DbError, 10010);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text.rfind("10010: ", 0), 0u);
+  CloseTextFile();
+
+  engine::ReorganizeVarFileBlock("Ks_Text", 128, 1, KeyDescrBuffer, TextRecordKey);
+  ASSERT_TRUE(engine::DbOk) << engine::DbError;
+  OpenTextFile("Ks_Text");
+  ASSERT_TRUE(TextFileOpen) << engine::DbError;
+  std::int32_t ref = 0;
+  engine::FindKeyRetry(TextFile, 1, ref, MakeTextKey(TextGeneral, 0, 0, 0, 0, 1));
+  ASSERT_TRUE(engine::DbOk);
+  ReadText(ref);
+  EXPECT_EQ(TextBufferText(), "Prolog");
+  CloseTextFile();
+}
+
+TEST_F(TextsFile, ThePackingToolRefusesBadSourcesAndKeepsTheOldFile) {
+  ASSERT_EQ(Pack(SourceOf({{{TextGeneral, 0, 0, 0, 0, 1}, "Text", "Text"}})), 0);
+  const std::string dat = Contents("Ks_Text.DAT");
+  const std::string ix = Contents("Ks_Text.IX");
   struct Case {
     const char* what;
     std::string source;
+    const char* said;  // part of the message
   } cases[] = {
-      {"text before a key", "Text\n@ 0 0 0 0 0 1\nx\n"},
-      {"a key of five numbers", "@ 0 0 0 0 1\nx\n"},
-      {"a number above 255", "@ 0 0 0 0 0 256\nx\n"},
-      {"a key twice", "@ 5 1 4 0 0 3\nx\n@ 5 4 1 0 0 3\ny\n"},
-      {"a stray backslash", "@ 0 0 0 0 0 1\na\\b\n"},
+      {"text before a key", "Text\n@ 0 0 0 0 0 1\nx\n", "line 1"},
+      {"a key of five numbers", "@ 0 0 0 0 1\nx\n", "line 1"},
+      {"a number above 255", "@ 0 0 0 0 0 256\nx\n", "line 1"},
+      {"a key twice", "@ 5 1 4 0 0 3\nx\n@ 5 4 1 0 0 3\ny\n", "line 3"},
+      {"a stray backslash", "@ 0 0 0 0 0 1\na\\b\n", "line 2"},
+      {"more characters than are shown",
+       "@ 0 0 0 0 0 1\nshort\n@ 1 3 0 4 0 0\n" + std::string(TextCapacity, 'e') + "\n\nx\n",
+       "line 3: the text of key 1 3 0 4 0 0 has 8195 characters"},
+      {"more packed bytes than are read", "@ 7 2 9 0 0 1\n" + std::string(5462, 'X') + "\n",
+       "line 1: the text of key 7 2 9 0 0 1 packs into 8193 bytes"},
   };
-  for (const Case& c : cases) EXPECT_NE(Pack(c.source), 0) << c.what;
+  for (const Case& c : cases) {
+    std::string said;
+    EXPECT_NE(Pack(c.source, &said), 0) << c.what;
+    EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
+    EXPECT_TRUE(Contents("Ks_Text.DAT") == dat && Contents("Ks_Text.IX") == ix)
+        << c.what << ": the old file changed";
+  }
 }
 
 // The text window opens the file while a report holds it, and the other way

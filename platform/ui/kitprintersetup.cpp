@@ -35,8 +35,19 @@ std::function<std::string()>& DefaultPrinter() {
   return printer;
 }
 
+std::function<SystemPrinterState(const std::string&)>& PrinterState() {
+  static std::function<SystemPrinterState(const std::string&)> state;
+  return state;
+}
+
 std::vector<std::string> Printers() { return PrinterList() ? PrinterList()() : SystemPrinters(); }
 std::string DefaultOne() { return DefaultPrinter() ? DefaultPrinter()() : DefaultSystemPrinter(); }
+// Printers of the seam are asked of the seam only.
+SystemPrinterState StateOf(const std::string& printer) {
+  if (PrinterState()) return PrinterState()(printer);
+  if (PrinterList()) return SystemPrinterState{};
+  return QuerySystemPrinter(printer);
+}
 
 std::string DeviceEntry() {
   char buffer[512];
@@ -72,6 +83,10 @@ class PrinterSetupDialog : public Dialog {
     QComboBox* papers = Combo(IdPaper);
     for (const char* p : kPapers) papers->addItem(p);
     papers->setCurrentIndex(std::max(0, papers->findText(ToQString(setup.paper))));
+    // A paper never chosen is the queue's own; a printer chosen brings its paper.
+    if (!setup.paperChosen) TakeQueuePaper();
+    QObject::connect(printers, &QComboBox::currentIndexChanged, papers,
+                     [this](int) { TakeQueuePaper(); });
     CheckRadioButton(IdPortrait, IdLandscape, setup.landscape ? IdLandscape : IdPortrait);
   }
 
@@ -98,11 +113,24 @@ class PrinterSetupDialog : public Dialog {
       MessageBox(this, "The printer setup cannot be saved.", Title(), MB_OK | MB_ICONSTOP);
       return false;
     }
+    if (!toPdf && StateOf(FromQString(Combo(IdPrinter)->currentText())).paused)
+      MessageBox(this,
+                 "The printer " + FromQString(Combo(IdPrinter)->currentText()) +
+                     " is paused: reports wait in its queue until it is resumed.",
+                 Title(), MB_OK | MB_ICONINFORMATION);
     return Dialog::CanClose();
   }
 
  private:
   QComboBox* Combo(int id) const { return qobject_cast<QComboBox*>(GetDlgItem(id)->Widget()); }
+
+  void TakeQueuePaper() {
+    const QString printer = Combo(IdPrinter)->currentText();
+    if (printer == kPdfChoice) return;
+    const std::string paper = StateOf(FromQString(printer)).paper;
+    const int at = Combo(IdPaper)->findText(ToQString(paper));
+    if (!paper.empty() && at >= 0) Combo(IdPaper)->setCurrentIndex(at);
+  }
 
   void Browse(Message&) {
     char path[512];
@@ -124,9 +152,11 @@ std::string PdfDeviceEntry(const std::string& path) {
 }
 
 void SetSetupPrinters(std::function<std::vector<std::string>()> printers,
-                      std::function<std::string()> defaultPrinter) {
+                      std::function<std::string()> defaultPrinter,
+                      std::function<SystemPrinterState(const std::string&)> state) {
   PrinterList() = std::move(printers);
   DefaultPrinter() = std::move(defaultPrinter);
+  PrinterState() = std::move(state);
 }
 
 bool DLGPRINTERSETUP(Window* owner) {

@@ -1,5 +1,7 @@
 // The kit's printer setup dialog: a printer of the system or a PDF file, the paper
-// and the orientation. OK writes the WIN.INI entry "windows"/"device"
+// and the orientation. A printer chosen brings its queue's paper (so does the
+// dialog's printer when no paper was ever chosen); OK on a paused queue says so.
+// OK writes the WIN.INI entry "windows"/"device"
 // ("device,driver,port"; a PDF file is "PDF file,PDF,<path>") and the paper and
 // orientation (WritePageSetup of printerdc.h).
 #pragma once
@@ -21,9 +23,12 @@ bool DLGPRINTERSETUP(Window* owner);
 std::string PrinterDeviceEntry(const std::string& printer);
 std::string PdfDeviceEntry(const std::string& path);
 
-// Test seam: the printers the setup lists, and the default among them, in place
-// of the system's; empty functions restore the system's.
+// Test seam: the printers the setup lists, the default among them and their
+// paper and state, in place of the system's (without a state function the
+// seam's printers have no paper of their own and are not paused); empty
+// functions restore the system's.
 void SetSetupPrinters(std::function<std::vector<std::string>()> printers,
-                      std::function<std::string()> defaultPrinter);
+                      std::function<std::string()> defaultPrinter,
+                      std::function<SystemPrinterState(const std::string&)> state = {});
 
 }  // namespace platform

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<textpack::SourceText> texts;
   std::string error;
-  if (!textpack::ParseSource(source, texts, error)) {
+  if (!textpack::ParseSource(source, texts, error) || !textpack::CheckTexts(texts, error)) {
     std::fprintf(stderr, "vztextpack: %s: %s\n", argv[1], error.c_str());
     return 1;
   }

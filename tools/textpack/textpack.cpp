@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 
 namespace textpack {
 
@@ -71,16 +72,29 @@ bool ParseKey(std::string_view rest, std::array<std::uint8_t, 6>& key, int line,
   return true;
 }
 
-// Adds one source line to a text: a blank between lines, a line break for a
-// blank line.
-void AppendLine(SourceText& t, std::string_view line, int& pendingBreaks) {
+// Adds one source line to a text: a blank between the lines of a paragraph; a
+// carriage return ends the paragraph's line and each blank line before the next
+// line adds one more, an empty line.
+void AppendLine(SourceText& t, std::string_view line, int& blankLines) {
   if (line.empty()) {
-    if (!t.text.empty()) ++pendingBreaks;
+    if (!t.text.empty()) ++blankLines;
     return;
   }
-  if (!t.text.empty()) t.text += pendingBreaks > 0 ? std::string("\r\n") : std::string(" ");
-  pendingBreaks = 0;
+  if (!t.text.empty())
+    t.text += blankLines > 0 ? std::string(static_cast<std::size_t>(blankLines) + 1, '\r')
+                             : std::string(" ");
+  blankLines = 0;
   t.text += line;
+}
+
+std::string KeyText(const std::array<std::uint8_t, 6>& key) {
+  std::string s;
+  for (std::uint8_t k : key) s += (s.empty() ? "" : " ") + std::to_string(k);
+  return s;
+}
+
+std::string StoredKey(const SourceText& t) {
+  return model::MakeTextKey(t.key[0], t.key[1], t.key[2], t.key[3], t.key[4], t.key[5]);
 }
 
 }  // namespace
@@ -88,7 +102,7 @@ void AppendLine(SourceText& t, std::string_view line, int& pendingBreaks) {
 bool ParseSource(std::string_view source, std::vector<SourceText>& texts, std::string& error) {
   texts.clear();
   int lineNo = 0;
-  int pendingBreaks = 0;
+  int blankLines = 0;
   std::size_t at = 0;
   while (at <= source.size()) {
     std::size_t eol = source.find('\n', at);
@@ -103,7 +117,7 @@ bool ParseSource(std::string_view source, std::vector<SourceText>& texts, std::s
       t.line = lineNo;
       if (!ParseKey(line.substr(1), t.key, lineNo, error)) return false;
       texts.push_back(t);
-      pendingBreaks = 0;
+      blankLines = 0;
       continue;
     }
     if (texts.empty()) {
@@ -115,7 +129,32 @@ bool ParseSource(std::string_view source, std::vector<SourceText>& texts, std::s
     }
     std::string plain;
     if (!Unescape(line, plain, lineNo, error)) return false;
-    AppendLine(texts.back(), plain, pendingBreaks);
+    AppendLine(texts.back(), plain, blankLines);
+  }
+  return true;
+}
+
+bool CheckTexts(const std::vector<SourceText>& texts, std::string& error) {
+  std::set<std::string> keys;
+  for (const SourceText& t : texts) {
+    const std::string where = "the text of key " + KeyText(t.key);
+    if (t.text.size() > model::TextCapacity) {
+      error = LineMessage(t.line, where + " has " + std::to_string(t.text.size()) +
+                                      " characters; at most " +
+                                      std::to_string(model::TextCapacity) + " can be shown");
+      return false;
+    }
+    const std::size_t packed = PackText(t.text).size();
+    if (packed > model::TextCapacity) {
+      error =
+          LineMessage(t.line, where + " packs into " + std::to_string(packed) + " bytes; at most " +
+                                  std::to_string(model::TextCapacity) + " can be read");
+      return false;
+    }
+    if (!keys.insert(StoredKey(t)).second) {
+      error = LineMessage(t.line, "a text with the key " + KeyText(t.key) + " is already given");
+      return false;
+    }
   }
   return true;
 }
@@ -144,8 +183,7 @@ std::vector<std::uint8_t> TextRecordBytes(const SourceText& t) {
   const std::vector<std::uint8_t> packed = PackText(t.text);
   std::vector<std::uint8_t> rec(model::TextHeaderLength + packed.size(), 0);
   // The key bytes as the key holds them (an aspect's lower planet first).
-  const std::string key =
-      model::MakeTextKey(t.key[0], t.key[1], t.key[2], t.key[3], t.key[4], t.key[5]);
+  const std::string key = StoredKey(t);
   for (std::size_t i = 0; i < key.size(); ++i) rec[4 + i] = static_cast<std::uint8_t>(key[i]);
   rec[10] = static_cast<std::uint8_t>(packed.size() & 0xFF);
   rec[11] = static_cast<std::uint8_t>(packed.size() >> 8);
@@ -155,6 +193,8 @@ std::vector<std::uint8_t> TextRecordBytes(const SourceText& t) {
 
 bool WriteTextsFile(const std::vector<SourceText>& texts, const std::string& name,
                     std::string& error) {
+  // What cannot be stored whole leaves the old file as it is.
+  if (!CheckTexts(texts, error)) return false;
   auto engineError = [&](std::string_view what) {
     error = std::string(what) + ": " + std::to_string(engine::DbError) + " " +
             engine::DbErrorText(engine::DbError);
@@ -166,34 +206,26 @@ bool WriteTextsFile(const std::vector<SourceText>& texts, const std::string& nam
   if (!engine::DbOk) return engineError("creating " + name);
   engine::FileBlock* fb = nullptr;
   engine::OpenFileBlock(fb, name, false, false, false, false);
-  if (!engine::DbOk) return engineError("opening " + name);
+  if (!engine::DbOk) {
+    engineError("opening " + name);
+    engine::DeleteFileBlockFiles(name);
+    return false;
+  }
   bool ok = true;
   for (const SourceText& t : texts) {
     const std::vector<std::uint8_t> rec = TextRecordBytes(t);
-    if (rec.size() > engine::kMaxVarRecordLength) {
-      error = LineMessage(t.line, "the packed text is too long");
-      ok = false;
-      break;
-    }
-    const std::string key =
-        model::MakeTextKey(t.key[0], t.key[1], t.key[2], t.key[3], t.key[4], t.key[5]);
-    std::int32_t probe = 0;
-    engine::FindKey(fb, 1, probe, key);
-    if (engine::DbOk) {
-      error = LineMessage(t.line, "a text with this key is already stored");
-      ok = false;
-      break;
-    }
     std::int32_t ref = 0;
     engine::AddVarRecord(fb, ref, rec.data(), static_cast<std::uint16_t>(rec.size()));
-    if (engine::DbOk) engine::AddKey(fb, 1, ref, key);
+    if (engine::DbOk) engine::AddKey(fb, 1, ref, StoredKey(t));
     if (!engine::DbOk) {
       ok = engineError(LineMessage(t.line, "storing the text"));
       break;
     }
   }
   engine::CloseFileBlock(fb);
-  if (ok && !engine::DbOk) return engineError("closing " + name);
+  if (ok && !engine::DbOk) ok = engineError("closing " + name);
+  // No half-written file stays behind.
+  if (!ok) engine::DeleteFileBlockFiles(name);
   return ok;
 }
 

@@ -265,7 +265,7 @@ TEST_F(ChartWindowTest, WindowTellsTheMainWindowItsNumberAndKeepsItsPlacement) {
   platform::RecordingDC page(2400, 3300, 300, 300);
   copy->Draw(page, model::DevicePrinter, {0, 0, 2400, 3300});
   EXPECT_FALSE(page.Calls().empty());
-  EXPECT_EQ(copy->Horoscope1()->PlanetRadius[0], 5040 - 400);
+  EXPECT_EQ(copy->Horoscope1()->PlanetRadius[0], 5040 - 291);  // half a scaled glyph
   EXPECT_TRUE(page.CurrentFont() == copy->Tools().HouseFont);
   delete copy;
   EXPECT_EQ(frame.closed, (std::vector<int>{3, 11}));

@@ -30,6 +30,7 @@
 #include "platform/base/messagebox.h"
 #include "platform/base/messageloop.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/recordingdc.h"
 #include "platform/ui/scroller.h"
 #include "platform/ui/system.h"
 #include "zerovez/kosmalib.h"
@@ -312,7 +313,7 @@ TEST_F(TextWindowTest, TheRuleSpansTheDefaultWidthOnAnyScreen) {
 }
 
 TEST_F(TextWindowTest, ScrollsByLinesAndPagesFromKeysAndTheScrollBar) {
-  // The packer joins source lines by blanks; a blank line makes a line break.
+  // The packer joins source lines by blanks; a blank line makes an empty line.
   std::string source = "@ 1 0 0 0 0 0\n";
   for (int i = 0; i < 60; ++i) source += "Line " + std::to_string(i) + "\n\n";
   PackTexts(source.c_str());
@@ -353,7 +354,24 @@ TEST_F(TextWindowTest, ScrollsByLinesAndPagesFromKeysAndTheScrollBar) {
   EXPECT_EQ(s->YPos, 2);
   EXPECT_EQ(bar->value(), 2);
 
-  // The painted picture shows the lines from the scroll position on.
+  // The painted lines start at the scroll position, the first at the top.
+  const int pitch = box->LineHeight();
+  for (int at : {0, 7}) {
+    SCOPED_TRACE(at);
+    s->ScrollTo(0, at);
+    platform::RecordingDC dc(600, 10 * pitch);
+    box->Paint(dc, platform::RECT{0, 0, 600, 4 * pitch});
+    std::vector<std::string> painted;
+    for (const platform::DrawCall& call : dc.Calls()) {
+      if (call.kind != platform::DrawCall::Text) continue;
+      EXPECT_DOUBLE_EQ(call.rect.left, 10);
+      EXPECT_DOUBLE_EQ(call.rect.top, static_cast<double>(painted.size()) * pitch);
+      painted.push_back(call.text);
+    }
+    ASSERT_GE(painted.size(), 4u);
+    for (std::size_t i = 0; i < painted.size(); ++i)
+      EXPECT_EQ(painted[i], box->Lines()[static_cast<std::size_t>(at) + i]) << i;
+  }
   s->ScrollTo(0, 0);
   const QImage image = w->grab().toImage();
   if (const char* out = std::getenv("VEROZ_TEXTWINDOW_PNG")) image.save(out);
@@ -496,7 +514,11 @@ TEST_F(TextWindowTest, APlanetClickOpensTheBoxAndTheNextClickReplacesIt) {
   const auto& lines = venus->Lines();
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[0].rfind("Venus  in  ", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[2].rfind("Venus in ", 0), 0u) << lines[2];  // the text begins
+  // The rule, then the sign text, which names its planet.
+  EXPECT_EQ(lines[1].find_first_not_of('*'), std::string::npos) << lines[1];
+  std::string signText;
+  for (std::size_t i = 2; i < lines.size() && !lines[i].empty(); ++i) signText += lines[i];
+  EXPECT_NE(signText.find("Venus"), std::string::npos) << signText;
   EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                          [](const std::string& l) { return l.rfind("Venus in the ", 0) == 0; }),
             lines.end());

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/dialogs/placeimport.h"
+#include "model/tests/placelines.h"
 #include "app/tests/appqt.h"
 #include "engine/dbglue.h"
 #include "engine/dbinterface.h"
@@ -36,20 +37,9 @@ namespace {
 
 using model::PlaceLineLength;
 
-std::string Right(std::string_view s, std::size_t width) {
-  return std::string(width > s.size() ? width - s.size() : 0, ' ') + std::string(s);
-}
-std::string Left(std::string_view s, std::size_t width) {
-  return std::string(s) + std::string(width > s.size() ? width - s.size() : 0, ' ');
-}
-
-// A record of the columns given (DOS code page), CR LF at its end.
-std::string Line(std::string_view name, std::string_view lon, std::string_view lat,
-                 std::string_view country = "CH", std::string_view zone = "15",
-                 std::string_view prev = "7") {
-  return Left(name, 30) + Right(lon, 9) + Right(lat, 10) + Left(country, 3) + "  " +
-         Right(zone, 9) + Right(prev, 9) + "\r\n";
-}
+using model::testing::Left;
+using model::testing::Line;
+using model::testing::Right;
 
 // A program directory of its own (the current folder), the engine, the install's
 // shared data in a folder of the test, and the dialogs answered.

@@ -4,7 +4,8 @@
 # path, the desktop entry starts it by name and names the icon installed at
 # each hicolor size, and, started from another folder on a fresh data folder,
 # takes the ephemeris files and the texts file of the install. With "package",
-# the same holds for the build's Debian package unpacked into a scratch root.
+# the same holds for the build's Debian package unpacked into a scratch root,
+# and lintian finds no error and no warning in it.
 # Usage: install_runs_anywhere.sh BUILD_DIR [package]
 set -euo pipefail
 build=$1
@@ -24,13 +25,17 @@ if [ "${2:-}" = package ]; then
   deb=$(ls "$work"/deb/veroz_*.deb)
   [ "$(dpkg-deb -f "$deb" Package)" = veroz ] || fail "the package is not named veroz"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for dep in fonts-dejavu-core libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6network6; do
+  for dep in fonts-dejavu-core libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libcups2; do
     [[ ", $depends," == *", $dep "* || ", $depends," == *", $dep,"* ]] ||
       fail "the package does not depend on $dep: $depends"
   done
   if dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/'; then
     fail "the package has files outside /usr"
   fi
+  # Debian's own check of a package: no error and no warning.
+  command -v lintian > /dev/null || fail "no lintian (scripts/install-deps.sh installs it)"
+  lintian --display-info --fail-on error,warning "$deb" > "$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log" >&2; fail "lintian finds errors or warnings in the package"; }
   dpkg -x "$deb" "$work/root"
   prefix="$work/root/usr"
 else
@@ -51,7 +56,12 @@ done
 [ -s "$prefix/share/veroz/texts/Ks_Text.DAT" ] && [ -s "$prefix/share/veroz/texts/Ks_Text.IX" ] ||
   fail "no texts file in $prefix/share/veroz/texts"
 [ -s "$prefix/share/veroz/places/CITIES.ASC" ] || fail "no places file in $prefix/share/veroz/places"
-ldd "$prefix/bin/veroz" | grep -q "libzerovez.so => $prefix/" || fail "the program does not take the planet library of $prefix"
+[ -s "$prefix/share/doc/veroz/copyright" ] || fail "no copyright file in $prefix/share/doc/veroz"
+gzip -t "$prefix/share/doc/veroz/changelog.gz" 2>/dev/null || fail "no changelog in $prefix/share/doc/veroz"
+gzip -t "$prefix/share/man/man1/veroz.1.gz" 2>/dev/null || fail "no manual page in $prefix/share/man/man1"
+# Read whole: grep -q ending early would break ldd's pipe, a failure under pipefail.
+libs=$(ldd "$prefix/bin/veroz")
+[[ "$libs" == *"libzerovez.so => $prefix/"* ]] || fail "the program does not take the planet library of $prefix"
 
 # The desktop entry starts the program by name and shows the icon of the install.
 entry="$prefix/share/applications/veroz.desktop"

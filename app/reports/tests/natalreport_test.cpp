@@ -2,7 +2,8 @@
 // packing tool: printed into PDF files and read back with pdfinfo and pdftotext
 // (the sheets, their headings and page numbers), each section flag on its own, a
 // missing text of each kind, a missing texts file; and on recording devices the
-// order of the items as the status line shows them.
+// order of the items as the status line shows them; and the delivered texts in
+// the reports of a few charts, which repeat no long sentence.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -18,6 +19,7 @@
 #include "app/charts/chartwindow.h"
 #include "app/reports/natalreport.h"
 #include "app/reports/tests/reportfixture.h"
+#include "app/reports/tests/reporttexts.h"
 #include "engine/dbinterface.h"
 #include "model/aspects.h"
 #include "model/charthelpers.h"
@@ -169,11 +171,12 @@ class NatalReportTest : public ReportTest {
 
   // The report printed into the PDF file; the text of each page, or none when
   // no file was written.
-  std::vector<std::string> PrintPdf(const model::PrintOptions& flags, ReportChart chart = Chart()) {
+  std::vector<std::string> PrintPdf(const model::PrintOptions& flags, ReportChart chart = Chart(),
+                                    ReportOutcome expected = ReportOutcome::Printed) {
     SetPrintService({});
     platform::WriteProfileString("windows", "device", ("PDF file,PDF," + pdf).c_str());
     QFile::remove(QString::fromStdString(pdf));
-    EXPECT_EQ(PrintNatalChart(nullptr, chart, flags), ReportOutcome::Printed);
+    EXPECT_EQ(PrintNatalChart(nullptr, chart, flags), expected);
     std::vector<std::string> pages;
     if (!QFile::exists(QString::fromStdString(pdf))) return pages;
     const std::string info = dir_.path().toStdString() + "/info.txt";
@@ -335,7 +338,9 @@ TEST_F(NatalReportTest, EachFlagOnItsOwn) {
       {NatalEpilogue, 1, {"Natal Chart", "Epilogue", "TxtE3", "TxtE4"}, {}},
   };
   for (const Case& c : cases) {
-    const auto pages = PrintPdf(Flags({c.flag}));
+    // Only the closing page: nothing is chosen, nothing printed, and the user is told.
+    const auto pages = PrintPdf(Flags({c.flag}), Chart(),
+                                c.pages == 0 ? ReportOutcome::Refused : ReportOutcome::Printed);
     EXPECT_EQ(static_cast<int>(pages.size()), c.pages) << "flag " << c.flag;
     if (pages.empty()) continue;
     for (const std::string& want : c.present)
@@ -353,7 +358,8 @@ TEST_F(NatalReportTest, EachFlagOnItsOwn) {
     }
     for (const std::string& no : c.absent) EXPECT_EQ(PageOf(pages, no), -1) << "flag " << c.flag;
   }
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(boxes,
+            std::vector<std::string>{"No part of the report is chosen: nothing was printed."});
 }
 
 // A text that is not in the file is left out with its heading; the rest prints.
@@ -471,6 +477,32 @@ TEST_F(NatalReportTest, TheReportClosesOnlyATextsFileItOpened) {
 
 // The status line names every item as it prints: planet by planet, the three
 // meanings, the sign, the house, the aspects with the higher planets.
+// The delivered texts in the reports of a few charts, with wide orbs so that
+// many aspects print: no sentence of eight words or more stands twice in one.
+TEST_F(NatalReportTest, TheDeliveredTextsRepeatNoLongSentenceInAReport) {
+  testing::UseDeliveredTexts();
+  for (auto& kind : model::Settings.Orbs)
+    for (auto& planet : kind)
+      for (auto& orb : planet) orb = 8.0;
+  platform::WriteProfileString("windows", "device", "Recorder,REC,LPT1:");
+  for (int k = 0; k < 5; ++k) {
+    ReportChart chart = Chart();
+    for (int p = 0; p < 11; ++p) {
+      auto& lon = chart.Horoscope1.Lon[static_cast<std::size_t>(p)];
+      lon = (lon + k * (47 * p + 13) * testing::Deg) % model::FullCircle;
+    }
+    job = std::make_shared<testing::RecordingJob>();
+    SetPrintService(testing::RecordingService(job));
+    ASSERT_EQ(PrintNatalChart(nullptr, chart, AllFlags()), ReportOutcome::Printed);
+    const auto [repeats, sentences] = testing::RepeatsInReport(*job);
+    EXPECT_GT(sentences, 150) << "chart " << k;
+    for (const auto& [sentence, where] : repeats)
+      ADD_FAILURE() << "chart " << k << ": \"" << sentence << "\" stands " << where.size()
+                    << " times";
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(NatalReportTest, ItemsPrintPlanetByPlanet) {
   PackTexts();
   const auto statuses = PrintRecorded(AllFlags());

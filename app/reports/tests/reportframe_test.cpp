@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -422,6 +423,28 @@ TEST_F(ReportRun, AnUnknownSystemPrinterIsToldAndThePdfFileOffered) {
   EXPECT_EQ(Run(), ReportOutcome::NoDevice);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("Unable to initialize Printercontext!"), std::string::npos);
+}
+
+// A PDF entry whose file cannot be written: the reason is told, and nothing at
+// its path is removed (a device stays a device).
+TEST_F(ReportRun, APdfFileThatCannotBeWrittenIsToldWithItsReason) {
+  SetPrintService({});
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  std::vector<Case> cases = {{dir_.path().toStdString() + "/no/such/folder/r.pdf", ""}};
+  if (std::filesystem::is_character_file("/dev/full"))
+    cases.push_back({"/dev/full", "No space left on device"});
+  for (const Case& c : cases) {
+    SetEntry(("PDF file,PDF," + c.path).c_str());
+    boxes.clear();
+    EXPECT_EQ(Run(), ReportOutcome::Failed) << c.path;
+    ASSERT_EQ(boxes.size(), 1u) << c.path;
+    EXPECT_EQ(boxes[0].rfind("The report was not printed: ", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find(c.reason), std::string::npos) << boxes[0];
+  }
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 TEST_F(ReportRun, AcceptingTheOfferPrintsThePdfFile) {

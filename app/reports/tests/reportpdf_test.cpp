@@ -31,8 +31,8 @@ using testing::SampleChoice;
 
 class ReportPdf : public testing::PdfReportTest {
  protected:
-  ReportOutcome Print(const SampleChoice& choice) {
-    Remove();
+  ReportOutcome Print(const SampleChoice& choice, bool keepOld = false) {
+    if (!keepOld) Remove();
     ReportRequest r;
     r.UsesTexts = false;
     r.Sections = [choice](ReportFrame& f) { testing::SampleSections(f, choice); };
@@ -64,11 +64,14 @@ TEST_F(ReportPdf, EachChoiceOfSectionsGivesItsSheets) {
        {{"Natal Chart", "Text 1"}, {"- 2 -", "Wort1"}, {"- 3 -", "Text 2"}, {"- 4 -", "Wort2"}}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Print(c.choice), ReportOutcome::Printed) << c.name;
     if (c.pages.empty()) {
-      EXPECT_FALSE(Exists()) << c.name;  // no sheet, no file
+      // No section: an old file stays as it was, and the user is told.
+      std::ofstream(pdf) << "old";
+      EXPECT_EQ(Print(c.choice, true), ReportOutcome::Refused) << c.name;
+      EXPECT_EQ(testing::ReadWholeFile(pdf), "old") << c.name;
       continue;
     }
+    EXPECT_EQ(Print(c.choice), ReportOutcome::Printed) << c.name;
     ASSERT_TRUE(Exists()) << c.name;
     EXPECT_EQ(Pages(), static_cast<int>(c.pages.size())) << c.name;
     const auto texts = PageTexts();
@@ -88,7 +91,8 @@ TEST_F(ReportPdf, EachChoiceOfSectionsGivesItsSheets) {
       }
     }
   }
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(boxes,
+            std::vector<std::string>{"No part of the report is chosen: nothing was printed."});
 }
 
 TEST_F(ReportPdf, CancelAtAnyStatusLineLeavesNoFile) {

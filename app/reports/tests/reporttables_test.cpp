@@ -11,6 +11,7 @@
 #include "app/reports/tests/reportfixture.h"
 #include "model/charthelpers.h"
 #include "model/conversions.h"
+#include "model/texts.h"
 
 namespace app {
 namespace {
@@ -188,6 +189,26 @@ TEST_F(ReportTest, AngleTableIsRightAlignedInColumnsOf1Point2Centimetres) {
   EXPECT_DOUBLE_EQ(sun->rect.right, 684);  // the header's Sun, right-aligned
 }
 
+// The table starts on a new page unless its 16 lines fit above the bottom; the
+// heading's own test (6 cm) would let it start in both cases.
+TEST_F(ReportTest, AngleTableStartsOnANewPageWithoutRoomForSixteenLines) {
+  model::ClearTextBuffer();
+  for (const int shortBy : {0, 1}) {
+    job->Sheets.clear();
+    auto f = Begin(testing::TransitChart());
+    ASSERT_TRUE(f);
+    StartPrintPage(*f);
+    const int room = 16 * f->LineHeight - shortBy;
+    ASSERT_GT(room, 6.0 * f->PxPerCmY);
+    f->CurY = f->BottomY - room;
+    PrintAngleTable(*f);
+    f->End(true);
+    ASSERT_EQ(job->Sheets.size(), shortBy == 0 ? 1u : 2u) << shortBy;
+    EXPECT_NE(FindText(job->Sheets.back(), "Angle between the Planets"), nullptr) << shortBy;
+    EXPECT_EQ(FindText(job->Sheets.front(), "Angle between the Planets") != nullptr, shortBy == 0);
+  }
+}
+
 // The calls after the marker that the test draws before the grid.
 std::vector<DrawCall> AfterMarker(const std::vector<DrawCall>& sheet) {
   for (std::size_t i = 0; i < sheet.size(); ++i) {
@@ -209,7 +230,9 @@ TEST_F(ReportTest, SquareAspectGridCellsUnderTheWheel) {
   };
   const Case cases[] = {
       {false, model::ColorBlack, model::ColorBlack, model::ColorBlack},
-      {true, model::ColorYellow, model::ColorGreen, model::ColorBlue},
+      // The default conjunction and transit colours, dark enough to read.
+      {true, model::ShadeForContrast(model::ColorYellow, model::ColorWhite),
+       model::ShadeForContrast(model::ColorGreen, model::ColorChartBackground), model::ColorBlue},
   };
   for (const Case& c : cases) {
     model::Settings.ColorPrint = c.colour;

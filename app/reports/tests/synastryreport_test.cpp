@@ -1,18 +1,20 @@
 // The synastry report: its sheets on the recording printer and in a PDF file
 // read back, with evaluation texts packed into a small texts file of the test's
-// own, and without any texts file.
+// own, with the delivered texts, and without any texts file.
 #include <gtest/gtest.h>
 
 #include <QDir>
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/reports/synastryreport.h"
 #include "app/reports/tests/reportfixture.h"
 #include "app/reports/tests/reportpdf.h"
+#include "app/reports/tests/reporttexts.h"
 #include "engine/dbinterface.h"
 #include "model/texts.h"
 #include "platform/base/messagebox.h"
@@ -21,6 +23,7 @@
 namespace app {
 namespace {
 
+using platform::DrawCall;
 using testing::Deg;
 using testing::FindText;
 using testing::Texts;
@@ -140,6 +143,34 @@ TEST_F(SynastryPdf, TheKnownChartWithItsTextsOnFourPages) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// In colour the grid's rows are her planets in her colour, its columns his in his.
+TEST_F(SynastryReport, TheGridLabelsHerPlanetsInHerColourAndHisInHis) {
+  model::Settings.ColorPrint = true;
+  Choose({true, false, true, false, false, false});
+  ASSERT_EQ(PrintSynastryChart(nullptr, SynastryChart()), ReportOutcome::Printed);
+  ASSERT_EQ(job->Sheets.size(), 1u);
+  // The grid's labels are the planet glyphs that stand eleven in one column (her
+  // planets) or eleven in one row (his); the wheel has no such line.
+  std::map<double, std::vector<platform::COLORREF>> byX, byY;
+  for (const DrawCall* t : Texts(job->Sheets[0])) {
+    if (std::string(platform::FaceName(t->font.lf)) != "VEROZ" || t->text.size() != 1) continue;
+    const char c = t->text[0];
+    if ((c < 'Q' || c > 'Z') && c != '<') continue;
+    byX[t->rect.left].push_back(t->color);
+    byY[t->rect.top].push_back(t->color);
+  }
+  auto eleven = [](const std::map<double, std::vector<platform::COLORREF>>& lines) {
+    for (const auto& [at, colours] : lines)
+      if (colours.size() == 11) return colours;
+    return std::vector<platform::COLORREF>{};
+  };
+  const std::vector<platform::COLORREF> rows = eleven(byX), columns = eleven(byY);
+  const model::SettingsRecord& s = model::Settings;
+  ASSERT_NE(s.PartnerChartColor, s.FirstChartColor);
+  EXPECT_EQ(rows, std::vector<platform::COLORREF>(11, s.PartnerChartColor));
+  EXPECT_EQ(columns, std::vector<platform::COLORREF>(11, s.FirstChartColor));
+}
+
 TEST_F(SynastryReport, WithoutTheTextsFileTheOtherSectionsPrintAndTheUserIsToldOnce) {
   model::TextFileName = "Ks_None";  // not there
   ASSERT_EQ(PrintSynastryChart(nullptr, SynastryChart()), ReportOutcome::Printed);
@@ -200,6 +231,32 @@ TEST_F(SynastryReport, TextsAndTheirHeadingsByWhatTheFileHolds) {
       for (const std::string& t : c.nowhere)
         EXPECT_EQ(FindText(sheet, t), nullptr) << c.name << ": " << t;
     EXPECT_EQ(job->Stray, 0) << c.name;
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+// The delivered texts in the reports of a few couples, with wide orbs so that
+// many partner aspects print: no sentence of eight words or more stands twice
+// in one.
+TEST_F(SynastryReport, TheDeliveredTextsRepeatNoLongSentenceInAReport) {
+  testing::UseDeliveredTexts();
+  for (auto& kind : model::Settings.Orbs)
+    for (auto& planet : kind)
+      for (auto& orb : planet) orb = 8.0;
+  for (int k = 0; k < 5; ++k) {
+    ReportChart chart = SynastryChart();
+    for (int p = 0; p < 11; ++p) {
+      auto& lon = chart.Horoscope2.Lon[static_cast<std::size_t>(p)];
+      lon = (lon + k * (29 * p + 41) * Deg) % model::FullCircle;
+    }
+    job = std::make_shared<testing::RecordingJob>();
+    SetPrintService(testing::RecordingService(job));
+    ASSERT_EQ(PrintSynastryChart(nullptr, chart), ReportOutcome::Printed);
+    const auto [repeats, sentences] = testing::RepeatsInReport(*job);
+    EXPECT_GT(sentences, 60) << "couple " << k;
+    for (const auto& [sentence, where] : repeats)
+      ADD_FAILURE() << "couple " << k << ": \"" << sentence << "\" stands " << where.size()
+                    << " times";
   }
   EXPECT_TRUE(boxes.empty());
 }

@@ -11,6 +11,7 @@
 #include "app/reports/reporttables.h"
 #include "app/reports/tests/reportfixture.h"
 #include "app/reports/tests/reportpdf.h"
+#include "app/reports/tests/reporttexts.h"
 #include "app/reports/transitreport.h"
 #include "model/aspects.h"
 #include "platform/base/profile.h"
@@ -91,7 +92,9 @@ TEST_F(TransitReport, EachChoiceOfSectionsGivesItsSheets) {
     job = std::make_shared<testing::RecordingJob>();
     SetPrintService(testing::RecordingService(job));
     ChooseSections(c.end, c.wheel, c.grid, c.tables);
-    EXPECT_EQ(PrintTransitChart(nullptr, testing::TransitChart()), ReportOutcome::Printed)
+    // Without a section nothing is printed, and the user is told.
+    EXPECT_EQ(PrintTransitChart(nullptr, testing::TransitChart()),
+              c.sheets.empty() ? ReportOutcome::Refused : ReportOutcome::Printed)
         << c.name;
     ASSERT_GE(job->Sheets.size(), c.sheets.size()) << c.name;
     for (std::size_t s = 0; s < c.sheets.size(); ++s) {
@@ -109,7 +112,8 @@ TEST_F(TransitReport, EachChoiceOfSectionsGivesItsSheets) {
     }
     EXPECT_EQ(job->Stray, 0) << c.name;
   }
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(boxes,
+            std::vector<std::string>{"No part of the report is chosen: nothing was printed."});
 }
 
 TEST_F(TransitReport, TheGridHoldsTheAspectsAndTheAngleTableLeavesItsDiagonalBlank) {
@@ -182,6 +186,19 @@ TEST_F(TransitReport, StatusLinesInOrderAndCancelAtEachEndsTheDocument) {
     }
     EXPECT_EQ(PrintDialog, nullptr);
   }
+}
+
+// A transit report prints no evaluation texts: its sheets hold no long
+// sentence twice.
+TEST_F(TransitReport, RepeatsNoLongSentence) {
+  ChooseSections(true, true, true, true);
+  for (auto& kind : model::Settings.Orbs)
+    for (auto& planet : kind)
+      for (auto& orb : planet) orb = 8.0;
+  ASSERT_EQ(PrintTransitChart(nullptr, testing::TransitChart()), ReportOutcome::Printed);
+  ASSERT_FALSE(job->Sheets.empty());
+  const auto [repeats, sentences] = testing::RepeatsInReport(*job);
+  EXPECT_TRUE(repeats.empty()) << repeats.begin()->first;
 }
 
 TEST_F(TransitReport, TheCurrentSlotIsKept) {

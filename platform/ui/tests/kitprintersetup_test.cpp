@@ -146,6 +146,71 @@ TEST_F(PrinterSetupTest, WithoutAnyPrinterThePdfFileIsTheChoice) {
   EXPECT_EQ(current, "PDF file");
 }
 
+// A queue brings its own paper: at the start when no paper was ever chosen,
+// and whenever it is chosen; a paper chosen before stays until then. OK on a
+// paused queue says so.
+TEST_F(PrinterSetupTest, AQueueBringsItsPaperAndAPausedOneIsTold) {
+  SetSetupPrinters(
+      [] {
+        return std::vector<std::string>{"Laser", "Amerika"};
+      },
+      [] { return std::string("Amerika"); },
+      [](const std::string& name) {
+        SystemPrinterState s;
+        s.found = true;
+        s.paper = name == "Amerika" ? "Letter" : "A5";
+        s.paused = name == "Amerika";
+        return s;
+      });
+  std::vector<std::string> told;
+  SetMessageBoxAnswer([&](const MessageBoxRequest& r) {
+    told.push_back(r.text);
+    return IDOK;
+  });
+  struct Step {
+    const char* stored;  // the paper in WIN.INI, or none
+    int choose;          // the printer chosen in the dialog, -1 for none
+    const char* shownFirst;
+    const char* shownAfter;
+  };
+  const Step steps[] = {
+      {nullptr, -1, "Letter", "Letter"},  // the default queue's paper
+      {"A4", -1, "A4", "A4"},             // the user's paper stays
+      {"A4", 0, "A4", "A5"},              // until a queue is chosen
+      {"A4", 1, "A4", "Letter"},
+  };
+  for (const Step& step : steps) {
+    WriteProfileString("windows", "device", nullptr);
+    WriteProfileString("windows", "paper", step.stored);
+    std::string first, after;
+    QTimer::singleShot(0, [&] {
+      QWidget* d = QApplication::activeModalWidget();
+      ASSERT_NE(d, nullptr);
+      const auto combos = d->findChildren<QComboBox*>();
+      first = combos[1]->currentText().toStdString();
+      if (step.choose >= 0) {
+        combos[0]->setCurrentIndex(2);  // the PDF file first: a change of printer follows
+        combos[0]->setCurrentIndex(step.choose);
+      }
+      after = combos[1]->currentText().toStdString();
+      for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == "OK") b->click();
+    });
+    told.clear();
+    EXPECT_TRUE(DLGPRINTERSETUP(nullptr));
+    EXPECT_EQ(first, step.shownFirst) << step.choose;
+    EXPECT_EQ(after, step.shownAfter) << step.choose;
+    EXPECT_EQ(ReadPageSetup().paper, step.shownAfter) << step.choose;
+    const bool paused = step.choose != 0;  // the default printer is Amerika
+    ASSERT_EQ(told.size(), paused ? 1u : 0u) << step.choose;
+    if (paused) {
+      EXPECT_EQ(told[0],
+                "The printer Amerika is paused: reports wait in its queue until it is resumed.");
+    }
+  }
+  SetSetupPrinters({}, {});
+}
+
 TEST(PrinterEntryTest, EntriesSplitIntoTheirThreePieces) {
   std::string device, driver, port;
   ASSERT_TRUE(SplitDeviceEntry(PrinterDeviceEntry("Laser"), device, driver, port));

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -150,6 +151,56 @@ TEST_F(PrintDocument, AbortDocAndAnOpenDocumentAtDestructionLeaveNoFile) {
     dc->TextOut(0, 0, "text");
   }
   EXPECT_FALSE(Exists(pdf_));
+}
+
+// A file that was there before is the user's: a dropped job leaves it as it
+// was, a finished one replaces it; a path that is no regular file (a device) is
+// written into and never removed, and a write that fails there fails the job.
+TEST_F(PrintDocument, ADroppedJobRemovesOnlyWhatItMade) {
+  const std::string dir = dir_.path().toStdString();
+  auto write = [](const std::string& path, bool finish) {
+    auto dc = CreatePdfDC(path);
+    EXPECT_GT(dc->StartDoc("x"), 0);
+    EXPECT_GT(dc->StartPage(), 0);
+    dc->TextOut(0, 0, "new text");
+    EXPECT_GT(dc->EndPage(), 0);
+    return finish ? dc->EndDoc() : dc->AbortDoc();
+  };
+  std::ofstream(pdf_) << "old";
+  EXPECT_GT(write(pdf_, false), 0);
+  EXPECT_EQ(ReadFile(pdf_), "old");
+  {  // a job dropped at its context's end, as a cancelled report's
+    PrintJob job(kPdfDriver, "PDF file", pdf_, PageSetup{});
+    auto dc = CreateDC(kPdfDriver, "PDF file", pdf_);
+    dc->StartDoc("x");
+    dc->StartPage();
+    dc->TextOut(0, 0, "new text");
+  }
+  EXPECT_EQ(ReadFile(pdf_), "old");
+  {
+    PrintJob job(kPdfDriver, "PDF file", pdf_, PageSetup{});
+    auto dc = CreateDC(kPdfDriver, "PDF file", pdf_);
+    dc->StartDoc("x");
+    dc->StartPage();
+    dc->EndPage();
+    dc->EndDoc();
+    job.Abandon();
+  }
+  EXPECT_EQ(ReadFile(pdf_), "old");
+  EXPECT_GT(write(pdf_, true), 0);
+  EXPECT_NE(Poppler("pdftotext", pdf_, dir).find("new text"), std::string::npos);
+  // Nothing is left beside the file.
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 2);  // the PDF and pdftotext's output
+
+  // /dev/full takes the file and fails every write: the job fails, the device stays.
+  if (std::filesystem::is_character_file("/dev/full")) {
+    EXPECT_EQ(write("/dev/full", true), SP_ERROR);
+    EXPECT_FALSE(LastPrintError().empty());
+    EXPECT_GT(write("/dev/full", false), 0);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+  }
 }
 
 TEST_F(PrintDocument, ADocumentWithoutPagesMakesNoFile) {
