@@ -296,17 +296,19 @@ int PagesForInsert(Operation& op) {
     int slot;
   };
   std::vector<Level> path;
+  const IndexPage* parent = nullptr;
   for (int32_t nr = op.info().RootPage; nr != 0;) {
     if (path.size() >= static_cast<size_t>(kMaxDepth)) {
       Damaged();
       return 0;
     }
     PageDescriptor* d = FetchPage(op.fb, nr, op.k);
-    if (!d) return 0;
+    if (!d || (parent && !CheckBelowParent(d, *parent, path.back().slot, op.byRef))) return 0;
     SearchResult sr = SearchPage(d->Page, op.key, op.ref, op.byRef);
     if (sr.found) return 0;
     path.push_back({nr, sr.slot});
     nr = ChildAt(d->Page, sr.slot);
+    parent = &d->Page;
   }
   int pages = 0;
   for (size_t i = path.size(); i-- > 0; ++pages) {
@@ -511,10 +513,11 @@ void ReadPagesForRemove(Operation& op) {
   };
   std::vector<Level> path;
   bool found = false;
+  const IndexPage* parent = nullptr;
   for (int32_t nr = op.info().RootPage; nr != 0;) {
     if (path.size() >= static_cast<size_t>(2 * kMaxDepth)) return Damaged();
     PageDescriptor* d = FetchPage(op.fb, nr, op.k);
-    if (!d) return;
+    if (!d || (parent && !CheckBelowParent(d, *parent, path.back().slot, op.byRef))) return;
     const IndexPage& page = d->Page;
     int slot = page.count;  // below the entry: along the last child
     if (!found) {
@@ -524,6 +527,7 @@ void ReadPagesForRemove(Operation& op) {
     }
     path.push_back({nr, slot, page.count});
     nr = ChildAt(page, slot);
+    parent = &page;
   }
   if (!found) return;
   bool underflow = path.back().count - 1 <= kUnderflow;
@@ -610,13 +614,15 @@ bool FindPath(FileBlock& fb, int k, int32_t* ref, const uint8_t* key) {
   ki.Depth = 0;
   bool found = false;
   int32_t pageNr = ki.RootPage;
+  const IndexPage* parent = nullptr;
+  int parentSlot = 0;
   while (pageNr != 0 && !found) {
     if (ki.Depth == kMaxDepth) {
       Damaged();
       return false;
     }
     PageDescriptor* d = FetchPage(fb, pageNr, k);
-    if (!d) return false;
+    if (!d || (parent && !CheckBelowParent(d, *parent, parentSlot, byRef))) return false;
     PathEntry& level = ki.Path[ki.Depth++];
     level.Page = pageNr;
     SearchResult sr = SearchPage(d->Page, search, *ref, byRef);
@@ -626,6 +632,8 @@ bool FindPath(FileBlock& fb, int k, int32_t* ref, const uint8_t* key) {
       found = true;
     } else {
       pageNr = ChildAt(d->Page, sr.slot);
+      parent = &d->Page;
+      parentSlot = sr.slot;
     }
   }
   if (!found) {
@@ -637,6 +645,11 @@ bool FindPath(FileBlock& fb, int k, int32_t* ref, const uint8_t* key) {
 }
 
 bool InsertKey(FileBlock& fb, int k, int32_t ref, const uint8_t* key) {
+  // A count that cannot grow is a damaged header, refused before any change.
+  if (fb.Keys[k].KeysStored == INT32_MAX) {
+    Damaged();
+    return false;
+  }
   ChangeScope change(fb);
   MarkModified(fb);
   if (!DbOk) return false;
@@ -672,6 +685,10 @@ bool InsertKey(FileBlock& fb, int k, int32_t ref, const uint8_t* key) {
 }
 
 bool RemoveKey(FileBlock& fb, int k, int32_t ref, const uint8_t* key) {
+  if (fb.Keys[k].KeysStored <= 0 && fb.Keys[k].RootPage != 0) {
+    Damaged();
+    return false;
+  }
   ChangeScope change(fb);
   MarkModified(fb);
   if (!DbOk) return false;

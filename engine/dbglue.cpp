@@ -1,6 +1,7 @@
 #include "engine/dbglue.h"
 
 #include <charconv>
+#include <set>
 
 #include "engine/dbcodes.h"
 #include "engine/dbinterface.h"
@@ -45,11 +46,31 @@ bool FatalOpenError(int16_t error) {
 
 std::string_view CutKey(std::string_view key) { return key.substr(0, kMaxKeyLength); }
 
+// The file of the glue's latest operation, and the files whose damage the user
+// has been told of since they last opened sound: every later change of such a
+// file is refused the same way, and the box comes once.
+std::string gCurrentFile;
+std::set<std::string> gToldToReorganise;
+
+// Errors of a damaged file that a reorganisation repairs.
+bool NeedsReorganising(int16_t error) {
+  return error == err::NeedsReorganise || error == err::Inconsistent;
+}
+
 // The open test of every wrapper.
 bool CheckOpen(DbFile& file) {
+  gCurrentFile = file.Name;
   if (FileBlockIsOpen(file.Block)) return true;
   FileNotOpenError(file);
   return false;
+}
+
+// The file has the record length and the number of keys the caller gives:
+// records are read into and written from the caller's buffers of that length,
+// and its keys are kept by number, so a header that says otherwise is damage.
+// (The key lengths are the file's own: a key too long for them is refused.)
+bool FileFits(const FileBlock& fb, int32_t recLen, int16_t numKeys) {
+  return fb.Keys[0].UnitSize == recLen && fb.NumKeys == numKeys;
 }
 
 }  // namespace
@@ -79,7 +100,12 @@ void ShowDbMessage(std::string_view text) { Box(text, GlueString(9101), kStyleDb
 
 void ShowDbError() {
   if (DbError == 0) return;
-  ShowDbMessage(Decimal(DbError) + ": " + DbErrorText(DbError));
+  std::string text = Decimal(DbError) + ": " + DbErrorText(DbError);
+  if (NeedsReorganising(DbError)) {
+    if (!gToldToReorganise.insert(gCurrentFile).second) return;
+    text += "\n" + std::string(kReorganiseAdvice);
+  }
+  ShowDbMessage(text);
 }
 
 void FileNotOpenError(const DbFile& file) {
@@ -96,6 +122,9 @@ bool AskKeepTrying() {
 
 namespace {
 
+// A file that opens sound is told of again when damage is found in it later.
+void OpenedSound(std::string_view name) { gToldToReorganise.erase(std::string(name)); }
+
 // A saved copy of a reorganisation stands where the data file is missing.
 bool SavedCopyLeft(std::string_view name) {
   ReorgFiles files;
@@ -108,9 +137,15 @@ void OpenOrCreateDatabase(FileBlock*& fb, std::string_view name, bool readOnly, 
                           bool saveMode, bool net, int32_t recLen, int16_t numKeys,
                           const KeyDescription& keys, bool& created) {
   created = false;
+  gCurrentFile = std::string(name);
   for (;;) {
     OpenFileBlock(fb, name, readOnly, noLockNet, saveMode, net);
-    if (DbOk && !SavedCopyLeft(name)) return;
+    if (DbOk && !FileFits(*fb, recLen, numKeys)) {
+      CloseFileBlock(fb);
+      ResetDbError();
+      SetDbError(err::NeedsReorganise);
+    }
+    if (DbOk && !SavedCopyLeft(name)) return OpenedSound(name);
     if (DbOk || (DbError == err::FileNotFound && SavedCopyLeft(name))) {
       // A reorganisation was cut off after it moved the data aside: the data file
       // is missing or not yet filled, and a file made or opened now would hide the
@@ -123,7 +158,7 @@ void OpenOrCreateDatabase(FileBlock*& fb, std::string_view name, bool readOnly, 
       if (DbOk) {
         created = true;
         OpenFileBlock(fb, name, readOnly, noLockNet, saveMode, net);
-        if (DbOk) return;
+        if (DbOk) return OpenedSound(name);
       }
       // A creation or an open after it that failed goes to the user below, so
       // that a file that cannot be made is never tried again without end.
@@ -131,6 +166,7 @@ void OpenOrCreateDatabase(FileBlock*& fb, std::string_view name, bool readOnly, 
     const ErrorState failed = SaveErrorState();
     const std::string text = OpenErrorText(failed.error);
     if (failed.error == err::NeedsReorganise) {
+      gToldToReorganise.insert(std::string(name));
       Box(text + "\n" + std::string(kReorganiseAdvice), GlueString(9104), kStyleFatal);
       RestoreErrorState(failed);
       return;

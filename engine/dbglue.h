@@ -41,6 +41,10 @@ inline constexpr unsigned kStyleYesNo = 0x24;
 // Text in a box captioned "Database-Error".
 void ShowDbMessage(std::string_view text);
 // "<DbError>: <its text>" through ShowDbMessage; nothing when DbError is 0.
+// Damage that a reorganisation repairs (10010, 10170) adds the request to
+// reorganise, and is shown once for the file of the glue's latest operation
+// until that file opens sound again: its later changes are refused the same way,
+// without a box each.
 void ShowDbError();
 // The file is not open: names its data file under "File-Error", sets 10080 and
 // posts the quit message.
@@ -49,10 +53,12 @@ void FileNotOpenError(const DbFile& file);
 bool AskKeepTrying();
 
 // Opens the file, creating it when it does not exist. DbOk tells whether it is
-// open; created is true when this call made it. Fatal errors (9901, 10010 left
-// open for writing, 10030) end the program; others offer Retry and Cancel, and so
-// does a creation that leaves the file still missing, so the attempts never go
-// round without the user.
+// open; created is true when this call made it. A file whose record length or
+// number of keys differs from those given is damaged: it is refused with 10010, as a file
+// left open for writing is, with the request to reorganise (the program goes
+// on). Fatal errors (9901, 10030) end the program; others offer Retry and
+// Cancel, and so does a creation that leaves the file still missing, so the
+// attempts never go round without the user.
 void OpenOrCreateDatabase(FileBlock*& fb, std::string_view name, bool readOnly, bool noLockNet,
                           bool saveMode, bool net, int32_t recLen, int16_t numKeys,
                           const KeyDescription& keys, bool& created);

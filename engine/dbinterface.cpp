@@ -223,10 +223,16 @@ void DeleteRecord(FileBlock* fb, int32_t ref) {
 }
 
 int32_t UsedRecords(FileBlock* fb) {
-  int32_t used = 0;
-  if (CallGuard(kNeedReadLock, fb)) used = fb->Keys[0].Allocated - fb->Keys[0].FreeCount;
+  int64_t used = 0;
+  if (CallGuard(kNeedReadLock, fb)) {
+    const KeyInfo& data = fb->Keys[0];
+    // The counts were checked when read; a difference outside 0..Allocated is
+    // damage all the same, never a number to count with.
+    used = static_cast<int64_t>(data.Allocated) - data.FreeCount;
+    if (used < 0 || used > data.Allocated) SetDbError(err::Inconsistent);
+  }
   CallEnd(fb);
-  return DbOk ? used : 0;
+  return DbOk ? static_cast<int32_t>(used) : 0;
 }
 
 int32_t UsedKeys(FileBlock* fb, int k) {

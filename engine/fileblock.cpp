@@ -72,6 +72,31 @@ void ApplyHeaderImage(FileBlock& fb, int k, const uint8_t image[kHeaderImageSize
   ki.KeysStored = h.keysStored;
 }
 
+bool HeaderSound(const KeyInfo& ki, int k, int64_t unitsInFile) {
+  if (ki.Allocated < 0 || ki.Allocated >= unitsInFile) return false;
+  if (ki.FreeCount < 0 || ki.FreeCount > ki.Allocated) return false;
+  if (ki.FirstFree == kEndOfChain
+          ? ki.FreeCount != 0
+          : ki.FirstFree < 1 || ki.FirstFree > ki.Allocated || ki.FreeCount == 0) {
+    return false;
+  }
+  if (k == 0) return true;
+  const int64_t inUse = static_cast<int64_t>(ki.Allocated) - ki.FreeCount;
+  if (ki.RootPage < 0 || ki.RootPage > ki.Allocated || ki.KeysStored < 0 ||
+      ki.KeysStored > inUse * kMaxEntries) {
+    return false;
+  }
+  return (ki.RootPage == 0) == (ki.KeysStored == 0);
+}
+
+int64_t UnitsInFile(const FileBlock& fb, int k) {
+  const FileRec& f = k == 0 ? fb.DataFile : fb.IndexFile;
+  const int64_t unit = k == 0 ? fb.Keys[0].UnitSize : fb.GroupSize;
+  if (unit <= 0) return 0;
+  const int64_t size = DosFileSize(f);
+  return DbOk ? size / unit : 0;
+}
+
 void WriteHeader(FileBlock& fb, int k, uint8_t openForWrite) {
   ResetDbError();
   uint8_t image[kHeaderImageSize];

@@ -91,6 +91,14 @@ void BuildHeaderImage(const FileBlock& fb, int k, uint8_t image[kHeaderImageSize
 void WriteHeader(FileBlock& fb, int k, uint8_t openForWrite);
 inline bool TookFromChain(const FileBlock& fb, int k) { return fb.Keys[k].FromChain != 0; }
 void ApplyHeaderImage(FileBlock& fb, int k, const uint8_t image[kHeaderImageSize]);
+// The header of the data file (k = 0) or of key k holds together and fits a file
+// of unitsInFile slots or page groups (the header's own included): Allocated
+// lies inside the file, the free chain's front and count inside Allocated and
+// empty together, and for a key the root inside Allocated, empty exactly when no
+// key is stored, with no more keys than the pages in use can hold.
+bool HeaderSound(const KeyInfo& ki, int k, int64_t unitsInFile);
+// Slots of the data file, page groups of the index file (0 when it has no keys).
+int64_t UnitsInFile(const FileBlock& fb, int k);
 
 // Free chains: K = 0 data slots, K >= 1 the pages of key K. With append the
 // number comes from the end, not from the chain.

@@ -192,6 +192,17 @@ void OpenFileBlockCore(FileBlock*& result, std::string_view name, bool readOnly,
     }
   }
 
+  // Each root is read now, so that an index garbled behind its headers does not
+  // open. A shared open leaves it to the first lock: another station may be
+  // writing pages meanwhile.
+  if (!shared) {
+    for (int k = 1; k <= fb->NumKeys; ++k) {
+      if (fb->Keys[k].RootPage == 0 || FetchPage(*fb, fb->Keys[k].RootPage, k)) continue;
+      if (DbError == err::Inconsistent) SetDbError(err::NeedsReorganise);
+      return failOwned();
+    }
+  }
+
   if (!diaNeeded && fb->DiaFile.handle >= 0) {
     DosClose(fb->DiaFile);
     if (DbOk && !readOnly && !diaCreated) DosDelete(fb->DiaFile);

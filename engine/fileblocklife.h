@@ -5,7 +5,9 @@
 // Net while the engine runs with a network driver: every file is opened deny-none;
 // otherwise in compatibility mode, which keeps out every other open. Locking =
 // Shared and not NoLockNet. The DIA file is needed for Net (unless NoLockNet) and
-// for save mode; an open that finds a journal there replays it first.
+// for save mode; an open that finds a journal there replays it first. An open
+// that is not shared then reads the root page of every key: a root that does not
+// hold together fails the open with 10010, as a damaged header does.
 //
 // Every failure leaves no half-opened fileblock behind; a close that fails
 // leaves the fileblock open and usable, so that the caller may try again.

@@ -1,6 +1,7 @@
 #include "engine/format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/errors.h"
@@ -107,6 +108,69 @@ bool UnpackPage(const uint8_t* in, size_t len, int keyLen, IndexPage& page) {
   page.count = count;
   page.leftmostChild = GetI32(in + 2);
   return UnpackEntries(in + kPageHeadSize, count, keyLen, page);
+}
+
+namespace {
+
+// Entry b sorts after entry a. Most neighbours differ in their first eight
+// characters, compared at once as one big-endian number.
+bool After(const IndexEntry& b, const IndexEntry& a, bool byRef) {
+  if (std::min(a.key[0], b.key[0]) >= 8) {
+    uint64_t x = 0, y = 0;
+    std::memcpy(&x, a.key + 1, 8);
+    std::memcpy(&y, b.key + 1, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        x = __builtin_bswap64(x);
+        y = __builtin_bswap64(y);
+      }
+      return y > x;
+    }
+  }
+  return CompareKeys(b.key, a.key, b.ref, a.ref, byRef) > 0;
+}
+
+}  // namespace
+
+bool PageSound(const IndexPage& page, bool byRef, int32_t self, int32_t lastChild) {
+  const int n = page.count;
+  if (page.leftmostChild == 0) {
+    for (int i = 1; i <= n; ++i)
+      if (page.entry[i].child != 0) return false;
+  } else {
+    auto fits = [&](int32_t child) { return child >= 1 && child <= lastChild && child != self; };
+    if (!fits(page.leftmostChild)) return false;
+    for (int i = 1; i <= n; ++i)
+      if (!fits(page.entry[i].child)) return false;
+  }
+  for (int i = 2; i <= n; ++i)
+    if (!After(page.entry[i], page.entry[i - 1], byRef)) return false;
+  return true;
+}
+
+KeyBounds ChildBounds(const IndexPage& parent, int slot, const KeyBounds& outer) {
+  KeyBounds b = outer;
+  if (slot >= 1 && slot <= parent.count) {
+    b.hasLow = true;
+    b.low = parent.entry[slot];
+  }
+  if (slot + 1 <= parent.count) {
+    b.hasHigh = true;
+    b.high = parent.entry[slot + 1];
+  }
+  return b;
+}
+
+bool WithinBounds(const IndexPage& page, const KeyBounds& bounds, bool byRef) {
+  if (page.count == 0) return true;
+  const IndexEntry& first = page.entry[1];
+  const IndexEntry& last = page.entry[page.count];
+  if (bounds.hasLow &&
+      CompareKeys(first.key, bounds.low.key, first.ref, bounds.low.ref, byRef) <= 0) {
+    return false;
+  }
+  return !bounds.hasHigh ||
+         CompareKeys(last.key, bounds.high.key, last.ref, bounds.high.ref, byRef) < 0;
 }
 
 size_t BuildPageImage(const IndexPage& page, uint16_t keyNr, int keyLen, int32_t pageNr,

@@ -149,6 +149,25 @@ size_t PackPage(const IndexPage& page, int keyLen, uint8_t* out);
 // KeyLen.
 bool UnpackPage(const uint8_t* in, size_t len, int keyLen, IndexPage& page);
 
+// A page read from a file holds together: a leaf (LeftmostChild and every Child
+// 0) or an inner page (none of them 0) whose children lie in 1..lastChild and are
+// not the page itself, with entries in strictly ascending key order (with byRef,
+// of key and Ref).
+bool PageSound(const IndexPage& page, bool byRef, int32_t self, int32_t lastChild);
+
+// The entries a page reached from its parent may hold: above the parent's entry
+// before the link and below the one after it, within the bounds of the parent.
+struct KeyBounds {
+  bool hasLow = false;
+  bool hasHigh = false;
+  IndexEntry low;
+  IndexEntry high;
+};
+// The bounds of the child at slot (0: LeftmostChild) of a page within `outer`.
+KeyBounds ChildBounds(const IndexPage& parent, int slot, const KeyBounds& outer);
+// The entries of a page (in order, PageSound) lie strictly inside the bounds.
+bool WithinBounds(const IndexPage& page, const KeyBounds& bounds, bool byRef);
+
 // Journal records. A page image is PageImageSize bytes, a header image 34.
 constexpr size_t PageImageSize(int count, int keyLen) { return PackedPageSize(count, keyLen) + 8; }
 size_t BuildPageImage(const IndexPage& page, uint16_t keyNr, int keyLen, int32_t pageNr,

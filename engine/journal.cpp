@@ -31,16 +31,27 @@ bool GroupInFile(FileBlock& fb, int32_t n) {
   return true;
 }
 
-// A header image fits this fileblock when it describes the same file or key.
+// A header image fits this fileblock when it describes the same file or key and
+// holds together inside the file (HeaderSound).
 bool HeaderImageFits(FileBlock& fb, int k, const uint8_t* image) {
+  KeyInfo ki;
   if (k == 0) {
     DataHeader h = ReadDataHeader(image);
-    return h.recLen == fb.Keys[0].UnitSize && h.numKeys == fb.NumKeys && h.allocated >= 0 &&
-           h.freeCount >= 0 && h.freeCount <= h.allocated;
+    if (h.recLen != fb.Keys[0].UnitSize || h.numKeys != fb.NumKeys) return false;
+    ki.FirstFree = h.firstFree;
+    ki.FreeCount = h.freeCount;
+    ki.Allocated = h.allocated;
+    const int64_t slots = UnitsInFile(fb, 0);
+    return DbOk && HeaderSound(ki, 0, slots);
   }
   IndexHeader h = ReadIndexHeader(image);
-  return h.pageSize == fb.Keys[k].UnitSize && h.allocatedPages >= 0 && h.rootPage >= 0 &&
-         h.rootPage <= h.allocatedPages && h.freePages >= 0 && h.freePages <= h.allocatedPages &&
+  if (h.pageSize != fb.Keys[k].UnitSize) return false;
+  ki.FirstFree = h.firstFreePage;
+  ki.FreeCount = h.freePages;
+  ki.Allocated = h.allocatedPages;
+  ki.RootPage = h.rootPage;
+  ki.KeysStored = h.keysStored;
+  return HeaderSound(ki, k, static_cast<int64_t>(h.allocatedPages) + 1) &&
          GroupInFile(fb, h.allocatedPages);
 }
 
@@ -61,7 +72,7 @@ bool ReplayPage(FileBlock& fb, uint16_t tag) {
   int32_t pageNr = 0;
   // Page 0 is the header group; a page past the file is no page of this key.
   if (!ParsePageImageBody(tag, ki.KeyLen, body, page, &pageNr) || pageNr < 1 ||
-      !GroupInFile(fb, pageNr)) {
+      !PageSound(page, ki.AllowDuplicates != 0, pageNr, INT32_MAX) || !GroupInFile(fb, pageNr)) {
     SetDbError(err::ReplayFailed);
     return false;
   }

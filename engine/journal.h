@@ -35,7 +35,8 @@ void WriteDataHeaderAndCommit(FileBlock& fb);
 void CreateDiaFile(FileRec& f);
 // Replays the journal and empties it. Refused on a read-only fileblock (10430);
 // a record that does not fit the fileblock (a key number, a page number outside
-// 1..the last page group, a header of another shape) ends it with 10180. A
+// 1..the last page group, a header of another shape or one that does not hold
+// together in the file, a page that does not hold together) ends it with 10180. A
 // replay that completes ends UndoPending.
 void ReplayJournalFile(FileBlock& fb);
 

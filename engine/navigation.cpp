@@ -78,15 +78,23 @@ void NextKeyCore(FileBlock& fb, int k, int32_t* ref, uint8_t* key) {
     ResetDbError();
   }
   ki.PositionValid = 0;
+  const bool byRef = ki.AllowDuplicates != 0;
   int32_t start = ki.RootPage;
+  const IndexPage* parent = nullptr;  // of the page to descend to, with its link
+  int slot = 0;
   if (ki.Depth > 0) {
     const PageDescriptor* d = FetchPage(fb, Deepest(ki).Page, k);
     if (!d) return;
-    start = ChildOf(d->Page, Deepest(ki).Slot);
+    slot = Deepest(ki).Slot;
+    start = ChildOf(d->Page, slot);
+    parent = &d->Page;
   }
   while (start != 0) {
-    const PageDescriptor* d = FetchPage(fb, start, k);
-    if (!d || !PushLevel(ki, start, 0)) return;
+    PageDescriptor* d = FetchPage(fb, start, k);
+    if (!d || (parent && !CheckBelowParent(d, *parent, slot, byRef)) || !PushLevel(ki, start, 0))
+      return;
+    parent = &d->Page;
+    slot = 0;
     start = d->Page.leftmostChild;
   }
   while (ki.Depth > 0) {
@@ -115,17 +123,26 @@ void PrevKeyCore(FileBlock& fb, int k, int32_t* ref, uint8_t* key) {
     }
   }
   ki.PositionValid = 0;
+  const bool byRef = ki.AllowDuplicates != 0;
   int32_t start = ki.RootPage;
+  const IndexPage* parent = nullptr;
+  int slot = 0;
   if (ki.Depth > 0) {
     const PageDescriptor* d = FetchPage(fb, Deepest(ki).Page, k);
     if (!d) return;
     if (Deepest(ki).Slot > 0) --Deepest(ki).Slot;
-    start = ChildOf(d->Page, Deepest(ki).Slot);
+    slot = Deepest(ki).Slot;
+    start = ChildOf(d->Page, slot);
+    parent = &d->Page;
   }
   while (start != 0) {
-    const PageDescriptor* d = FetchPage(fb, start, k);
-    if (!d || !PushLevel(ki, start, d->Page.count)) return;
-    start = ChildOf(d->Page, d->Page.count);
+    PageDescriptor* d = FetchPage(fb, start, k);
+    if (!d || (parent && !CheckBelowParent(d, *parent, slot, byRef)) ||
+        !PushLevel(ki, start, d->Page.count))
+      return;
+    parent = &d->Page;
+    slot = d->Page.count;
+    start = ChildOf(d->Page, slot);
   }
   while (ki.Depth > 0 && Deepest(ki).Slot == 0) --ki.Depth;
   if (ki.Depth > 0) {

@@ -273,11 +273,15 @@ void RefreshChanged(FileBlock& fb, const ChangedMask& mask) {
     const int32_t unitSize = ki.UnitSize;
     ReadHeader(fb, i, nullptr);
     // Another station cannot change the shape of the file: a header that says
-    // otherwise is damage.
+    // otherwise, or that does not hold together in the file, is damage.
     if (DbOk && (fb.NumKeys != numKeys || ki.UnitSize != unitSize)) {
       fb.NumKeys = numKeys;
       ki.UnitSize = unitSize;
       SetDbError(err::Inconsistent);
+    }
+    if (DbOk) {
+      const int64_t units = UnitsInFile(fb, i);
+      if (DbOk && !HeaderSound(ki, i, units)) SetDbError(err::Inconsistent);
     }
     if (!DbOk) {
       ni.RefreshAll = 1;

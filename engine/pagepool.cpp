@@ -121,6 +121,7 @@ void Assign(PageDescriptor* d, FileBlock* fb, int32_t pageNr, int keyNr) {
   d->KeyNr = static_cast<uint16_t>(keyNr);
   d->Dirty = 0;
   d->Journalled = 0;
+  d->Unbounded = 0;
   gHeld.Put(d);
 }
 
@@ -219,13 +220,27 @@ PageDescriptor* FetchPage(FileBlock& fb, int32_t pageNr, int keyNr) {
   uint8_t raw[kMaxPageSize];
   ReadAt(fb.IndexFile, PagePosition(fb, pageNr, keyNr), ki.UnitSize, raw);
   if (!DbOk) return nullptr;
-  if (!UnpackPage(raw, static_cast<size_t>(ki.UnitSize), ki.KeyLen, d->Page)) {
+  // Only the root may be empty (for a moment, while a deletion empties it).
+  if (!UnpackPage(raw, static_cast<size_t>(ki.UnitSize), ki.KeyLen, d->Page) ||
+      (d->Page.count == 0 && pageNr != ki.RootPage) ||
+      !PageSound(d->Page, ki.AllowDuplicates != 0, pageNr, ki.Allocated)) {
     SetDbError(err::Inconsistent);
     return nullptr;
   }
   Assign(d, &fb, pageNr, keyNr);
+  d->Unbounded = 1;
   MoveToFront(d);
   return d;
+}
+
+bool CheckBelowParent(PageDescriptor* child, const IndexPage& parent, int slot, bool byRef) {
+  if (!child->Unbounded) return true;
+  if (!WithinBounds(child->Page, ChildBounds(parent, slot, KeyBounds{}), byRef)) {
+    SetDbError(err::Inconsistent);
+    return false;
+  }
+  child->Unbounded = 0;
+  return true;
 }
 
 PageDescriptor* TakePageBuffer(FileBlock& fb, int32_t pageNr, int keyNr) {

@@ -26,6 +26,8 @@ struct PageDescriptor {
   uint16_t KeyNr = 0;
   uint8_t Dirty = 0;
   uint8_t Journalled = 0;  // the page's image is in the uncommitted journal
+  // Read from the disk and not yet seen between its parent's entries.
+  uint8_t Unbounded = 0;
   IndexPage Page;
 };
 
@@ -40,9 +42,15 @@ void FreePagePool();
 int32_t PageCount();
 
 // The buffer holding page pageNr of key keyNr, read when not in the pool; nullptr
-// on failure. A page number outside the key's pages or a page that cannot be
-// decoded is 10170.
+// on failure. A page number outside the key's pages, or a page read that cannot
+// be decoded or does not hold together (PageSound; empty but not the root), is
+// 10170.
 PageDescriptor* FetchPage(FileBlock& fb, int32_t pageNr, int keyNr);
+// A page reached from the entry at slot of its parent (0: LeftmostChild) lies
+// between the parent's entries around that link. Checked at the first visit
+// after the page was read; false with 10170 when it does not. The parent's
+// buffer is the one used just before: a fetch takes the least recently used.
+bool CheckBelowParent(PageDescriptor* child, const IndexPage& parent, int slot, bool byRef);
 // A buffer for page pageNr of keyNr, which the caller has allocated and fills:
 // the page is not read.
 PageDescriptor* TakePageBuffer(FileBlock& fb, int32_t pageNr, int keyNr);

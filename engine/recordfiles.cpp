@@ -208,19 +208,15 @@ FileBlock* OpenFileBlockFiles(std::string_view dataPath, std::string_view indexP
     ki.SequentialAllowed = SequentialDefault ? 1 : 0;
     ki.PositionValid = 0;
   }
-  if (numKeys > 0) {
-    // Every page a header counts must lie in the file: page groups are always
-    // appended whole.
-    int64_t groups = DosFileSize(fb->IndexFile) / fb->GroupSize;
+  // Every slot and page a header counts must lie in its file (page groups are
+  // appended whole, slots are written before the header counts them), so that
+  // no length, count or number of a damaged header is ever used.
+  for (int k = 0; k <= numKeys; ++k) {
+    const int64_t units = UnitsInFile(*fb, k);
     if (!DbOk) return fail();
-    for (int k = 1; k <= numKeys; ++k) {
-      const KeyInfo& ki = fb->Keys[k];
-      if (ki.Allocated < 0 || ki.Allocated >= groups || ki.FreeCount < 0 ||
-          ki.FreeCount > ki.Allocated || ki.KeysStored < 0 || ki.RootPage < 0 ||
-          ki.RootPage > ki.Allocated) {
-        SetDbError(err::NeedsReorganise);
-        return fail();
-      }
+    if (!HeaderSound(fb->Keys[k], k, units)) {
+      SetDbError(err::NeedsReorganise);
+      return fail();
     }
   }
   if (openForWrite == 1) {

@@ -39,8 +39,9 @@ void CreateFileBlockCore(std::string_view name, int32_t recLen, int numKeys,
 // Opens and checks the data and index files (file names with extensions) and
 // builds the fileblock; it joins the open list. nullptr on failure, with nothing
 // left open. 10060 NumKeys above 20 or an unusable data header, 10120/10121 a
-// stored page size, 10010 a missing index file, index headers that do not fit
-// the file, or a data file left open for writing.
+// stored page size, 10010 a missing index file, a header that does not hold
+// together or does not fit its file (a data file shorter than its slots, say),
+// or a data file left open for writing.
 FileBlock* OpenFileBlockFiles(std::string_view dataPath, std::string_view indexPath, bool shared,
                               bool readOnly);
 

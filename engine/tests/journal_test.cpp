@@ -428,6 +428,18 @@ TEST_F(JournalFile, RefusesRecordsThatDoNotFitTheFile) {
   PutI32(otherShape + 12, PageSizeFor(7));
   uint8_t header[kHeaderRecordSize];
   BuildHeaderRecord(1, otherShape, kNoFreeLink, header);
+  // Headers whose counts cannot be: more keys than any count holds, fewer free
+  // slots than none.
+  auto damagedHeader = [&](int k, size_t offset, int32_t value) {
+    uint8_t damaged[kHeaderImageSize];
+    BuildHeaderImage(*fb_, k, damaged);
+    PutI32(damaged + offset, value);
+    std::vector<uint8_t> rec(kHeaderRecordSize);
+    BuildHeaderRecord(static_cast<uint16_t>(k), damaged, kNoFreeLink, rec.data());
+    return rec;
+  };
+  std::vector<uint8_t> disordered = PageRecord(1);
+  disordered[6 + EntrySize(6) + 8 + 1] = 0x01;  // entry 2 now sorts before entry 1
   std::vector<uint8_t> ix = ReadFile(name_ + ".IX");
   const struct {
     const char* what;
@@ -439,6 +451,9 @@ TEST_F(JournalFile, RefusesRecordsThatDoNotFitTheFile) {
       {"a key that does not exist", PageRecord(1, 2)},
       {"an unknown tag", {0x39, 0x05, 0, 0}},
       {"a header of another shape", std::vector<uint8_t>(header, header + kHeaderRecordSize)},
+      {"more keys than a count holds", damagedHeader(1, 22, INT32_MAX)},
+      {"a free count below zero", damagedHeader(0, 4, INT32_MIN)},
+      {"a page whose entries are out of order", disordered},
   };
   for (const auto& c : cases) {
     Replay(c.journal);

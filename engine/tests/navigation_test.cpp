@@ -6,8 +6,11 @@
 #include <utility>
 
 #include "engine/btree.h"
+#include "engine/le.h"
 #include "engine/navigation.h"
+#include "engine/pagepool.h"
 #include "engine/tests/interface_fixture.h"
+#include "engine/tests/support.h"
 
 namespace enginetest {
 namespace {
@@ -335,6 +338,66 @@ TEST_F(Navigation, PositionAndApproximateKeyOfAnIndex) {
     if (key.size() == 5 && key[0] == 'M') {
       EXPECT_NEAR(std::stoi(key.substr(1)), i, 40) << k;
     }
+  }
+}
+
+// A tree of a root and three leaves; each row damages the second leaf on disk.
+// A walk over all keys meets the damage and reports it (10170) instead of ending
+// early or giving keys out of order.
+TEST(DamagedPages, AWalkReportsTheDamageInsteadOfAnsweringWrong) {
+  const struct {
+    const char* what;
+    size_t offset;  // in the page
+    int width;      // 1, 4, or 0: the key of entry 1 made the lowest
+    int32_t value;
+  } cases[] = {
+      {"entries out of order", 6 + 19 + 8 + 1, 1, 'A'},  // entry 2's first character
+      {"a leaf with a child", 2, 4, 1},
+      {"an empty page below the root", 0, 1, 0},
+      {"a key below its parent's entry", 6 + 8, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Engine engine;
+    TempDir dir;
+    const std::string name = dir.file("W");
+    CreateFileBlockCore(name, 30, 1, Keys({{10, false}}));
+    FileBlock* fb = OpenForTest(name, false);
+    ASSERT_NE(fb, nullptr);
+    for (int i = 1; i <= 100; ++i)
+      ASSERT_TRUE(InsertKey(*fb, 1, i, MakeKey(NumberedKey('K', 4, i)).data()));
+    const PageDescriptor* root = FetchPage(*fb, fb->Keys[1].RootPage, 1);
+    ASSERT_NE(root, nullptr);
+    ASSERT_GE(root->Page.count, 1);
+    const int64_t leaf = PagePosition(*fb, root->Page.entry[1].child, 1);
+    CloseForTest(fb);
+    ASSERT_TRUE(DbOk);
+    std::vector<uint8_t> ix = ReadFile(name + ".IX");
+    uint8_t* page = ix.data() + leaf;
+    if (c.width == 1)
+      page[c.offset] = static_cast<uint8_t>(c.value);
+    else if (c.width == 4)
+      PutI32(page + c.offset, c.value);
+    else
+      page[c.offset + 1] = '0';  // "0..." sorts below every "K..."
+    WriteFile(name + ".IX", ix);
+    ResetPagePool();
+    fb = OpenForTest(name, false);
+    ASSERT_NE(fb, nullptr) << c.what;
+    Key key = MakeKey("");
+    int32_t ref = 0;
+    std::string previous;
+    int walked = 0;
+    for (;;) {
+      ResetDbError();
+      NextKeyCore(*fb, 1, &ref, key.data());
+      if (!DbOk) break;
+      const std::string got(reinterpret_cast<const char*>(key.data() + 1), key[0]);
+      EXPECT_GT(got, previous) << c.what;
+      previous = got;
+      ++walked;
+    }
+    EXPECT_EQ(DbError, 10170) << c.what << " after " << walked << " keys";
+    CloseFileBlockFiles(fb);
   }
 }
 

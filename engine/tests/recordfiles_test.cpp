@@ -7,7 +7,9 @@
 #include "engine/btree.h"
 #include "engine/error_state.h"
 #include "engine/le.h"
+#include "engine/fileblocklife.h"
 #include "engine/pagepool.h"
+#include "engine/records.h"
 #include "engine/tests/support.h"
 
 namespace {
@@ -129,6 +131,81 @@ TEST_F(RecordFiles, OpenChecksWhatTheFilesSay) {
     EXPECT_EQ(DbError, c.error) << c.what;
     EXPECT_TRUE(OpenList().empty()) << c.what;
   }
+}
+
+// Files of 120 records (ten of them deleted) and their keys, each row with one
+// header damaged so that it no longer fits the other headers or its file: the
+// open refuses it as damaged before any count or length of it is used.
+TEST_F(RecordFiles, OpenRefusesHeadersThatDoNotFitTheirFiles) {
+  const struct {
+    const char* what;
+    const char* file;
+    size_t offset;
+    int32_t value;
+  } cases[] = {
+      {"data file cut short", ".DAT", 0, 0},
+      {"record length 640 (bit 1 of byte 13)", ".DAT", 12, 640},
+      {"free count below zero", ".DAT", 4, INT32_MIN},
+      {"free chain beyond the slots", ".DAT", 0, 200},
+      {"empty free chain that counts slots", ".DAT", 0, -1},
+      {"slots beyond the data file", ".DAT", 8, 1000},
+      {"keys that no page can hold", ".IX", 22, INT32_MAX},
+      {"keys stored in no tree", ".IX", 16, 0},
+      {"free pages but no chain", ".IX", 4, 1},
+  };
+  for (auto c : cases) {
+    Create(40, Keys({{10, false}}), 1);
+    FileBlock* fb = OpenForTest(name_, false);
+    ASSERT_NE(fb, nullptr);
+    std::vector<uint8_t> record(40, 0);
+    for (int i = 1; i <= 120; ++i) {
+      int32_t ref = 0;
+      AddRecordCore(*fb, &ref, record.data());
+      ASSERT_TRUE(InsertKey(*fb, 1, ref, MakeKey(NumberedKey('K', 4, i)).data()));
+    }
+    for (int32_t ref = 5; ref <= 50; ref += 5) DeleteRecordCore(*fb, ref);
+    CloseForTest(fb);
+    ASSERT_TRUE(DbOk) << DbError;
+    FileBlock* sound = OpenForTest(name_, false);
+    ASSERT_NE(sound, nullptr) << "sound files open";
+    CloseFileBlockFiles(sound);
+
+    const std::string path = name_ + c.file;
+    std::vector<uint8_t> bytes = ReadFile(path);
+    if (std::string(c.what) == "data file cut short")
+      bytes.resize(bytes.size() - 40);
+    else
+      PutI32(bytes.data() + c.offset, c.value);
+    WriteFile(path, bytes);
+    ResetDbError();
+    EXPECT_EQ(OpenForTest(name_, false), nullptr) << c.what;
+    EXPECT_EQ(DbError, 10010) << c.what;
+    EXPECT_TRUE(OpenList().empty()) << c.what;
+  }
+}
+
+// An index garbled behind its headers: the open reads each root and refuses a
+// root that does not hold together, instead of answering from it later.
+TEST_F(RecordFiles, OpenRefusesAGarbledRoot) {
+  Create(40, Keys({{10, false}}), 1);
+  FileBlock* fb = OpenForTest(name_, false);
+  ASSERT_NE(fb, nullptr);
+  for (int i = 1; i <= 100; ++i)
+    ASSERT_TRUE(InsertKey(*fb, 1, i, MakeKey(NumberedKey('K', 4, i)).data()));
+  const int32_t root = fb->Keys[1].RootPage;
+  const int64_t at = PagePosition(*fb, root, 1);
+  CloseForTest(fb);
+  ASSERT_TRUE(DbOk);
+  std::vector<uint8_t> ix = ReadFile(name_ + ".IX");
+  for (size_t i = 6; i < 6 + 2 * 19; ++i) ix[static_cast<size_t>(at) + i] = 0xA5;
+  WriteFile(name_ + ".IX", ix);
+  ResetPagePool();
+  ResetDbError();
+  FileBlock* opened = nullptr;
+  OpenFileBlockCore(opened, name_, false, false, false, false);
+  EXPECT_EQ(opened, nullptr);
+  EXPECT_EQ(DbError, 10010);
+  EXPECT_TRUE(OpenList().empty());
 }
 
 TEST_F(RecordFiles, MissingFilesAreReportedByKind) {

@@ -2,10 +2,12 @@
 
 #include "engine/dbinterface.h"
 #include "engine/network.h"
+#include "engine/reorganize.h"
 #include "model/recordfiles.h"
 #include "model/tests/recordfiles_fixture.h"
 
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -169,6 +171,54 @@ TEST_F(PersonsFile, AKeyThatCannotBeAddedTakesItsRecordBack) {
   EXPECT_EQ(engine::UsedRecords(PersonFile.Block), 0);
 }
 
+// Writes bytes into a file in place.
+void Patch(const char* path, std::streamoff at, const std::vector<std::uint8_t>& bytes) {
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(at);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The data file's header gives another record length than the persons file's
+// 128 bytes: the open refuses it as damaged, asks for the reorganisation, and
+// the reorganised file holds every person again. Nothing is read into or
+// written from the 128-byte records with the length of the damaged header.
+TEST_F(PersonsFile, AHeaderOfAnotherRecordLengthIsRefusedUntilReorganised) {
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> length;  // bytes 12..13 of the header
+  } cases[] = {
+      {"bit 1 of byte 13 flipped: 640", {0x80, 0x02}},
+      {"a shorter record: 64", {0x40, 0x00}},
+  };
+  const char* names[] = {"Erster, Hans", "Zweite, Eva", "Dritter, Max"};
+  for (const auto& c : cases) {
+    ClosePersonFile();
+    engine::DeleteFileBlockFiles("Ks_Name");
+    OpenPersonFile();
+    ASSERT_TRUE(PersonFileOpen);
+    for (const char* n : names) StorePerson(Person(n));
+    ClosePersonFile();
+    Patch("Ks_Name.DAT", 12, c.length);
+    boxes_.clear();
+    OpenPersonFile();
+    EXPECT_FALSE(PersonFileOpen) << c.what;
+    EXPECT_EQ(engine::DbError, 10010) << c.what;
+    ASSERT_EQ(boxes_.size(), 1u) << c.what;
+    EXPECT_NE(boxes_[0].text.find("Please reorganise"), std::string::npos) << boxes_[0].text;
+
+    engine::ReorganizeFileBlock("Ks_Name", PersonRecordLength, 1, KeyDescrBuffer, PersonRecordKey);
+    ASSERT_TRUE(engine::DbOk) << c.what << ": " << engine::DbError;
+    OpenPersonFile();
+    ASSERT_TRUE(PersonFileOpen) << c.what;
+    for (const char* n : names) {
+      PersonRecord back;
+      FindPerson(n, back);
+      EXPECT_TRUE(engine::DbOk) << c.what << ": " << n;
+      EXPECT_EQ(back.Name.Str(), n);
+    }
+  }
+}
+
 // A file whose index root is full, in a pool of eight page buffers: each store
 // below splits a leaf and the root, each deletion merges them again, and both
 // write pages out as they go, so that the failing write falls into a split and
@@ -238,6 +288,45 @@ TEST_F(PersonsFileShared, AStoreKeptOutByALockIsReportedAndWritesNothing) {
   FindPerson("Da, Schon", back);
   EXPECT_TRUE(engine::DbOk) << engine::DbError;
   EXPECT_FALSE(engine::FileBlockLocked(PersonFile.Block));
+}
+
+// Another station died in the middle of a change and left its mark in the data
+// file: every later store is refused, and the user is told once that the file
+// needs reorganising, not at every store.
+class PersonsFileNet : public RecordFiles {
+ protected:
+  void SetUp() override {
+    netMode_ = 1;
+    RecordFiles::SetUp();
+    NetwareMode = true;
+    OpenPersonFile();
+    ASSERT_TRUE(PersonFileOpen) << engine::DbError;
+    StorePerson(Person("Da, Schon"));
+    ASSERT_TRUE(engine::DbOk) << engine::DbError;
+  }
+  void TearDown() override {
+    NetwareMode = false;
+    RecordFiles::TearDown();
+  }
+};
+
+TEST_F(PersonsFileNet, AFileLeftOpenByAKilledStationIsRefusedAndReportedOnce) {
+  Patch("Ks_Name.DAT", 20, {1});
+  for (int i = 0; i < 3; ++i) {
+    StorePerson(Person("Neu, Nummer " + std::to_string(i)));
+    EXPECT_FALSE(engine::DbOk);
+    EXPECT_EQ(engine::DbError, 10010);
+    engine::ShowDbError();  // as the person dialog does after a failed store
+  }
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].caption, "Database-Error");
+  EXPECT_EQ(boxes_[0].text.substr(0, 7), "10010: ");
+  EXPECT_NE(boxes_[0].text.find("Please reorganise"), std::string::npos) << boxes_[0].text;
+  PersonRecord back;
+  FindPerson("Neu, Nummer 0", back);
+  EXPECT_EQ(engine::DbError, 10200) << "nothing was stored";
+  FindPerson("Da, Schon", back);
+  EXPECT_TRUE(engine::DbOk) << engine::DbError;
 }
 
 }  // namespace
