@@ -105,6 +105,10 @@ void ReorganizeDialog::Cancel(platform::Message&) {}
 void ReorgProgress(int phase, std::int32_t done, std::int32_t total, const void*, std::int32_t) {
   ReorganizeDialog* d = ReorganizeWindow;
   if (d == nullptr) return;
+  const auto now = std::chrono::steady_clock::now();
+  const bool edge = (phase == 0 ? d->FirstCopyCall : d->FirstKeyCall) || done >= total;
+  if (!edge && now - d->Shown < ReorgPumpInterval) return;
+  d->Shown = now;
   if (total > 0) {
     const GaugeValues v = Scaled(done, total);
     if (phase == 0) {

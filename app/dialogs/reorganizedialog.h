@@ -5,6 +5,7 @@
 // unless the profile's turbo mode asks for speed instead.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@
 #include "platform/ui/dialog.h"
 
 namespace app {
+
+// The gauges are set and messages pumped at the start and end of each pass and
+// at most once an interval between (tests set 0 to see every call).
+inline std::chrono::microseconds ReorgPumpInterval{10000};
 
 // Controls of the template "ReoWin".
 constexpr int ReoNameText = 9101;
@@ -50,6 +55,8 @@ class ReorganizeDialog : public platform::Dialog {
   bool FirstCopyCall = true;  // the copy gauge's range is not set yet
   bool FirstKeyCall = true;   // the key gauge's range is not set yet
   bool Turbo;                 // no message pumping during the run
+  // When the gauges were last set and messages pumped.
+  std::chrono::steady_clock::time_point Shown{};
 };
 
 // The one progress window, null while no reorganisation runs.

@@ -1,5 +1,6 @@
 #include "app/dialogs/reorganizedialog.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -52,6 +53,7 @@ class ReorganizeRun : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::EnsureApp();
+    ReorgPumpInterval = std::chrono::microseconds(0);
     std::string pattern = (std::filesystem::temp_directory_path() / "veroz-reowin-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
@@ -507,9 +509,13 @@ class ReorganizeGauges : public ::testing::Test {
     hooks.tickCount = [this] { return now_; };
     hooks.waitMessage = [this](std::uint32_t ms) { now_ += ms; };
     platform::SetMessageLoopHooks(hooks);
+    ReorgPumpInterval = std::chrono::microseconds(0);
     ASSERT_TRUE(owner.Create());
   }
-  void TearDown() override { platform::SetMessageLoopHooks({}); }
+  void TearDown() override {
+    platform::SetMessageLoopHooks({});
+    ReorgPumpInterval = std::chrono::microseconds(10000);
+  }
   std::uint32_t now_ = 0;
   int pumps = 0;
   platform::Window owner{nullptr, "Veroz"};
@@ -569,6 +575,21 @@ TEST_F(ReorganizeGauges, TurboPumpsNothingButTheFirstWait) {
     EXPECT_EQ(Read(d->KeyGauge).value, 10);
     platform::DestroyWindow(d);
   }
+}
+
+TEST_F(ReorganizeGauges, ALongPassSetsTheGaugesAndPumpsOnlyAtItsEdgesWithinAnInterval) {
+  ReorgPumpInterval = std::chrono::hours(1);
+  auto* d = new ReorganizeDialog(&owner, false);
+  ASSERT_TRUE(d->Create());
+  ReorganizeWindow = d;
+  pumps = 0;
+  for (int i = 0; i <= 100000; ++i) ReorgProgress(0, i, 100000, nullptr, 0);
+  EXPECT_EQ(Read(d->CopyGauge).value, 25000);  // the last call, scaled
+  for (int i = 1; i <= 100000; ++i) ReorgProgress(1, i, 100000, nullptr, 0);
+  EXPECT_EQ(Read(d->KeyGauge).value, 25000);
+  // The first and the last call of each pass, and the first copy wait's own.
+  EXPECT_LE(pumps, 6);
+  platform::DestroyWindow(d);
 }
 
 }  // namespace
