@@ -529,4 +529,9 @@ COLORREF ShadeForContrast(COLORREF color, COLORREF background, double ratio) {
   return Scaled(color, lo / 1024.0, darker);
 }
 
+COLORREF ElementColor(int element, COLORREF background) {
+  static constexpr COLORREF Base[4] = {ColorRed, ColorGreen, ColorYellow, ColorBlue};
+  return ShadeForContrast(Base[((element % 4) + 4) % 4], background);
+}
+
 }  // namespace model

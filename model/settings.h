@@ -37,6 +37,11 @@ double ContrastRatio(COLORREF a, COLORREF b);
 // light background (toward white on a dark one) by as little as it takes.
 COLORREF ShadeForContrast(COLORREF color, COLORREF background, double ratio = 3.0);
 
+// The colour of an element (0 fire red, 1 earth green, 2 air yellow, 3 water
+// blue) as the wheel and the chart data window show it: shaded to read on the
+// background.
+COLORREF ElementColor(int element, COLORREF background);
+
 // ChartDevice: the index of every [printer, screen] pair.
 constexpr int DevicePrinter = 0;
 constexpr int DeviceScreen = 1;

@@ -104,17 +104,11 @@ void DrawDegreeScale(DeviceContext& dc, const ChartTools& t, const WheelFrame& f
 }
 
 void DrawSignGlyphs(DeviceContext& dc, const ChartWheel& w, const WheelFrame& f) {
-  // Fire, earth, air and water, dark enough to read on the white wheel.
-  static const platform::COLORREF ElementColor[4] = {
-      model::ShadeForContrast(model::ColorRed, model::ColorWhite),
-      model::ShadeForContrast(model::ColorGreen, model::ColorWhite),
-      model::ShadeForContrast(model::ColorYellow, model::ColorWhite),
-      model::ShadeForContrast(model::ColorBlue, model::ColorWhite)};
   const ChartTools& t = *w.Tools;
   dc.SelectObject(t.SignFont);
   const double r = (f.Geometry.CircleOutSide + f.Geometry.CircleScale1) * 0.5;
   for (int k = 0; k < 12; ++k) {
-    if (!w.BlackWhite) dc.SetTextColor(ElementColor[k % 4]);
+    if (!w.BlackWhite) dc.SetTextColor(model::ElementColor(k % 4, model::ColorWhite));
     const double a = f.Angle(k * SignSpan + SignSpan / 2);
     GlyphText(dc, f, t.SignFontHeight, a, r, std::string(1, static_cast<char>('A' + k)));
   }

@@ -21,8 +21,8 @@ constexpr unsigned TextStartime = 1047;
 constexpr int Planets = 11;  // 0 Sun .. 10 node
 constexpr int Houses = 12;
 
-constexpr platform::COLORREF ElementColor[4] = {model::ColorRed, model::ColorGreen,
-                                                model::ColorYellow, model::ColorBlue};
+// The window's light grey.
+constexpr platform::COLORREF Background = 0x00C0C0C0;
 
 // The first data set's columns beside the cusps; the second's where the cusps
 // would stand.
@@ -139,7 +139,7 @@ void PlanetTable::DrawPlanetColumns(platform::DeviceContext& dc, const Layout& l
   dc.SelectObject(GlyphFont);
   dc.SetTextAlign(platform::TA_RIGHT);
   for (int p = 0; p < Planets; ++p) {
-    dc.SetTextColor(ElementColor[model::ElementOf(p, h)]);
+    dc.SetTextColor(model::ElementColor(model::ElementOf(p, h), Background));
     dc.TextOut(columns[5] * l.dw, l.y1 + p * l.lh,
                std::string(1, static_cast<char>('A' + model::SignOf(p, h))));
   }
@@ -167,7 +167,7 @@ void PlanetTable::DrawCusps(platform::DeviceContext& dc, const Layout& l, int ch
   dc.SelectObject(GlyphFont);
   for (int house = 1; house <= Houses; ++house) {
     const int sign = model::CuspSign(house, h);
-    dc.SetTextColor(ElementColor[sign % 4]);
+    dc.SetTextColor(model::ElementColor(sign % 4, Background));
     dc.TextOut(43 * l.dw, l.y1 + (house - 1) * l.lh, std::string(1, static_cast<char>('A' + sign)));
   }
 }

@@ -173,9 +173,9 @@ TEST_F(PlanetTableTest, OneDataSetShowsPlaceSiderealTimePlanetsAndCusps) {
       EXPECT_EQ(t.color, model::Settings.ColTable) << t.text;
     }
     if (t.right == 133) {
-      EXPECT_EQ(t.color, (std::vector<platform::COLORREF>{
-                             model::ColorRed, model::ColorGreen, model::ColorYellow,
-                             model::ColorBlue}[static_cast<std::size_t>((t.text[0] - 'A') % 4)]));
+      // Each sign in its element's colour, readable on the window's grey.
+      EXPECT_EQ(t.color, model::ElementColor((t.text[0] - 'A') % 4, 0xC0C0C0));
+      EXPECT_GE(model::ContrastRatio(t.color, 0xC0C0C0), 3.0) << t.text;
     }
   }
 
