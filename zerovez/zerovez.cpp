@@ -6,6 +6,10 @@
 
 #include "zerovez/helconst.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -509,6 +513,22 @@ std::string ephe_file_name(const char* prefix, INT4 n) {
   return name;
 }
 
+constexpr int NOT_REGULAR = -2;
+
+// A descriptor of the file for reading, -1 when it cannot be opened, or
+// NOT_REGULAR for a directory, a named pipe or a device. The open does not
+// wait: a named pipe would block it until a writer came.
+int open_regular(const std::string& name) {
+  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return NOT_REGULAR;
+  }
+  return fd;
+}
+
 // Opens the file of the family that holds the full Julian day jd, unless it
 // is open already, and seeks to that moment's record.
 INT2 file_posit(ephe_family& fam, REAL8 jd, FILE** lrzfpp) {
@@ -531,8 +551,15 @@ INT2 file_posit(ephe_family& fam, REAL8 jd, FILE** lrzfpp) {
   if (*lrzfpp == nullptr || n != fam.open_nr) {
     fam.open_nr = OPENING;
     if (*lrzfpp != nullptr) std::fclose(*lrzfpp);
-    *lrzfpp = std::fopen(name.c_str(), "rb");
+    *lrzfpp = nullptr;
+    const int fd = open_regular(name);
+    if (fd == NOT_REGULAR) {
+      diagnostic(std::string(fam.routine) + ": file " + name + " is not a regular file\n");
+      return -1;
+    }
+    if (fd >= 0) *lrzfpp = fdopen(fd, "rb");
     if (*lrzfpp == nullptr) {
+      if (fd >= 0) close(fd);
       diagnostic(std::string(fam.routine) + ": file " + name + " does not exist\n");
       return -1;
     }
