@@ -483,7 +483,8 @@ constexpr int EPHE_SPAN = 100000;  // days per file
 constexpr int EPHE_STEP = 80;      // days between records
 constexpr int WINDOW = 6;          // records around the moment
 constexpr int OUTER_BODIES = 5;
-constexpr INT4 OPENING = -10000;  // file number while a file is being opened
+constexpr INT4 OPENING = -10000;            // file number while a file is being opened
+constexpr long FULL_TURN = 360L * 3600000;  // longitude unit: 0.001 arc second
 
 struct ephe_family {
   const char* routine;  // name in the diagnostics
@@ -575,7 +576,8 @@ INT2 file_posit(ephe_family& fam, REAL8 jd, FILE** lrzfpp) {
 }
 
 // Reads one record of the family at the current position into out (host
-// integers). A record cut short by the end of the file is a failure.
+// integers). A record cut short by the end of the file, or one that holds no
+// position, is a failure.
 INT2 read_record(ephe_family& fam, FILE* fp, INT4* out) {
   unsigned char raw[OUTER_BODIES * 3 * 4];
   const int nbytes = fam.bodies * 3 * 4;
@@ -587,6 +589,16 @@ INT2 read_record(ephe_family& fam, FILE* fp, INT4* out) {
   }
   if constexpr (std::endian::native == std::endian::little) longreorder(raw, nbytes);
   std::memcpy(out, raw, static_cast<size_t>(nbytes));
+  // A damaged record must not pass for a position: a longitude within one
+  // turn, a radius above zero and a height no greater than the radius.
+  for (int b = 0; b < fam.bodies; ++b) {
+    const long lon = out[3 * b], rad = out[3 * b + 1], zet = out[3 * b + 2];
+    if (lon < 0 || lon > FULL_TURN || rad <= 0 || std::labs(zet) > rad) {
+      diagnostic(std::string(fam.routine) + ": damaged record in " +
+                 ephe_file_name(fam.prefix, fam.open_nr) + "\n");
+      return -1;
+    }
+  }
   return 0;
 }
 

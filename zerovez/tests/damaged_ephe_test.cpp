@@ -117,6 +117,50 @@ TEST_F(DamagedEphemeris, CutFilesFailAtEveryLengthClass) {
   EXPECT_EQ(Calcserv(Jd2000).rc, 0);
 }
 
+// Record 644 of file 24 lies in JD 2451545's window: one value of one body
+// set to what no position holds.
+TEST_F(DamagedEphemeris, ARecordThatHoldsNoPositionFails) {
+  const std::string outer = Installed("LRZ5_24");
+  const std::string chiron = Installed("CHI_24");
+  struct Case {
+    const char* what;
+    int body;   // 0..4 Jupiter..Pluto, 5 Chiron
+    int field;  // 0 longitude, 1 radius, 2 height
+    std::uint32_t value;
+  } cases[] = {
+      {"a negative longitude", 1, 0, 0xFFFFFFFFu},
+      {"a longitude beyond one turn", 4, 0, 1296000001u},
+      {"a radius of zero", 0, 1, 0u},
+      {"a negative radius", 2, 1, 0xFF000000u},
+      {"a height above the radius", 3, 2, 0x7FFFFFFFu},
+      {"a depth below the radius", 5, 2, 0x80000000u},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    ++i;
+    std::string o = outer, ch = chiron;
+    std::string& file = c.body == 5 ? ch : o;
+    const std::size_t at =
+        c.body == 5 ? 644 * 12 + 4 * c.field : 644 * 60 + 12 * c.body + 4 * c.field;
+    for (int b = 0; b < 4; ++b)
+      file[at + static_cast<std::size_t>(b)] = static_cast<char>(c.value >> (8 * (3 - b)));
+    WriteBoth(o, ch, i);
+    Use(i);
+    const int planet = c.body == 5 ? 12 : 5 + c.body;
+    double v[6];
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(HEL(static_cast<INT2>(planet), Jd2000 - JdAdOffset, &v[0], &v[1], &v[2], &v[3], &v[4],
+                  &v[5]),
+              -1)
+        << c.what;
+    const std::string name = Path(i, c.body == 5 ? "CHI_24" : "LRZ5_24");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        std::string(c.body == 5 ? "chi" : "lrz") + "_file_posit: damaged record in " + name + "\n")
+        << c.what;
+  }
+}
+
 TEST_F(DamagedEphemeris, ADirectoryInPlaceOfAFileIsNoFile) {
   std::filesystem::create_directory(Path(0, "LRZ5_24"));
   WriteFile(Path(0, "CHI_24"), Installed("CHI_24"));
@@ -162,8 +206,15 @@ TEST_F(DamagedEphemeris, MutatedFilesGiveAFailureOrFiniteNumbers) {
   for (int i = 0; i < count; ++i) {
     const std::uint32_t seed = first + static_cast<std::uint32_t>(i);
     mutation::Mutator m(seed);
+    // Half of the runs damage only the records of JD 2451545's window, which
+    // every run reads.
+    const bool window = m.Below(2) == 0;
+    auto damage = [&](const std::string& file, std::size_t at, std::size_t size) {
+      if (!window) return m.Mutate(file);
+      return file.substr(0, at) + m.Mutate(file.substr(at, size)) + file.substr(at + size);
+    };
     const bool both = m.Below(2) == 0;
-    WriteBoth(m.Mutate(outer), both ? m.Mutate(chiron) : chiron, i);
+    WriteBoth(damage(outer, 38520, 360), both ? damage(chiron, 7704, 72) : chiron, i);
     Use(i);
     // Inside the file, near its ends and in the window the mutation hit.
     const double jd = 2400000.0 + m.Below(100000) + m.Below(1000) / 1000.0;
