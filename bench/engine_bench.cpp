@@ -15,24 +15,28 @@
 // a unique index on the key: the same two structures as the engine's data file
 // and key index.
 //
-// Two pairings:
+// Three pairings:
 // - fast: the engine without save mode, a FlushFileBlock at the end of each
 //   changing phase and its commits skipped at the file layer's sync hook; SQLite without a journal,
 //   synchronous off, one transaction per phase.
+// - program: as the program runs the engine, without save mode and a
+//   FlushFileBlock at the end of each changing phase that syncs its files;
+//   SQLite with its rollback journal, synchronous FULL, one transaction per phase.
 // - durable: the engine in save mode, every call committed by the engine itself;
 //   SQLite with its rollback journal, synchronous FULL, one transaction per
 //   statement.
 //
-// The fsyncs per record are counted for the engine through its file layer's
-// sync hook, for SQLite by standing in for fsync and fdatasync in this program,
-// so that every sync the library makes (the directory syncs of its journal
-// among them) passes through the count; no other code of the run syncs.
+// The fsyncs (per record, or per phase where a phase is one transaction) are counted for the engine
+// through its file layer's sync hook, for SQLite by standing in for fsync and fdatasync in this
+// program, so that every sync the library makes (the directory syncs of its journal among them)
+// passes through the count; no other code of the run syncs.
 //
 // Each run is a child process of its own, so that its peak memory is its own, and
 // all run on one processor. The sides take turns for a number of rounds; each phase's figure is its
 // median over the rounds, which keeps the noise of a shared machine out of the ratios.
 //
 //   engine_bench [count] [durable count] [rounds] [folder] [cache KiB]
+// (defaults 100000, 2000, 5 rounds, the temporary folder, 8192 KiB)
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -106,8 +110,11 @@ Work MakeWork(int count) {
   return w;
 }
 
+enum class Pairing { Fast, Program, Durable };
+
 struct Setup {
-  bool durable = false;
+  Pairing pairing = Pairing::Fast;
+  bool durable = false;  // save mode, a transaction per statement
   int64_t cacheBytes = 8 * 1024 * 1024;
   std::string dir;
 };
@@ -143,9 +150,9 @@ int SkippedSync(int) { return 0; }
 void RunEngine(const Work& w, const Setup& s, Result* r) {
   using namespace engine;
   BindDosHooks();
-  // Without save mode nothing is forced to the disk, as with SQLite's synchronous
-  // off: the commits of FlushFileBlock are skipped.
-  Hooks().sync = s.durable ? CountedSync : SkippedSync;
+  // Fast: nothing is forced to the disk, as with SQLite's synchronous off; the
+  // commits of FlushFileBlock are skipped.
+  Hooks().sync = s.pairing == Pairing::Fast ? SkippedSync : CountedSync;
   SetEngineMemory(s.cacheBytes + kEngineReserve);
   if (DbInit(0, kEngineReserve) == 0) Die("DbInit");
   const std::string name = s.dir + "/BENCH";
@@ -249,8 +256,9 @@ void RunSqlite(const Work& w, const Setup& s, Result* r) {
   const std::string path = s.dir + "/bench.sqlite";
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) DieSql(db, "open");
   Exec(db, "PRAGMA cache_size=-" + std::to_string(s.cacheBytes / 1024));
-  Exec(db, s.durable ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=OFF");
-  Exec(db, s.durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+  const bool fast = s.pairing == Pairing::Fast;
+  Exec(db, fast ? "PRAGMA journal_mode=OFF" : "PRAGMA journal_mode=DELETE");
+  Exec(db, fast ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL");
   Exec(db, "CREATE TABLE records(id INTEGER PRIMARY KEY, key BLOB NOT NULL, rec BLOB)");
   Exec(db, "CREATE UNIQUE INDEX records_key ON records(key)");
   const size_t count = w.keys.size();
@@ -371,9 +379,12 @@ bool RunRounds(const Work& w, const Setup& s, int rounds, Result* e, Result* q) 
   return true;
 }
 
-void Print(const char* title, int count, int rounds, const Result& e, const Result& q) {
-  const double all = static_cast<double>(count);
-  const double records[kPhases] = {all, all, all, static_cast<double>((count + 1) / 2)};
+// Fsyncs per record, or with a transaction per phase, per phase.
+void Print(const char* title, int count, int rounds, const Result& e, const Result& q,
+           bool perRecord) {
+  const double all = perRecord ? static_cast<double>(count) : 1.0;
+  const double half = perRecord ? static_cast<double>((count + 1) / 2) : 1.0;
+  const double records[kPhases] = {all, all, all, half};
   std::printf("\n%s, %d records, median of %d rounds\n", title, count, rounds);
   std::printf("%-12s %10s %10s %7s %14s %14s\n", "phase", "engine s", "sqlite s", "ratio",
               "engine fsyncs", "sqlite fsyncs");
@@ -382,8 +393,9 @@ void Print(const char* title, int count, int rounds, const Result& e, const Resu
                 q.seconds[p], Ratio(e.seconds[p], q.seconds[p]),
                 static_cast<double>(e.syncs[p]) / records[p],
                 static_cast<double>(q.syncs[p]) / records[p]);
-  std::printf("%-12s %6ld KiB %6ld KiB %7.2f   (fsyncs per record)\n", "peak memory", e.peakKb,
-              q.peakKb, Ratio(static_cast<double>(e.peakKb), static_cast<double>(q.peakKb)));
+  std::printf("%-12s %6ld KiB %6ld KiB %7.2f   (fsyncs per %s)\n", "peak memory", e.peakKb,
+              q.peakKb, Ratio(static_cast<double>(e.peakKb), static_cast<double>(q.peakKb)),
+              perRecord ? "record" : "phase");
 }
 
 }  // namespace
@@ -391,7 +403,7 @@ void Print(const char* title, int count, int rounds, const Result& e, const Resu
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
   const int durableCount = argc > 2 ? std::atoi(argv[2]) : 2000;
-  const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+  const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
   std::string dir = argc > 4 ? argv[4] : std::filesystem::temp_directory_path().string();
   dir += "/engine_bench." + std::to_string(::getpid());
   Setup setup;
@@ -419,17 +431,29 @@ int main(int argc, char** argv) {
       kKeyLen, kRecLen, static_cast<long long>(setup.cacheBytes / 1024),
       static_cast<long long>(buffers));
   bool ok = true;
-  for (bool durable : {false, true}) {
-    setup.durable = durable;
-    const int n = durable ? durableCount : count;
+  const struct {
+    Pairing pairing;
+    const char* title;
+  } pairings[] = {
+      {Pairing::Fast,
+       "fast: no save mode, no sync, against SQLite without journal and sync, a transaction "
+       "per phase"},
+      {Pairing::Program,
+       "program: no save mode, synced at each flush, against SQLite with its journal and FULL "
+       "sync, a transaction per phase"},
+      {Pairing::Durable,
+       "durable: save mode against SQLite with its journal and FULL sync, a transaction per "
+       "statement"},
+  };
+  for (const auto& p : pairings) {
+    setup.pairing = p.pairing;
+    setup.durable = p.pairing == Pairing::Durable;
+    const int n = setup.durable ? durableCount : count;
     Work w = MakeWork(n);
     Result e, q;
     ok = RunRounds(w, setup, rounds, &e, &q);
     if (!ok) break;
-    Print(durable ? "durable: save mode against SQLite FULL sync, a transaction per statement"
-                  : "fast: no save mode against SQLite without journal and sync, a "
-                    "transaction per phase",
-          n, rounds, e, q);
+    Print(p.title, n, rounds, e, q, setup.durable);
   }
   std::filesystem::remove_all(dir);
   if (!ok) {

@@ -7,6 +7,12 @@ function(veroz_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
+  # The sanitizers' instrumentation misleads GCC's flow analysis (uninitialised
+  # std::function parts inside std::regex, memset bounds of a checked resize);
+  # the builds without them keep these warnings.
+  if(VEROZ_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized -Wno-stringop-overflow)
+  endif()
   if(VEROZ_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

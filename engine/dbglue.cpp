@@ -148,6 +148,21 @@ void OpenOrCreateDatabase(FileBlock*& fb, std::string_view name, bool readOnly, 
   }
 }
 
+void OpenDatabase(FileBlock*& fb, std::string_view name, bool readOnly, bool noLockNet,
+                  bool saveMode, bool net) {
+  OpenFileBlock(fb, name, readOnly, noLockNet, saveMode, net);
+  const ErrorState opened = SaveErrorState();
+  const bool saved = SavedCopyLeft(name);
+  RestoreErrorState(opened);
+  if (!saved) return;
+  if (opened.ok)
+    CloseFileBlock(fb);
+  else if (opened.error != err::FileNotFound && opened.error != err::NeedsReorganise)
+    return;
+  ResetDbError();
+  SetDbError(err::NeedsReorganise);
+}
+
 // --- Lock conflicts ----------------------------------------------------------
 
 bool RetryOnLock(bool askAllowed) {

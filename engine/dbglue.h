@@ -57,6 +57,13 @@ void OpenOrCreateDatabase(FileBlock*& fb, std::string_view name, bool readOnly, 
                           bool saveMode, bool net, int32_t recLen, int16_t numKeys,
                           const KeyDescription& keys, bool& created);
 
+// Opens a file that is never created here, with the same check as
+// OpenOrCreateDatabase: a saved copy of a cut-off reorganisation beside it
+// refuses the open with 10010, since the data file may not hold every record.
+// Shows nothing; DbOk tells whether the file is open.
+void OpenDatabase(FileBlock*& fb, std::string_view name, bool readOnly, bool noLockNet,
+                  bool saveMode, bool net);
+
 // The retry decision after an engine call: true when the caller repeats it.
 bool RetryOnLock(bool askAllowed);
 void LockWithRetry(FileBlock* fb);

@@ -6,16 +6,16 @@
 #include <ctime>
 #include <vector>
 
-#include "engine/dbcodes.h"
 #include "engine/dbinterface.h"
 #include "engine/dosfile.h"
 #include "engine/error_state.h"
 #include "engine/errors.h"
-#include "engine/fileblock.h"
 #include "engine/format.h"
 #include "engine/heap.h"
+#include "engine/indexbuild.h"
 #include "engine/le.h"
 #include "engine/netlock.h"
+#include "engine/recordfiles.h"
 #include "engine/varrecords.h"
 
 namespace engine {
@@ -25,6 +25,7 @@ namespace {
 constexpr int32_t kMaxFixedRecLen = 65535;
 constexpr int32_t kMaxChainSlotLen = 65520;
 constexpr uint16_t kMaxSections = 2048;
+constexpr int32_t kContinuationMark = 1;  // the first byte of a chain's continuation slot
 // Room of the chains' record buffer beyond the read buffer.
 constexpr size_t kExtraRecordRoom = 0;
 // The OpenForWrite byte of the data header (format.h).
@@ -85,22 +86,31 @@ void CommitNamed(const std::string& path) {
   if (!commit.ok) RestoreErrorState(commit);
 }
 
-// Sets the OpenForWrite mark of a closed data file: it refuses to open (10010)
-// until a reorganisation succeeds, also when it has no index to lose.
+// Sets the OpenForWrite mark of a closed data file to value, on the disk;
+// returns what it was. A file shorter than its header is left alone.
+uint8_t SetMark(const std::string& path, uint8_t value) {
+  FileRec f;
+  InitFileRec(f, path);
+  DosOpen(f, false, false);
+  if (!DbOk) return 0;
+  uint8_t was = 0;
+  if (DosFileSize(f) >= static_cast<int64_t>(kDataHeaderSize)) {
+    ReadAt(f, kOpenForWriteOffset, 1, &was);
+    if (DbOk) WriteAt(f, kOpenForWriteOffset, 1, &value);
+    bool committed = false;
+    if (DbOk) CommitFile(f, &committed, false);
+  }
+  const ErrorState state = SaveErrorState();
+  ResetDbError();
+  if (f.handle >= 0) DosClose(f);
+  if (!state.ok) RestoreErrorState(state);
+  return was;
+}
+
+// Marks a closed data file: it refuses to open (10010) until a reorganisation
+// succeeds, also when it has no index to lose.
 void MarkNeedsReorganise(const std::string& path) {
-  Quietly([&] {
-    FileRec f;
-    InitFileRec(f, path);
-    DosOpen(f, false, false);
-    if (!DbOk) return;
-    if (DosFileSize(f) >= static_cast<int64_t>(kDataHeaderSize)) {
-      const uint8_t one = 1;
-      WriteAt(f, kOpenForWriteOffset, 1, &one);
-      bool committed = false;
-      if (DbOk) CommitFile(f, &committed, false);
-    }
-    if (f.handle >= 0) DosClose(f);
-  });
+  Quietly([&] { SetMark(path, 1); });
 }
 
 std::string CutKey(const std::string& key) { return key.substr(0, kMaxKeyLen); }
@@ -237,6 +247,32 @@ std::string RunLine(const std::string& dataPath) {
   return "Reorganization of " + dataPath + ", " + stamp;
 }
 
+// The work of the run beyond its two record buffers: blocks of slots read from
+// the saved copy and written to the new data file, and the keys' sort room.
+constexpr int64_t kBlockBytes = 256 * 1024;
+constexpr int64_t kSortBytes = 4 * 1024 * 1024;
+constexpr int64_t kMinSortBytes = 16 * 1024;
+
+// A data file beside a saved copy is the half-built file of the run that made
+// the copy when it is marked, or too short for its header, or holds no record.
+// The program never opens a data file with a saved copy beside it, so nothing
+// else can have been stored in it.
+bool HalfBuilt(const ReorgFiles& files) {
+  bool half = false;
+  Quietly([&] {
+    FileRec f;
+    InitFileRec(f, files.data);
+    DosOpen(f, true, false);
+    if (!DbOk) return;
+    uint8_t bytes[kDataHeaderSize] = {};
+    const uint16_t n = DosRead(f, bytes, kDataHeaderSize);
+    const DataHeader h = ReadDataHeader(bytes);
+    half = !DbOk || n < kDataHeaderSize || h.openForWrite == 1 || h.allocated <= h.freeCount;
+    DosClose(f);
+  });
+  return half;
+}
+
 class Rebuild {
  public:
   Rebuild(const ReorgFiles& files, Variant variant, int32_t recLen, int numKeys,
@@ -251,7 +287,10 @@ class Rebuild {
   Rebuild(const Rebuild&) = delete;
   Rebuild& operator=(const Rebuild&) = delete;
   ~Rebuild() {
-    if (save_.handle >= 0) Quietly([&] { DosClose(save_); });
+    Quietly([&] {
+      for (FileRec* f : {&save_, &dat_, &ix_})
+        if (f->handle >= 0) DosClose(*f);
+    });
   }
 
   void Run() {
@@ -265,13 +304,10 @@ class Rebuild {
   void Steps() {
     if (!CheckArguments()) return;
     // Everything the run needs is had before the data file is touched.
-    if (!read_.Allocate(static_cast<size_t>(recLen_)) ||
-        !record_.Allocate(static_cast<size_t>(recLen_) + (chains_ ? kExtraRecordRoom : 0))) {
-      return SetDbError(err::ReorgNoBuffer);
-    }
+    if (!AllocateWork()) return;
     if (!MoveAside()) return;
     if (!MakeNewFile()) return PutBack();
-    if (!CopyPass() || !DropSavedCopy() || !KeyPass()) return Abort();
+    if (!CopyPass() || !ReportDamaged() || !KeyPass() || !Complete()) return Abort();
     Finish();
   }
 
@@ -284,12 +320,46 @@ class Rebuild {
     if (recLen_ < kMinRecLen) SetDbError(err::RecordTooSmall);
     if (numKeys_ < 0 || numKeys_ > kMaxKeys) SetDbError(err::BadKeyCount);
     if (!DbOk) return false;
+    groupSize_ = 0;
     for (int k = 0; k < numKeys_; ++k) {
       const uint8_t len = keys_[static_cast<size_t>(k)].KeyLength;
       if (len < 1 || len > kMaxKeyLen) {
         SetDbError(err::KeyLengthCreate);
         return false;
       }
+      pageOffset_[k + 1] = groupSize_;
+      groupSize_ += PageSizeFor(len);
+    }
+    return true;
+  }
+
+  // The work file of key k's sort: data.R01 for key 1.
+  std::string WorkPath(int k) const {
+    const std::string ext = {'R', static_cast<char>('0' + k / 10), static_cast<char>('0' + k % 10)};
+    return SetExtension(files_.data, ext);
+  }
+
+  bool AllocateWork() {
+    const int64_t block = std::min(kBlockBytes, LargestFreeBlock() / 8);
+    const int64_t slots = std::max<int64_t>(block / recLen_, 1);
+    blockSlots_ = static_cast<int32_t>(slots);
+    if (!read_.Allocate(static_cast<size_t>(recLen_)) ||
+        !record_.Allocate(static_cast<size_t>(recLen_) + (chains_ ? kExtraRecordRoom : 0)) ||
+        !in_.Allocate(static_cast<size_t>(slots * recLen_)) ||
+        !out_.Allocate(static_cast<size_t>(slots * recLen_))) {
+      SetDbError(err::ReorgNoBuffer);
+      return false;
+    }
+    if (numKeys_ == 0) return true;
+    const int64_t room = std::min(kSortBytes, LargestFreeBlock() / 2);
+    const int64_t perKey = room / numKeys_;
+    if (perKey < kMinSortBytes) {
+      SetDbError(err::ReorgNoBuffer);
+      return false;
+    }
+    for (int k = 1; k <= numKeys_; ++k) {
+      if (!sorters_[k].Init(WorkPath(k), static_cast<size_t>(perKey) / sizeof(SortEntry)))
+        return false;
     }
     return true;
   }
@@ -300,6 +370,15 @@ class Rebuild {
     if (HeldOpen(files_.data)) {
       SetDbError(err::ReorgInUse);
       return false;
+    }
+    if (Exists(files_.saved)) {
+      // The saved copy of a run cut off: the run starts again from it, unless
+      // the data file beside it may hold records of its own.
+      if (Exists(files_.data) && !HalfBuilt(files_)) {
+        SetDbError(err::ReorgInUse);
+        return false;
+      }
+      return true;
     }
     FileRec data;
     InitFileRec(data, files_.data);
@@ -313,15 +392,6 @@ class Rebuild {
       return false;
     }
     ResetDbError();
-    if (Exists(files_.saved)) {
-      // Beside a data file that stays it is not known which of the two holds
-      // the records: neither is touched.
-      if (Exists(files_.data)) {
-        SetDbError(err::ReorgInUse);
-        return false;
-      }
-      return true;
-    }
     if (!files_.ownSaveName) {
       SetDbError(err::ReorgNoDataFile);
       return false;
@@ -330,41 +400,56 @@ class Rebuild {
   }
 
   // The copy is made under a name of its own and renamed into place only when
-  // whole and on the disk: a copy cut short never passes for a saved copy.
+  // whole and on the disk: a copy cut short never passes for a saved copy. The
+  // data file is marked before, so that beside the saved copy it passes for
+  // half-built.
   bool CopyAside() {
     const std::string temp = SetExtension(files_.saved, "SA$");
     CopyFile(files_.data, temp, false);
     if (DbOk) CommitNamed(temp);
+    uint8_t mark = 0;
+    if (DbOk) mark = SetMark(files_.data, 1);
     if (DbOk) {
       FileRec t;
       InitFileRec(t, temp);
       DosRename(t, files_.saved);
-      if (!DbOk && DbError == err::AccessDenied) SetDbError(err::ReorgInUse);
+      if (!DbOk) {
+        Quietly([&] { SetMark(files_.data, mark); });
+        if (DbError == err::AccessDenied) SetDbError(err::ReorgInUse);
+      }
     }
     if (!DbOk) {
       DeleteQuietly(temp);
       return false;
     }
-    // Only now: a failed copy leaves the file as it was.
-    DeleteQuietly(files_.index);
     moved_ = copied_ = true;
     return true;
   }
 
+  // The new data file is made with its OpenForWrite mark set and its index
+  // with empty headers: neither opens until the run has completed them.
   bool MakeNewFile() {
-    CreateFileBlock(files_.base, recLen_, static_cast<int16_t>(numKeys_), keys_);
-    if (!DbOk) return false;
+    DeleteFileBlockFiles(files_.base);
+    for (int k = 1; k <= numKeys_; ++k) DeleteQuietly(WorkPath(k));  // left by a run cut off
     created_ = true;
-    OpenFileBlock(fb_, files_.base, false, false, false, false);
+    InitFileRec(dat_, files_.data);
+    DosCreate(dat_);
     if (!DbOk) return false;
-    // Marked until the last close, so that a run cut off leaves a file that
-    // refuses to open.
-    MarkModified(*fb_);
+    std::fill(read_.data(), read_.data() + recLen_, 0);
+    header_.recLen = recLen_;
+    header_.numKeys = numKeys_;
+    header_.openForWrite = 1;
+    WriteDataHeader(header_, read_.data());
+    WriteAt(dat_, 0, recLen_, read_.data());
+    if (!DbOk || numKeys_ == 0) return DbOk;
+    InitFileRec(ix_, files_.index);
+    DosCreate(ix_);
+    if (DbOk) WriteZeros(ix_, 0, groupSize_);
     return DbOk;
   }
 
   // A failure before the copy pass: the data file is put back as it was (its
-  // index may be gone); a saved copy found at the start stays where it was.
+  // index is gone); a saved copy found at the start stays where it was.
   void PutBack() {
     Quietly([&] {
       CloseNewFile();
@@ -381,21 +466,22 @@ class Rebuild {
   }
 
   void CloseNewFile() {
-    if (!fb_) return;
-    CloseFileBlock(fb_);
-    if (fb_) CloseFileBlockFiles(fb_);  // a close that failed leaves nothing open all the same
-    fb_ = nullptr;
+    Quietly([&] {
+      for (FileRec* f : {&dat_, &ix_})
+        if (f->handle >= 0) DosClose(*f);
+    });
   }
 
-  bool Progress(int phase, int32_t done, int32_t total, int32_t len) {
+  bool Progress(int phase, int32_t done, int32_t total, const void* rec, int32_t len) {
     if (!ReorgProgressProc) return true;
-    ReorgProgressProc(phase, done, total, record_.data(), len);
+    ReorgProgressProc(phase, done, total, rec, len);
     if (DbOk) return true;
     SetDbError(err::ReorgStopped);
     return false;
   }
 
-  // Copy pass: every live record of the saved copy into the new data file.
+  // Copy pass: every live record of the saved copy into the new data file, its
+  // keys into the sort.
   bool CopyPass() {
     InitFileRec(save_, files_.saved);
     DosOpen(save_, true, false);
@@ -405,33 +491,106 @@ class Rebuild {
     if (!DbOk) return false;
     total_ = static_cast<int32_t>(std::min<int64_t>(chains_ ? size : size / recLen_, INT32_MAX));
     ReorgProgressTotal = total_;
-    if (!(chains_ ? CopyChains() : CopySlots())) return false;
-    return Progress(0, total_, total_, RecordLength());
+    const bool copied =
+        chains_ ? CopyChains() && ScanChainSlots(size / recLen_) : CopySlots(size / recLen_);
+    if (!copied || !FlushOut()) return false;
+    return Progress(0, total_, total_, record_.data(), RecordLength());
   }
 
   int32_t RecordLength() const { return static_cast<int32_t>(record_.size()); }
 
-  // A short read is the end of the slots; any other failure ends the run.
-  static bool EndOfSlots() {
-    if (DbError != err::ReadError) return false;
-    ResetDbError();
+  // The next slot of the new data file, zero-filled, in the block that goes out.
+  uint8_t* OutSlot(int32_t* number) {
+    if (outSlots_ == blockSlots_ && !FlushOut()) return nullptr;
+    uint8_t* slot = out_.data() + static_cast<size_t>(outSlots_) * static_cast<size_t>(recLen_);
+    ++outSlots_;
+    *number = ++header_.allocated;
+    std::fill(slot, slot + recLen_, 0);
+    return slot;
+  }
+
+  bool FlushOut() {
+    if (outSlots_ == 0) return true;
+    const int64_t first = header_.allocated - outSlots_ + 1;
+    WriteAt(dat_, first * recLen_, static_cast<int64_t>(outSlots_) * recLen_, out_.data());
+    outSlots_ = 0;
+    return DbOk;
+  }
+
+  // The keys of record ref into the sort.
+  bool SortKeys(const uint8_t* record, int32_t ref) {
+    for (int k = 1; k <= numKeys_; ++k) {
+      const std::string key = CutKey(keyFunc_(record, k));
+      if (!Indexed(key)) continue;
+      SortEntry e;
+      e.ref = ref;
+      e.key[0] = static_cast<uint8_t>(key.size());
+      std::memcpy(e.key + 1, key.data(), key.size());
+      if (!sorters_[k].Add(e)) return false;
+    }
     return true;
   }
 
-  bool CopySlots() {
-    const auto len = static_cast<uint16_t>(recLen_);
-    DosReadExact(save_, read_.data(), len);  // slot 0, the header
-    if (!DbOk) return EndOfSlots();
-    for (int32_t done = 1;; ++done) {
-      DosReadExact(save_, read_.data(), len);
-      if (!DbOk) return EndOfSlots();
-      if (CopyLiveRecord(read_.data(), record_.data(), len)) {
-        int32_t ref = 0;
-        AddRecord(fb_, ref, record_.data());
-        if (!DbOk) return false;
+  // The slots of the saved copy in blocks; a slot cut off at the end is no
+  // slot. A slot that does not begin with a LongInt 0 is free, or a record
+  // whose first bytes are damaged: which, the free chain tells afterwards.
+  bool CopySlots(int64_t slots) {
+    if (slots < 1) return true;
+    ReadAt(save_, 0, recLen_, read_.data());  // the header
+    if (!DbOk) return false;
+    firstFree_ = GetI32(read_.data());
+    for (int64_t s = 1; s < slots;) {
+      const int64_t n = std::min<int64_t>(blockSlots_, slots - s);
+      ReadAt(save_, s * recLen_, n * recLen_, in_.data());
+      if (!DbOk) return false;
+      for (int64_t i = 0; i < n; ++i) {
+        const uint8_t* slot = in_.data() + i * recLen_;
+        const auto done = static_cast<int32_t>(std::min<int64_t>(s + i, INT32_MAX));
+        if (GetI32(slot) == 0) {
+          int32_t ref = 0;
+          uint8_t* to = OutSlot(&ref);
+          if (!to) return false;
+          std::memcpy(to, slot, static_cast<size_t>(recLen_));
+          if (!SortKeys(to, ref)) return false;
+        } else {
+          notLive_.push_back({done, GetI32(slot)});
+        }
+        if (!Progress(0, done, total_, slot, RecordLength())) return false;
       }
-      if (!Progress(0, done, total_, RecordLength())) return false;
+      s += n;
     }
+    return true;
+  }
+
+  // Stores a record as a chain: its tail in continuation slots from the last
+  // chunk to the first, then its head (as AddVarRecord lays it out).
+  bool StoreChain(const uint8_t* bytes, int32_t len) {
+    const int32_t s = recLen_, headRoom = s - 6, tailRoom = s - 7;
+    int32_t next = 0;
+    int32_t headLen = len;
+    if (len > headRoom) {
+      const int32_t chunks = (len - headRoom + tailRoom - 1) / tailRoom;
+      for (int32_t i = chunks - 1; i >= 0; --i) {
+        const int32_t from = headRoom + i * tailRoom;
+        const int32_t n = std::min(tailRoom, len - from);
+        int32_t nr = 0;
+        uint8_t* slot = OutSlot(&nr);
+        if (!slot) return false;
+        slot[0] = 1;
+        std::memcpy(slot + 1, bytes + from, static_cast<size_t>(n));
+        PutU16(slot + s - 6, static_cast<uint16_t>(n));
+        PutI32(slot + s - 4, next);
+        next = nr;
+      }
+      headLen = headRoom;
+    }
+    int32_t head = 0;
+    uint8_t* slot = OutSlot(&head);
+    if (!slot) return false;
+    std::memcpy(slot, bytes, static_cast<size_t>(headLen));
+    PutU16(slot + s - 6, static_cast<uint16_t>(headLen));
+    PutI32(slot + s - 4, next);
+    return SortKeys(bytes, head);
   }
 
   bool CopyChains() {
@@ -454,13 +613,11 @@ class Rebuild {
         if (!DumpUnreadable(ref)) return false;
         continue;  // after that head
       }
-      if (CopyLiveRecord(read_.data(), record_.data(), len)) {
-        int32_t added = 0;
-        AddVarRecord(fb_, added, record_.data(), len);
-        if (!DbOk) return false;
-      }
+      if (CopyLiveRecord(read_.data(), record_.data(), len) && !StoreChain(record_.data(), len))
+        return false;
       copied += len;
-      if (!Progress(0, static_cast<int32_t>(std::min<int64_t>(copied, INT32_MAX)), total_, len))
+      if (!Progress(0, static_cast<int32_t>(std::min<int64_t>(copied, INT32_MAX)), total_,
+                    record_.data(), len))
         return false;
     }
   }
@@ -477,106 +634,213 @@ class Rebuild {
     return true;
   }
 
-  // The records are on the disk in the new file: the saved copy goes.
-  bool DropSavedCopy() {
-    DosClose(save_);
-    if (DbOk) FlushFileBlock(fb_);
-    if (DbOk) MarkModified(*fb_);
+  // Chains: the slots of the saved copy that begin with no LongInt 0, for
+  // ReportDamaged.
+  bool ScanChainSlots(int64_t slots) {
+    if (slots < 1) return true;
+    ReadAt(save_, 0, recLen_, read_.data());
     if (!DbOk) return false;
-    FileRec saved;
-    InitFileRec(saved, files_.saved);
-    DosDelete(saved);
-    return DbOk;
+    firstFree_ = GetI32(read_.data());
+    for (int64_t s = 1; s < slots;) {
+      const int64_t n = std::min<int64_t>(blockSlots_, slots - s);
+      ReadAt(save_, s * recLen_, n * recLen_, in_.data());
+      if (!DbOk) return false;
+      for (int64_t i = 0; i < n; ++i) {
+        const int32_t first = GetI32(in_.data() + i * recLen_);
+        if (first != 0) notLive_.push_back({static_cast<int32_t>(s + i), first});
+      }
+      s += n;
+    }
+    return true;
   }
 
-  // Reads slot r; true when it holds a record (a chain's head), len := its
-  // length. False with DbOk for a free or continuation slot.
-  bool ReadLive(int32_t r, int32_t* len) {
-    uint8_t* slot = chains_ ? read_.data() : record_.data();
-    GetRecord(fb_, r, slot);
-    if (!DbOk) {
-      // A record deleted earlier in this pass.
-      if (DbError == code::KeyNotFound && GetI32(slot) != 0) ResetDbError();
-      return false;
+  // A slot that does not begin with a LongInt 0 and lies on no free chain from
+  // the saved copy's header is a record whose first bytes are damaged (of
+  // chains: a head, unless it carries the continuation mark). It is left out,
+  // so it goes into the report.
+  bool ReportDamaged() {
+    if (notLive_.empty()) return true;
+    std::vector<bool> free(notLive_.size(), false);
+    auto find = [&](int32_t slot) -> int64_t {
+      auto at = std::lower_bound(notLive_.begin(), notLive_.end(),
+                                 std::pair<int32_t, int32_t>{slot, INT32_MIN});
+      return at != notLive_.end() && at->first == slot ? at - notLive_.begin() : -1;
+    };
+    for (int64_t i = find(firstFree_); i >= 0 && !free[static_cast<size_t>(i)];
+         i = find(notLive_[static_cast<size_t>(i)].second))
+      free[static_cast<size_t>(i)] = true;
+    for (size_t i = 0; i < notLive_.size(); ++i) {
+      if (free[i] || (chains_ && (notLive_[i].second & 0xFF) == kContinuationMark)) continue;
+      ReadAt(save_, static_cast<int64_t>(notLive_[i].first) * recLen_, recLen_, read_.data());
+      if (!DbOk || !report_.Unreadable(read_.data(), static_cast<size_t>(recLen_))) return false;
+      ++dropped_;
     }
-    if (GetI32(slot) != 0) return false;
-    if (!chains_) {
-      *len = recLen_;
-      return true;
-    }
-    uint16_t got = static_cast<uint16_t>(std::min<size_t>(record_.size(), kMaxVarRecordLength));
-    GetVarRecord(fb_, r, record_.data(), got);
-    *len = got;
-    return DbOk;
+    notLive_.clear();
+    notLive_.shrink_to_fit();
+    return true;
   }
 
-  std::string KeyOf(int k) { return CutKey(keyFunc_(record_.data(), k)); }
+  std::string KeyText(const SortEntry& e) const {
+    return std::string(reinterpret_cast<const char*>(e.key + 1), e.key[0]);
+  }
 
   bool Indexed(const std::string& key) const { return !key.empty() || IndexEmptyKeys; }
 
-  // Enters record r under key k; a duplicate is dumped and left out.
-  bool IndexRecord(int k, int32_t r, int32_t len) {
-    const std::string key = KeyOf(k);
-    if (!Indexed(key)) return true;
-    AddKey(fb_, k, r, key);
-    if (DbOk) return true;
-    if (DbError != code::DuplicateKey) return false;
-    if (!report_.Duplicate(key, k, record_.data(), static_cast<size_t>(len))) return false;
-    for (int j = 1; j < k; ++j) {
-      const std::string entered = KeyOf(j);
-      if (!Indexed(entered)) continue;
-      DeleteKey(fb_, j, r, entered);
-      if (!DbOk) return false;
-    }
-    if (chains_)
-      DeleteVarRecord(fb_, r);
-    else
-      DeleteRecord(fb_, r);
+  // The record at ref in the new data file, whole.
+  bool ReadRecord(int32_t ref, std::vector<uint8_t>* bytes, std::vector<int32_t>* slots) {
+    bytes->clear();
+    slots->assign(1, ref);
+    ReadAt(dat_, static_cast<int64_t>(ref) * recLen_, recLen_, read_.data());
     if (!DbOk) return false;
+    if (!chains_) {
+      bytes->assign(read_.data(), read_.data() + recLen_);
+      return true;
+    }
+    const int32_t s = recLen_;
+    bytes->assign(read_.data(), read_.data() + GetU16(read_.data() + s - 6));
+    for (int32_t next = GetI32(read_.data() + s - 4); next != 0;
+         next = GetI32(read_.data() + s - 4)) {
+      slots->push_back(next);
+      ReadAt(dat_, static_cast<int64_t>(next) * s, s, read_.data());
+      if (!DbOk) return false;
+      bytes->insert(bytes->end(), read_.data() + 1,
+                    read_.data() + 1 + GetU16(read_.data() + s - 6));
+    }
+    return true;
+  }
+
+  // A duplicate of key k: dumped, then its slots go on the free chain, the
+  // chain's first slot first, as DeleteRecord and DeleteVarRecord leave them.
+  bool Drop(int k, const SortEntry& e) {
+    std::vector<uint8_t> bytes;
+    std::vector<int32_t> slots;
+    if (!ReadRecord(e.ref, &bytes, &slots)) return false;
+    if (!report_.Duplicate(KeyText(e), k, bytes.data(), bytes.size())) return false;
+    for (int32_t slot : slots) {
+      uint8_t link[4];
+      PutI32(link, header_.firstFree);
+      WriteAt(dat_, static_cast<int64_t>(slot) * recLen_, 4, link);
+      if (!DbOk) return false;
+      header_.firstFree = slot;
+      ++header_.freeCount;
+    }
+    dropped_set_[static_cast<size_t>(e.ref)] = true;
     ++dropped_;
     return true;
   }
 
-  // Key pass: every index anew, one key number at a time.
+  // Builds the tree of key k from its sorted keys, leaving out what was dropped
+  // and, with drop, dropping the duplicates of a key without duplicates.
+  bool BuildKey(int k, bool drop, int32_t* visited, int32_t total, int32_t* done = nullptr) {
+    KeySorter& sorter = sorters_[k];
+    if (!sorter.Rewind()) return false;
+    const bool unique = keys_[static_cast<size_t>(k - 1)].AllowDuplicates == 0;
+    TreeWriter tree(ix_, groupSize_, pageOffset_[k], keys_[static_cast<size_t>(k - 1)].KeyLength);
+    SortEntry e, last;
+    bool any = false;
+    int32_t entered = 0;
+    while (sorter.Next(&e)) {
+      if (dropped_set_[static_cast<size_t>(e.ref)]) continue;
+      if (unique && any && SameKey(last, e)) {
+        // Dropped in the first pass over this key; a later pass only leaves out.
+        if (drop && !Drop(k, e)) return false;
+        if (drop) lastDropKey_ = k;
+        continue;
+      }
+      if (!tree.Add(e)) return false;
+      last = e;
+      any = true;
+      if (!drop) continue;
+      ++entered;
+      if (chains_) ++*visited;
+      if (!Progress(k, chains_ ? *visited : entered, total, record_.data(), RecordLength()))
+        return false;
+    }
+    if (done) *done = entered;
+    if (!DbOk || !tree.Finish()) return false;
+    IndexHeader h;
+    h.allocatedPages = tree.Pages();
+    h.pageSize = PageSizeFor(keys_[static_cast<size_t>(k - 1)].KeyLength);
+    h.rootPage = tree.Root();
+    h.allowDuplicates = unique ? 0 : 1;
+    h.keysStored = tree.Entries();
+    uint8_t bytes[kIndexHeaderSize];
+    WriteIndexHeader(h, bytes);
+    WriteAt(ix_, pageOffset_[k], kIndexHeaderSize, bytes);
+    highestPage_ = std::max(highestPage_, h.allocatedPages);
+    return DbOk;
+  }
+
+  // Key pass: every index from its sorted keys, one key number at a time.
   bool KeyPass() {
-    const int32_t used = UsedRecords(fb_);
-    if (!DbOk) return false;
+    const int32_t used = header_.allocated;
     const int32_t total = chains_ ? static_cast<int32_t>(std::min<int64_t>(
                                         static_cast<int64_t>(numKeys_) * used, INT32_MAX))
                                   : used;
     ReorgProgressTotal = total;
+    dropped_set_.assign(static_cast<size_t>(used) + 1, false);
     int32_t visited = 0;
     for (int k = 1; k <= numKeys_; ++k) {
-      for (int32_t r = 1; r <= used; ++r) {
-        int32_t len = 0;
-        const bool live = ReadLive(r, &len);
-        if (!DbOk) return false;
-        if (live && !IndexRecord(k, r, len)) return false;
-        ++visited;
-        if (!Progress(k, chains_ ? visited : r, total, chains_ ? len : RecordLength()))
-          return false;
-      }
+      int32_t entered = 0;
+      if (!BuildKey(k, true, &visited, total, &entered)) return false;
+      // Done reaches the total at the end of every key.
+      if (!chains_ && entered < used && !Progress(k, used, total, record_.data(), RecordLength()))
+        return false;
     }
-    return Progress(1, total, total, RecordLength());
+    // A record dropped for a later key leaves the trees of the keys before it.
+    for (int k = 1; k < lastDropKey_; ++k)
+      if (!BuildKey(k, false, &visited, total)) return false;
+    return Progress(1, total, total, record_.data(), RecordLength());
   }
 
+  // The new file complete and on the disk, still marked; then the saved copy
+  // goes; then the mark. A cut anywhere leaves a saved copy beside a marked
+  // file, or a marked whole file, or the finished one.
+  bool Complete() {
+    for (int k = 1; k <= numKeys_; ++k) sorters_[k].Release();
+    if (numKeys_ > 0) {
+      WriteAt(ix_, static_cast<int64_t>(highestPage_ + 1) * groupSize_, 0, nullptr);
+      Commit(ix_);
+      if (DbOk) DosClose(ix_);
+      if (!DbOk) return false;
+    }
+    WriteDataHeader(header_, read_.data());
+    WriteAt(dat_, 0, kDataHeaderSize, read_.data());
+    Commit(dat_);
+    if (!DbOk) return false;
+    DosClose(save_);
+    if (!DbOk) return false;
+    FileRec saved;
+    InitFileRec(saved, files_.saved);
+    DosDelete(saved);
+    if (!DbOk) return false;
+    const uint8_t zero = 0;
+    WriteAt(dat_, kOpenForWriteOffset, 1, &zero);
+    Commit(dat_);
+    if (DbOk) DosClose(dat_);
+    return DbOk;
+  }
+
+  void Commit(FileRec& f) {
+    if (!DbOk) return;
+    bool committed = false;
+    CommitFile(f, &committed, false);
+  }
+
+  // The rebuilt file stands; a report that fails to close is still said.
   void Finish() {
     read_.Free();
     record_.Free();
-    const bool reportClosed = report_.Close();
-    const ErrorState reportState = SaveErrorState();
-    ResetDbError();
-    CloseFileBlock(fb_);
-    if (!DbOk) return Abort();  // the index may not be whole
-    if (!reportClosed) RestoreErrorState(reportState);
+    report_.Close();
   }
 
   // Ends a run that failed after the new file was made, with the error in
-  // DbError: the new file is closed without its index and marked, so that it
-  // cannot be opened until a later reorganisation succeeds.
+  // DbError: the saved copy stays, the new file loses its index and keeps its
+  // mark, so that it cannot be opened until a later reorganisation succeeds.
   void Abort() {
     Quietly([&] {
       if (save_.handle >= 0) DosClose(save_);
+      for (int k = 1; k <= numKeys_; ++k) sorters_[k].Release();
       read_.Free();
       record_.Free();
       CloseNewFile();
@@ -594,9 +858,21 @@ class Rebuild {
   const KeyFunc keyFunc_;
   WorkBuffer read_;
   WorkBuffer record_;
+  WorkBuffer in_;
+  WorkBuffer out_;
+  KeySorter sorters_[kMaxKeys + 1];
+  int64_t pageOffset_[kMaxKeys + 1] = {};
+  int64_t groupSize_ = 0;
   ProblemReport report_;
-  FileRec save_;
-  FileBlock* fb_ = nullptr;
+  FileRec save_, dat_, ix_;
+  DataHeader header_;
+  int32_t blockSlots_ = 1;
+  int32_t outSlots_ = 0;
+  int32_t firstFree_ = kEndOfChain;                   // of the saved copy
+  std::vector<std::pair<int32_t, int32_t>> notLive_;  // slot, its first LongInt
+  std::vector<bool> dropped_set_;
+  int lastDropKey_ = 0;
+  int32_t highestPage_ = 0;
   int32_t total_ = 0;
   int32_t dropped_ = 0;
   bool moved_ = false;    // this run made the saved copy

@@ -7,6 +7,7 @@
 #include "platform/base/profile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -396,13 +397,15 @@ void LoadSettings() {
   for (const ColorKey& k : FontColors)
     s.*k.field = static_cast<COLORREF>(ReadIntSetting(PrinterOptions, k.key, 0));
 
+  // The default colours are shades that read on the white wheel (the transit's
+  // and partner's also on the grey around it); stored colours stay as they are.
   s.AspColor.fill(ColorBlack);
   s.AspColor[0] = 0;
-  s.AspColor[1] = ColorYellow;
-  s.AspColor[2] = s.AspColor[3] = ColorRed;
-  s.AspColor[4] = ColorGreen;
-  s.AspColor[5] = ColorBlue;
-  s.AspColor[6] = s.AspColor[7] = ColorGreen;
+  s.AspColor[1] = ShadeForContrast(ColorYellow, ColorWhite);
+  s.AspColor[2] = s.AspColor[3] = ShadeForContrast(ColorRed, ColorWhite);
+  s.AspColor[4] = ShadeForContrast(ColorGreen, ColorWhite);
+  s.AspColor[5] = ShadeForContrast(ColorBlue, ColorWhite);
+  s.AspColor[6] = s.AspColor[7] = s.AspColor[4];
   for (int r = 1; r <= 11; ++r)
     s.AspColor[static_cast<std::size_t>(r)] = static_cast<COLORREF>(
         ReadIntSetting(ChartOptions, KeyWithNumber("AspColor", r).c_str(),
@@ -418,8 +421,8 @@ void LoadSettings() {
 
   s.PlanetColor.fill(ColorBlue);
   s.FirstChartColor = ColorBlue;
-  s.PartnerChartColor = ColorRed;
-  s.TransitChartColor = ColorGreen;
+  s.PartnerChartColor = ShadeForContrast(ColorRed, ColorChartBackground);
+  s.TransitChartColor = ShadeForContrast(ColorGreen, ColorChartBackground);
   for (std::size_t p = 0; p < PlanetKeyNames.size(); ++p)
     s.PlanetColor[p] = static_cast<COLORREF>(
         ReadIntSetting(ChartOptions, (std::string("PlanetColor_") + PlanetKeyNames[p]).c_str(),
@@ -479,6 +482,51 @@ bool SaveSettings() {
       track(WriteIntSetting(ChartOptions, GeometryKeyName(device, k).c_str(),
                             s.Geometry[static_cast<std::size_t>(device)].*k.field));
   return ok;
+}
+
+namespace {
+
+double Linear(unsigned channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(COLORREF c) {
+  return 0.2126 * Linear(c & 0xFF) + 0.7152 * Linear((c >> 8) & 0xFF) +
+         0.0722 * Linear((c >> 16) & 0xFF);
+}
+
+COLORREF Scaled(COLORREF c, double k, bool darker) {
+  COLORREF out = 0;
+  for (int shift : {0, 8, 16}) {
+    const double v = (c >> shift) & 0xFF;
+    const double w = darker ? v * k : 255 - (255 - v) * k;
+    out |= static_cast<COLORREF>(std::clamp(std::lround(w), 0L, 255L)) << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
+double ContrastRatio(COLORREF a, COLORREF b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+COLORREF ShadeForContrast(COLORREF color, COLORREF background, double ratio) {
+  color &= 0xFFFFFF;
+  if (ContrastRatio(color, background) >= ratio) return color;
+  const bool darker = Luminance(background) > 0.18;
+  // The largest factor (the least change) on a 1/1024 grid that reaches it.
+  int lo = 0, hi = 1024;
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) / 2;
+    if (ContrastRatio(Scaled(color, mid / 1024.0, darker), background) >= ratio)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return Scaled(color, lo / 1024.0, darker);
 }
 
 }  // namespace model

@@ -25,6 +25,18 @@ constexpr COLORREF ColorBlue = 16711680;
 constexpr COLORREF ColorYellow = 51400;
 constexpr COLORREF ColorWhite = 16777215;
 
+// The light grey behind the chart wheel on the screen.
+constexpr COLORREF ColorChartBackground = 0x00C0C0C0;
+
+// The contrast ratio of two colours from their relative luminances (sRGB, as
+// the web's accessibility guidelines define it): 1 (the same) to 21.
+double ContrastRatio(COLORREF a, COLORREF b);
+
+// The colour itself when it stands out from the background by the ratio, else
+// the nearest shade of it that does: every channel scaled toward black on a
+// light background (toward white on a dark one) by as little as it takes.
+COLORREF ShadeForContrast(COLORREF color, COLORREF background, double ratio = 3.0);
+
 // ChartDevice: the index of every [printer, screen] pair.
 constexpr int DevicePrinter = 0;
 constexpr int DeviceScreen = 1;

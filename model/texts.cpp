@@ -1,5 +1,6 @@
 #include "model/texts.h"
 
+#include "engine/dbglue.h"
 #include "engine/dbinterface.h"
 #include "engine/error_state.h"
 #include "engine/varrecords.h"
@@ -39,7 +40,7 @@ std::string TextRecordKey(const void* record, int) {
 void OpenTextFile(std::string_view name) {
   ++TextFileUsers;
   if (TextFileOpen) return;
-  engine::OpenFileBlock(TextFile.Block, name.substr(0, 8), false, false, false, NetwareMode);
+  engine::OpenDatabase(TextFile.Block, name.substr(0, 8), false, false, false, NetwareMode);
   if (!engine::DbOk) {
     engine::ShowDbError();
     TextFileOpen = false;

@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
           qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation poppler-utils libsqlite3-dev
           lintian
-          libcups2-dev cups cups-client cups-bsd printer-driver-cups-pdf)
+          libcups2-dev cups cups-client cups-bsd printer-driver-cups-pdf
+          xvfb openbox xdotool x11-utils x11-apps python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,10 @@
 #include "app/charts/aspecttable.h"
 
+#include <algorithm>
+
+#include "app/charts/planettable.h"
 #include "app/charts/popups.h"
+#include "app/main/verozapp.h"
 #include "model/aspects.h"
 #include "model/conversions.h"
 #include "model/settings.h"
@@ -10,7 +14,8 @@ namespace app {
 namespace {
 
 constexpr unsigned TextAspektarian = 1056;
-constexpr int Planets = 11;  // 0 Sun .. 10 node
+constexpr int Planets = 11;   // 0 Sun .. 10 node
+constexpr int TableGap = 16;  // between the two data windows, room for their frames
 
 int Round(double v) { return static_cast<int>(model::RoundHalfEven(v)); }
 
@@ -19,7 +24,14 @@ int Round(double v) { return static_cast<int>(model::RoundHalfEven(v)); }
 AspectTable::AspectTable(platform::Window* parent, model::Horoscope* h1, model::Horoscope* h2)
     : TableWindow(parent, TextAspektarian, "AspectTable", h1, h2, model::Settings.AspTabFont,
                   model::Settings.ColAspTab),
-      GridPen(platform::CreatePen(platform::PS_SOLID, 1, model::ColorBlack)) {}
+      GridPen(platform::CreatePen(platform::PS_SOLID, 1, model::ColorBlack)) {
+  // Beside the chart data window, which opens at the same place; left of it
+  // when the screen has no room to its right.
+  const int beside = Attr.x + std::max(Attr.w, PlanetTableWidth()) + TableGap;
+  Attr.x = beside + Attr.w <= static_cast<int>(ScreenWidth)
+               ? beside
+               : std::max(0, Attr.x - Attr.w - TableGap);
+}
 
 AspectTable::~AspectTable() {
   if (OpenPopups.AspectTable.Get() == this) OpenPopups.AspectTable = nullptr;

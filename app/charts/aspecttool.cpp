@@ -34,6 +34,7 @@ AspectToolbox::AspectToolbox(platform::Window* parent)
     : ToolboxWindow(parent, CaptionText(), AspectPaletteColumns, AspectPaletteRows) {
   LayoutValue = 1;
   Attr.style = AspectToolboxStyle;
+  Attr.noActivate = true;
   Attr.x = static_cast<int>(static_cast<std::int32_t>(ScreenWidth) * 2 / 3);
   Attr.y = static_cast<int>(static_cast<std::int32_t>(ScreenHeight) / 3);
   Attr.w = 2 * LayoutValue + 41;

@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/charts/glyphplacement.h"
 #include "model/aspects.h"
@@ -47,9 +49,9 @@ void Circle(DeviceContext& dc, const WheelFrame& f, int r) {
 }
 
 // Text at an angle and radius, shifted by the device's glyph offsets (fractions
-// of the font height), kept inside the target.
-void GlyphText(DeviceContext& dc, const WheelFrame& f, int fontHeight, double angle, double radius,
-               const std::string& text) {
+// of the font height), kept inside the target. Returns where it went.
+POINT GlyphText(DeviceContext& dc, const WheelFrame& f, int fontHeight, double angle, double radius,
+                const std::string& text) {
   const auto d = static_cast<std::size_t>(f.Device);
   const int x = RoundChart(fontHeight * model::Settings.SignXOfs[d]) +
                 RoundChart(f.CX - radius * std::cos(angle));
@@ -57,6 +59,13 @@ void GlyphText(DeviceContext& dc, const WheelFrame& f, int fontHeight, double an
                 RoundChart(f.CY - radius * std::sin(angle));
   const POINT at = KeepInside(f, {x, y}, dc.GetTextExtent(text));
   dc.TextOut(at.x, at.y, text);
+  return at;
+}
+
+int InternalLeading(DeviceContext& dc) {
+  platform::TEXTMETRIC tm;
+  dc.GetTextMetrics(tm);
+  return std::max(0, tm.tmInternalLeading);
 }
 
 void DrawChartCircles(DeviceContext& dc, const ChartTools& t, const WheelFrame& f) {
@@ -95,8 +104,12 @@ void DrawDegreeScale(DeviceContext& dc, const ChartTools& t, const WheelFrame& f
 }
 
 void DrawSignGlyphs(DeviceContext& dc, const ChartWheel& w, const WheelFrame& f) {
-  static constexpr platform::COLORREF ElementColor[4] = {model::ColorRed, model::ColorGreen,
-                                                         model::ColorYellow, model::ColorBlue};
+  // Fire, earth, air and water, dark enough to read on the white wheel.
+  static const platform::COLORREF ElementColor[4] = {
+      model::ShadeForContrast(model::ColorRed, model::ColorWhite),
+      model::ShadeForContrast(model::ColorGreen, model::ColorWhite),
+      model::ShadeForContrast(model::ColorYellow, model::ColorWhite),
+      model::ShadeForContrast(model::ColorBlue, model::ColorWhite)};
   const ChartTools& t = *w.Tools;
   dc.SelectObject(t.SignFont);
   const double r = (f.Geometry.CircleOutSide + f.Geometry.CircleScale1) * 0.5;
@@ -107,47 +120,189 @@ void DrawSignGlyphs(DeviceContext& dc, const ChartWheel& w, const WheelFrame& f)
   }
 }
 
+// The cusp line of a house (houses 1, 4, 7 and 10 the axes, from CircleTransit)
+// and the axis label of the ascendant and the midheaven; the label's box goes
+// into boxes.
 void DrawHouseCusp(DeviceContext& dc, const ChartTools& t, const WheelFrame& f, int house,
-                   centisec lon, bool label) {
+                   centisec lon, std::vector<ChartBox>& boxes) {
   const model::ChartGeometry& g = f.Geometry;
   const double a = f.Angle(lon);
-  const double b = a + std::numbers::pi / 24;
   const bool angular = (house - 1) % 3 == 0;
   dc.SelectObject(angular ? t.AcMcPen : t.HousePen);
   if (angular) {
     Line(dc, f.PointTruncated(a, g.CircleTransit), f.PointTruncated(a, g.CircleAspect));
-    if (label) GlyphText(dc, f, t.SignFontHeight, b, g.CircleChart, std::to_string(house));
-    if (house == 1 || house == 10)
-      GlyphText(dc, f, t.SignFontHeight, a, g.CircleTransit + t.SignFontHeight,
-                house == 1 ? "a" : "b");
+    if (house == 1 || house == 10) {
+      const std::string label = house == 1 ? "a" : "b";
+      const POINT at =
+          GlyphText(dc, f, t.SignFontHeight, a, g.CircleTransit + t.SignFontHeight, label);
+      boxes.push_back(TextBox(at, dc.GetTextExtent(label), InternalLeading(dc)));
+    }
   } else {
-    GlyphText(dc, f, t.SignFontHeight, b, g.CircleChart, std::to_string(house));
     Line(dc, f.PointTruncated(a, g.CircleScale3), f.PointTruncated(a, g.CircleAspect));
   }
 }
 
-void DrawHouses(DeviceContext& dc, const ChartWheel& w, const WheelFrame& f) {
+// Whether the segment from a to b passes through the box.
+bool SegmentCrosses(platform::DPoint a, platform::DPoint b, const ChartBox& r) {
+  double t0 = 0, t1 = 1;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - r.left, r.right - a.x, a.y - r.bottom, r.top - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+  }
+  return t0 < t1;
+}
+
+// The house numbers' place: each one inside its house, on CircleChart or as far
+// out as keeps it off the aspect circle, at the middle of the house or as near
+// to it as keeps it clear of every cusp and axis line.
+class HouseNumbers {
+ public:
+  HouseNumbers(DeviceContext& dc, const ChartTools& t, const WheelFrame& f,
+               std::vector<double> lines)
+      : dc_(dc), f_(f), lines_(std::move(lines)), leading_(InternalLeading(dc)) {
+    const int pen = std::max(
+        {model::Settings.ThickACMC, model::Settings.ThickHouse, model::Settings.ThickCircle, 0});
+    pad_ = pen / 2 + t.HouseFontHeight / 40;
+  }
+
+  // Draws the number of the house running from angle from to angle to; returns
+  // its box.
+  ChartBox Draw(double from, double to, const std::string& text) {
+    const platform::SIZE extent = dc_.GetTextExtent(text);
+    const double span = static_cast<double>(model::NormRad(to - from));
+    const double middle = from + span / 2;
+    ChartBox best{};
+    POINT bestAt{};
+    bool found = false;
+    constexpr double Step = DegToRad;
+    // The middle first, even of a house of no width.
+    for (int k = 0; !found && (k == 0 || k * Step < span / 2); ++k) {
+      for (const int side : {1, -1}) {
+        if (k == 0 && side < 0) continue;
+        const double b = middle + side * k * Step;
+        POINT at{};
+        const ChartBox box = Fit(b, extent, at);
+        if (k == 0) {
+          best = box;
+          bestAt = at;
+        }
+        if (Clear(box)) {
+          best = box;
+          bestAt = at;
+          found = true;
+          break;
+        }
+      }
+    }
+    dc_.TextOut(bestAt.x, bestAt.y, text);
+    return best;
+  }
+
+ private:
+  ChartBox Padded(ChartBox b) const {
+    b.left -= pad_;
+    b.bottom -= pad_;
+    b.right += pad_;
+    b.top += pad_;
+    return b;
+  }
+  double Nearest(const ChartBox& b) const {
+    const double x = std::clamp<double>(f_.CX, b.left, b.right) - f_.CX;
+    const double y = std::clamp<double>(f_.CY, b.bottom, b.top) - f_.CY;
+    return std::hypot(x, y);
+  }
+  double Farthest(const ChartBox& b) const {
+    const double x = std::max(std::abs(b.left - f_.CX), std::abs(b.right - f_.CX));
+    const double y = std::max(std::abs(b.bottom - f_.CY), std::abs(b.top - f_.CY));
+    return std::hypot(x, y);
+  }
+  // The box of the text centred at angle b, moved out from CircleChart until it
+  // is clear of the aspect circle.
+  ChartBox Fit(double b, platform::SIZE extent, POINT& at) const {
+    const model::ChartGeometry& g = f_.Geometry;
+    double r = g.CircleChart;
+    ChartBox box;
+    for (;;) {
+      const double cx = f_.CX - r * std::cos(b);
+      const double cy = f_.CY - r * std::sin(b);
+      at = {RoundChart(cx - extent.cx / 2.0), RoundChart(cy + (leading_ + extent.cy) / 2.0)};
+      box = TextBox(at, extent, leading_);
+      if (Nearest(Padded(box)) >= g.CircleAspect || r >= g.CircleScale3) break;
+      r += std::max(1, extent.cy / 20);
+    }
+    return box;
+  }
+  bool Clear(const ChartBox& box) const {
+    const model::ChartGeometry& g = f_.Geometry;
+    const ChartBox p = Padded(box);
+    if (Nearest(p) < g.CircleAspect || Farthest(p) > g.CircleScale3) return false;
+    for (const double a : lines_) {
+      const POINT from = f_.Point(a, g.CircleAspect);
+      const POINT to = f_.Point(a, g.CircleScale3);
+      if (SegmentCrosses({static_cast<double>(from.x), static_cast<double>(from.y)},
+                         {static_cast<double>(to.x), static_cast<double>(to.y)}, p))
+        return false;
+    }
+    return true;
+  }
+
+  DeviceContext& dc_;
+  const WheelFrame& f_;
+  std::vector<double> lines_;
+  int leading_ = 0;
+  int pad_ = 0;
+};
+
+// Draws the cusps and house numbers; returns the boxes of the numbers and the
+// axis labels.
+std::vector<ChartBox> DrawHouses(DeviceContext& dc, const ChartWheel& w, const WheelFrame& f) {
   const ChartTools& t = *w.Tools;
   const model::Horoscope& h = *w.Horoscope1;
   const bool equal = model::Settings.HouseSystem == model::HouseEqual;
   dc.SelectObject(t.HouseFont);
   dc.SetTextAlign(platform::TA_LEFT | platform::TA_TOP);
   dc.SetTextColor(model::ColorBlack);
+  std::vector<ChartBox> boxes;
+  std::vector<double> lines;
+  std::array<double, 13> start{};
   for (int house = 1; house <= 12; ++house) {
     const centisec lon = house == 1    ? f.Asc
                          : house == 10 ? h.Cusp[14]
                                        : h.Cusp[static_cast<std::size_t>(house)];
-    DrawHouseCusp(dc, t, f, house, lon, !(house == 10 && equal));
-    // In the Equal system the MC line carries "b" and the tenth cusp a line of
-    // its own, drawn with house 10.
-    if (house == 10 && equal && h.Cusp[14] != h.Cusp[10]) {
-      const double a = f.Angle(h.Cusp[10]);
-      GlyphText(dc, f, t.SignFontHeight, a + std::numbers::pi / 24, f.Geometry.CircleChart, "10");
-      dc.SelectObject(t.HousePen);
-      Line(dc, f.PointTruncated(a, f.Geometry.CircleScale3),
-           f.PointTruncated(a, f.Geometry.CircleAspect));
-    }
+    DrawHouseCusp(dc, t, f, house, lon, boxes);
+    lines.push_back(f.Angle(lon));
+    start[static_cast<std::size_t>(house)] = f.Angle(lon);
   }
+  // In the Equal system the MC line carries "b" and the tenth cusp a line of
+  // its own; the number 10 goes with that cusp, and with none when both agree.
+  bool ten = !equal;
+  if (equal && h.Cusp[14] != h.Cusp[10]) {
+    const double a = f.Angle(h.Cusp[10]);
+    dc.SelectObject(t.HousePen);
+    Line(dc, f.PointTruncated(a, f.Geometry.CircleScale3),
+         f.PointTruncated(a, f.Geometry.CircleAspect));
+    lines.push_back(a);
+    start[10] = a;
+    ten = true;
+  }
+  HouseNumbers numbers(dc, t, f, lines);
+  for (int house = 1; house <= 12; ++house) {
+    if (house == 10 && !ten) continue;
+    const double to = start[static_cast<std::size_t>(house % 12 + 1)];
+    boxes.push_back(
+        numbers.Draw(start[static_cast<std::size_t>(house)], to, std::to_string(house)));
+  }
+  return boxes;
 }
 
 // Returns the pen of the last line drawn, null when none was.
@@ -241,6 +396,34 @@ ChartTools MakeChartTools(std::uint8_t kind, bool blackWhite) {
   return t;
 }
 
+// The tools of the printed wheel: its fonts scaled down with its radius.
+ChartTools PrintedTools(const ChartTools& screen) {
+  const int printed = Low16(model::Settings.Geometry[model::DevicePrinter].CircleOutSide);
+  const int shown = Low16(model::Settings.Geometry[model::DeviceScreen].CircleOutSide);
+  ChartTools t = screen;
+  if (printed <= 0 || shown <= 0 || printed >= shown) return t;
+  const double factor = static_cast<double>(printed) / shown;
+  auto scale = [&](std::int16_t height, platform::LOGFONT& lf, platform::Font& font) {
+    const auto scaled = static_cast<std::int16_t>(std::max(1L, std::lround(height * factor)));
+    lf.lfHeight = scaled;
+    font = platform::CreateFontIndirect(lf);
+    return scaled;
+  };
+  t.PlanetFontHeight = scale(screen.PlanetFontHeight, t.PlanetLogFont, t.PlanetFont);
+  t.HouseFontHeight = scale(screen.HouseFontHeight, t.HouseLogFont, t.HouseFont);
+  t.SignFontHeight = scale(screen.SignFontHeight, t.SignLogFont, t.SignFont);
+  return t;
+}
+
+ChartBox TextBox(POINT at, platform::SIZE extent, int leading) {
+  return {at.x, at.y - extent.cy, at.x + extent.cx, at.y - leading};
+}
+
+bool BoxesOverlap(const ChartBox& a, const ChartBox& b) {
+  return std::min(a.right, b.right) > std::max(a.left, b.left) &&
+         std::min(a.top, b.top) > std::max(a.bottom, b.bottom);
+}
+
 bool ChartMappingOf(const RECT& rect, ChartMapping& m) {
   if (rect.right - rect.left < MinTarget || rect.bottom - rect.top < MinTarget) return false;
   m.Scale = std::min(static_cast<double>(rect.right - rect.left),
@@ -310,17 +493,24 @@ void DrawChart(DeviceContext& dc, const ChartWheel& w, int device, const RECT& r
 
   const WheelFrame f = MakeWheelFrame(rect, device, w.Horoscope1->Cusp[13]);
   const platform::COLORREF textColor = dc.GetTextColor();
-  DrawChartCircles(dc, *w.Tools, f);
-  DrawSignBoundaries(dc, *w.Tools, f);
-  DrawDegreeScale(dc, *w.Tools, f);
-  DrawSignGlyphs(dc, w, f);
-  DrawHouses(dc, w, f);
-  const platform::Pen* lastAspect = DrawAspectLines(dc, w, f);
-  // The planet glyphs go over the lines; in black and white they keep the text
-  // colour the DC came with.
+  // The printed wheel is smaller, and so are its glyphs.
+  ChartTools printed;
+  ChartWheel wheel = w;
+  if (device == model::DevicePrinter) {
+    printed = PrintedTools(*w.Tools);
+    wheel.Tools = &printed;
+  }
+  DrawChartCircles(dc, *wheel.Tools, f);
+  DrawSignBoundaries(dc, *wheel.Tools, f);
+  DrawDegreeScale(dc, *wheel.Tools, f);
+  DrawSignGlyphs(dc, wheel, f);
+  const std::vector<ChartBox> labels = DrawHouses(dc, wheel, f);
+  const platform::Pen* lastAspect = DrawAspectLines(dc, wheel, f);
+  // The planet glyphs go over the lines, clear of the house numbers and axis
+  // labels; in black and white they keep the text colour the DC came with.
   if (w.BlackWhite) dc.SetTextColor(textColor);
-  DrawPlanets(dc, w, f, 1);
-  if (w.Kind != ChartRadix && w.Horoscope2 != nullptr) DrawPlanets(dc, w, f, 2);
+  DrawPlanets(dc, wheel, f, 1, labels);
+  if (w.Kind != ChartRadix && w.Horoscope2 != nullptr) DrawPlanets(dc, wheel, f, 2, labels);
   // Left as the houses and aspect lines leave it, for the reports' drawing.
   dc.SelectObject(w.Tools->HouseFont);
   dc.SelectObject(lastAspect != nullptr ? *lastAspect : w.Tools->HousePen);

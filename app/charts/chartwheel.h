@@ -96,6 +96,22 @@ struct WheelFrame {
 // for, (20000 div shorter side x longer side - 20000) div 2.
 WheelFrame MakeWheelFrame(const platform::RECT& rect, int device, centisec asc);
 
+// A text's box in chart units, y up: left < right, bottom < top.
+struct ChartBox {
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  int top = 0;
+};
+
+// The box of a text output at the left/top reference point at, of this extent
+// in a font of this internal leading: the extent's width, from below the leading
+// down to the bottom of the cell.
+ChartBox TextBox(platform::POINT at, platform::SIZE extent, int leading);
+
+// Whether two boxes share more than an edge.
+bool BoxesOverlap(const ChartBox& a, const ChartBox& b);
+
 // The left/top reference point of a text of this extent (chart units) moved, as
 // little as it takes, into the frame's target: the text starts at x 0 or more
 // and ends at the target's width at most; its top lies at the target's height
@@ -106,7 +122,9 @@ platform::POINT KeepInside(const WheelFrame& frame, platform::POINT at, platform
 // size in device pixels). Leaves the DC in the chart mapping, transparent, text
 // aligned left/top in black, HouseFont selected and the pen of the last aspect
 // line (HousePen when none was drawn), so that a report can go on drawing in
-// chart units.
+// chart units. On the printer the glyphs and numbers are drawn in fonts scaled
+// down with the printed wheel (its outer circle against the screen's); the
+// HouseFont left selected is the window's own.
 void DrawChart(platform::DeviceContext& dc, const ChartWheel& wheel, int device,
                const platform::RECT& rect);
 

@@ -1,5 +1,6 @@
 #include "app/charts/chartwindow.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/charts/aspecttable.h"
@@ -31,6 +32,8 @@ constexpr unsigned TextPersonNotFound = 1014;
 constexpr int KindTextSize = 20;  // room for 19 characters
 
 constexpr std::uint32_t ChartBackground = 0x00C0C0C0;  // the light grey stock brush
+constexpr int CascadeOrigin = 30;
+constexpr int CascadeStep = 24;
 
 ChartRecords Records;
 
@@ -165,6 +168,13 @@ ChartWindow::ChartWindow(Window* parent, int number, ChartData data, bool blackW
   const std::int32_t height = platform::GetSystemMetrics(platform::SM_CYSCREEN) * 4 / 5;
   Attr.h = height;
   Attr.w = height;
+  // Without a stored placement the charts cascade, each a step right of and
+  // below the one before, as far as the screen lets them.
+  const int step = ((number - 1) % 10 + 10) % 10;
+  Attr.x = CascadeOrigin + CascadeStep * step;
+  Attr.y = std::min(
+      CascadeOrigin + CascadeStep * step,
+      std::max(0, platform::GetSystemMetrics(platform::SM_CYSCREEN) - height - CascadeOrigin * 2));
   Bind(platform::WM_LBUTTONUP, &ChartWindow::OnLeftButtonUp);
 }
 

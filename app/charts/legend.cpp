@@ -7,7 +7,7 @@ namespace app {
 
 using namespace platform;
 
-LegendDialog::LegendDialog(Window* parent) : Dialog(parent, "Legende") {}
+LegendDialog::LegendDialog(Window* parent) : Dialog(parent, "Legende") { Attr.noActivate = true; }
 
 LegendDialog::~LegendDialog() {
   if (OpenPopups.Legend.Get() == this) OpenPopups.Legend = nullptr;

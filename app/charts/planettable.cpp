@@ -1,5 +1,8 @@
 #include "app/charts/planettable.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "app/charts/popups.h"
 #include "model/charthelpers.h"
 #include "model/conversions.h"
@@ -25,6 +28,7 @@ constexpr platform::COLORREF ElementColor[4] = {model::ColorRed, model::ColorGre
 // would stand.
 constexpr int FirstColumns[6] = {1, 6, 10, 14, 16, 19};
 constexpr int SecondColumns[6] = {25, 30, 34, 38, 40, 43};
+constexpr int ColumnsWide = 43;  // the last column, where texts end
 
 std::string Text(unsigned id, int size) {
   std::string buffer(static_cast<std::size_t>(size), '\0');
@@ -47,7 +51,21 @@ void DrawAngle(platform::DeviceContext& dc, int y, centisec angle, int dw, int d
 
 PlanetTable::PlanetTable(platform::Window* parent, model::Horoscope* h1, model::Horoscope* h2)
     : TableWindow(parent, TextChartData, "PlanetTable", h1, h2, model::Settings.HoroTabFont,
-                  model::Settings.ColHoroTab) {}
+                  model::Settings.ColHoroTab) {
+  // Wide enough for its columns on a narrow screen too.
+  Attr.w = std::max(Attr.w, PlanetTableWidth());
+}
+
+int PlanetTableWidth() {
+  const std::unique_ptr<platform::DeviceContext> dc = platform::GetDC(nullptr);
+  if (dc == nullptr) return 0;
+  const platform::Font font = platform::CreateFontIndirect(model::Settings.HoroTabFont);
+  dc->SelectObject(font);
+  const int dw = dc->GetTextExtent("0123456789").cx / 10;
+  // The cusps' sign glyphs and the house system end at column 43; a column
+  // more on each side.
+  return (ColumnsWide + 2) * dw;
+}
 
 PlanetTable::~PlanetTable() {
   if (OpenPopups.PlanetTable.Get() == this) OpenPopups.PlanetTable = nullptr;

@@ -37,6 +37,9 @@ class PlanetTable : public TableWindow {
   void DrawCusps(platform::DeviceContext& dc, const Layout& l, int ch);
 };
 
+// The default width of the chart data window: its columns in the font of its setting.
+int PlanetTableWidth();
+
 // As ShowAspectTable, for the chart data window.
 void ShowPlanetTable(platform::Window* parent, model::Horoscope* h1, model::Horoscope* h2);
 

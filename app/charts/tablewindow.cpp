@@ -64,6 +64,7 @@ TableWindow::TableWindow(platform::Window* parent, unsigned titleId, const char*
   Attr.w = static_cast<int>(ScreenWidth / 4);
   Attr.h = static_cast<int>(ScreenHeight / 2);
   Attr.style = TableStyle;
+  Attr.noActivate = true;
   BindCommand(CmdFont, &TableWindow::OnFont);
 }
 

@@ -34,6 +34,8 @@ constexpr unsigned AspectIn1 = 1091, AspectIn2 = 1092, WithText = 1093, AspectIn
 constexpr unsigned MoonHoroscope = 1095;  // "Moon Horoscope: "
 constexpr int Planets = 11;               // Sun .. Northern Node
 constexpr int Moon = 1;
+constexpr int MinDefaultWidth = 360;  // the narrowest default that reads well
+constexpr int Gap = 8;                // between the chart and the text window
 
 std::string S(unsigned id) { return LoadString(id); }
 
@@ -67,10 +69,23 @@ DataBox::DataBox(platform::Window* parent, std::string title, const model::Horos
     : Window(parent, std::move(title)), kind_(kind), h1_(h1), h2_(h2), planet_(planet) {
   Attr.style = platform::WS_POPUP | platform::WS_VISIBLE | platform::WS_CAPTION |
                platform::WS_SYSMENU | platform::WS_THICKFRAME | platform::WS_VSCROLL;
-  Attr.x = 20;
+  // Without a stored placement: beside the chart it tells of, where the screen
+  // has room for it, else at the screen's right edge.
+  const int screenW = static_cast<int>(ScreenWidth);
+  const int screenH = static_cast<int>(ScreenHeight);
+  Attr.w = std::max(screenW * 2 / 5, std::min(screenW - 30, MinDefaultWidth));
+  Attr.h = std::max(screenH - 80, screenH / 2);
   Attr.y = 20;
-  Attr.w = static_cast<int>(ScreenWidth) - 30;
-  Attr.h = static_cast<int>(ScreenHeight) - 30;
+  Attr.x = std::max(0, screenW - Attr.w - 10);
+  if (parent != nullptr && parent->IsVisible()) {
+    const platform::RECT chart = parent->GetWindowRect();
+    const int room = screenW - chart.right - Gap - 10;
+    if (room >= MinDefaultWidth) {
+      Attr.x = chart.right + Gap;
+      Attr.w = std::min(Attr.w, room);
+    }
+    Attr.y = std::max(0, chart.top);
+  }
 
   // Every width is measured on the screen, with its font, before the box exists.
   measure_ = platform::GetDC(nullptr);
@@ -258,6 +273,9 @@ void DataBox::OnKeyDown(platform::Message& m) {
     case platform::VK_DOWN:
       code = platform::SB_LINEDOWN;
       break;
+    case platform::VK_ESCAPE:
+      platform::PostMessage(this, platform::WM_CLOSE, 0, 0);
+      return;
     default:
       return;  // no Home or End here
   }

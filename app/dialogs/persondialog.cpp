@@ -47,6 +47,8 @@ bool PlaceStored(std::string_view name) {
 
 PersonRecordDialog::PersonRecordDialog(platform::Window* parent) : Dialog(parent, "NAMEERF") {
   NameField = new HintEdit(this, 101, 31, HintName);
+  // A name typed over the one shown leaves no result of that one standing.
+  NameField->BindNotification(platform::EN_CHANGE, [this](Message&) { ShowStatus(0); });
   BirthPlaceField = new HintEdit(this, 102, 31, 0);
   BirthDateField = new HintDateEdit(this, 103);
   BirthTimeField = new TimeEdit(this, 104);
@@ -88,11 +90,14 @@ bool PersonRecordDialog::Changed() {
   return std::string(bytes.begin(), bytes.end()) != shown_.Bytes;
 }
 
+// A result stands in the status line for as long as the record it tells of is
+// shown; the fields' hints wait until then.
 void PersonRecordDialog::ShowHint(std::uint16_t stringId) {
-  ShowStatusHint(this, PersonStatusLine, stringId);
+  if (status_ == 0) ShowStatusHint(this, PersonStatusLine, stringId);
 }
 
 void PersonRecordDialog::ShowStatus(std::uint16_t id) {
+  status_ = id;
   ShowStatusHint(this, PersonStatusLine, id);
 }
 
@@ -188,6 +193,7 @@ bool PersonRecordDialog::CanClose() {
 }
 
 void PersonRecordDialog::New() {
+  ShowStatus(0);
   model::ClearPersonRecord(model::PersonBuffer);
   ShowFields();
   TakeShown({});
@@ -265,6 +271,7 @@ void PersonRecordDialog::OnHelp(Message&) {
 }
 
 void PersonRecordDialog::OnPersonPicked(Message&) {
+  ShowStatus(0);
   const std::string picked = PickedName(PersonListLink);
   if (picked.empty()) return New();
   model::PersonRecord found;

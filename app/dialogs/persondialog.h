@@ -49,6 +49,7 @@ class PersonRecordDialog : public platform::Dialog, public HintDialog {
   HintEdit* ResidenceField;
 
  private:
+  std::uint16_t status_ = 0;  // the result shown, 0 for none
   // The fields as they stand become what is shown; key: the stored person's.
   void TakeShown(std::string key);
   bool Changed();

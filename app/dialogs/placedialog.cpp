@@ -88,6 +88,8 @@ void RangeIntegerEdit::ShowRange(bool show) {
 
 PlaceRecordDialog::PlaceRecordDialog(platform::Window* parent) : Dialog(parent, "ORTEERF") {
   NameField = new platform::EditControl(this, 101, 31);
+  // A name typed over the one shown leaves no result of that one standing.
+  NameField->BindNotification(platform::EN_CHANGE, [this](Message&) { ShowStatus(0); });
   Longitude = MakeAngle(102, 180);
   Longitude.PositiveRadio = 105;
   Longitude.NegativeRadio = 106;
@@ -156,11 +158,16 @@ bool PlaceRecordDialog::Changed() {
   return std::string(bytes.begin(), bytes.end()) != shown_.Bytes;
 }
 
+// A result stands in the status line for as long as the record it tells of is
+// shown; the fields' hints wait until then.
 void PlaceRecordDialog::ShowHint(std::uint16_t stringId) {
-  ShowStatusHint(this, PlaceStatusLine, stringId);
+  if (status_ == 0) ShowStatusHint(this, PlaceStatusLine, stringId);
 }
 
-void PlaceRecordDialog::ShowStatus(std::uint16_t id) { ShowStatusHint(this, PlaceStatusLine, id); }
+void PlaceRecordDialog::ShowStatus(std::uint16_t id) {
+  status_ = id;
+  ShowStatusHint(this, PlaceStatusLine, id);
+}
 
 void PlaceRecordDialog::ShowFields() {
   const model::PlaceRecord& p = model::PlaceBuffer;
@@ -242,6 +249,7 @@ bool PlaceRecordDialog::CanClose() {
 }
 
 void PlaceRecordDialog::New() {
+  ShowStatus(0);
   model::ClearPlaceRecord(model::PlaceBuffer);
   ShowFields();
   TakeShown({});
@@ -308,6 +316,7 @@ void PlaceRecordDialog::OnHelp(Message&) {
 }
 
 void PlaceRecordDialog::OnPicked(Message&) {
+  ShowStatus(0);
   const std::string picked = PickedName(PlaceListLink);
   if (picked.empty()) return New();
   model::FindPlace(picked, model::PlaceBuffer);

@@ -81,6 +81,7 @@ class PlaceRecordDialog : public platform::Dialog, public HintDialog {
   AngleFields PrevMeridian;
 
  private:
+  std::uint16_t status_ = 0;  // the result shown, 0 for none
   AngleFields MakeAngle(int firstId, std::int16_t maxDegrees);
   std::array<AngleFields*, 4> Angles();
   // The fields as they stand become what is shown; key: the stored place's.

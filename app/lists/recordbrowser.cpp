@@ -502,6 +502,11 @@ void BTreeBrowser::OnHScroll(Message& m) {
 }
 
 void BTreeBrowser::OnKeyDown(Message& m) {
+  // Escape closes the list as it does a dialog.
+  if (m.wParam == platform::VK_ESCAPE) {
+    platform::PostMessage(this, platform::WM_CLOSE, 0, 0);
+    return;
+  }
   if (HasRows()) {
     switch (m.wParam) {
       case platform::VK_DOWN:

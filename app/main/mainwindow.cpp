@@ -113,7 +113,8 @@ MainWindow::~MainWindow() {
 
 void MainWindow::SaveChildWindows() {
   const bool normal = !IsIconic() && !IsZoomed();
-  // A switch is written "on" exactly while its window is open.
+  // The legend's and the aspect tool window's switches are "on" exactly while
+  // their windows are open.
   struct Popup {
     WindowRef& window;
     const char* key;
@@ -130,13 +131,20 @@ void MainWindow::SaveChildWindows() {
     p.window = nullptr;
     WriteSwitch(p.key, open);
   }
-  // The two data windows write their own placements when they close.
-  for (const Popup& p : {Popup{OpenPopups.PlanetTable, "PlanetTable"},
-                         Popup{OpenPopups.AspectTable, "AspectTable"}}) {
-    const bool open = p.window.Get() != nullptr;
-    if (open) DestroyWindow(p.window.Get());
-    p.window = nullptr;
-    WriteSwitch(p.key, open);
+  // The two data windows write their own placements when they close. Their
+  // switches are the user's: on until the user turns them off, whether or not a
+  // chart showed them in this session.
+  struct Table {
+    WindowRef& window;
+    bool enabled;
+    const char* key;
+  };
+  for (const Table& t :
+       {Table{OpenPopups.PlanetTable, OpenPopups.PlanetTableEnabled, "PlanetTable"},
+        Table{OpenPopups.AspectTable, OpenPopups.AspectTableEnabled, "AspectTable"}}) {
+    if (Window* w = t.window.Get()) DestroyWindow(w);
+    t.window = nullptr;
+    WriteSwitch(t.key, t.enabled);
   }
 }
 
@@ -346,7 +354,9 @@ void MainWindow::ToggleTable(WindowRef& window, bool& enabled, int item) {
     MessageBeep(0);
     return;
   }
-  if (window) {
+  // The switch as its check mark shows it: on, also while no chart shows the
+  // window, it is turned off.
+  if (window || enabled) {
     DestroyWindow(window.Get());
     window = nullptr;
     enabled = false;

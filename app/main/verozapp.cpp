@@ -63,8 +63,8 @@ void StopBox(std::unique_ptr<Splash>& splash, unsigned textId, unsigned captionI
 bool TextFileOpens() {
   if (model::TextFileOpen) return true;
   engine::FileBlock* probe = nullptr;
-  engine::OpenFileBlock(probe, std::string_view(model::TextFileName).substr(0, 8), false, false,
-                        false, model::NetwareMode);
+  engine::OpenDatabase(probe, std::string_view(model::TextFileName).substr(0, 8), false, false,
+                       false, model::NetwareMode);
   if (!engine::DbOk) {
     if (engine::DbError != engine::err::FileNotFound) engine::ShowDbError();
     return false;

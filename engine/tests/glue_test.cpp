@@ -237,6 +237,34 @@ TEST_F(Glue, ASavedCopyOfACutOffReorganisationIsNeverHiddenByANewFile) {
   }
 }
 
+// The open of a file that is never created makes the same check, and shows
+// nothing itself.
+TEST_F(Glue, OpenDatabaseRefusesAFileBesideASavedCopy) {
+  struct Case {
+    const char* what;
+    bool data, saved;
+    int16_t error;
+  } cases[] = {{"the file alone", true, false, 0},
+               {"a file that opens, beside a saved copy", true, true, err::NeedsReorganise},
+               {"a saved copy alone", false, true, err::NeedsReorganise},
+               {"nothing", false, false, err::FileNotFound}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      std::filesystem::remove(e.path());
+    const std::string name = Name("t");
+    if (c.data) CreateFileBlock(name, 128, 1, Keys({{6, false}}));
+    if (c.saved) std::ofstream(name + ".SAV", std::ios::binary) << std::string(256, 'x');
+    FileBlock* fb = nullptr;
+    OpenDatabase(fb, name, false, false, false, false);
+    EXPECT_EQ(DbError, c.error);
+    EXPECT_EQ(FileBlockIsOpen(fb), c.error == 0);
+    if (c.error == 0) CloseFileBlock(fb);
+    EXPECT_TRUE(desk_.boxes.empty());
+    EXPECT_EQ(std::filesystem::exists(name + ".DAT"), c.data) << "nothing is created";
+  }
+}
+
 TEST_F(Glue, WrappersOnAClosedFileEndTheProgram) {
   DbFile file{nullptr, "Ks_Name"};
   int32_t ref = 0;

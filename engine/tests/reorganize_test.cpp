@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 
+#include "engine/btree.h"
 #include "engine/errors.h"
 #include "engine/heap.h"
 #include "engine/varrecords.h"
@@ -284,7 +286,7 @@ TEST_F(Reorganize, RebuildsADamagedFileFromItsData) {
 
   ReorganizePersons();
   ASSERT_TRUE(DbOk) << DbError;
-  EXPECT_EQ(LastReorg.dropped, 1);
+  EXPECT_EQ(LastReorg.dropped, 2);  // the duplicate, and Dorn's slot that no chain reaches
   EXPECT_TRUE(LastReorg.reportWritten);
   EXPECT_FALSE(LastReorg.savedCopyLeft);
   EXPECT_EQ(LastReorg.report, Name("PERS.MSG"));
@@ -323,10 +325,15 @@ TEST_F(Reorganize, RebuildsADamagedFileFromItsData) {
                                                {"\x13\x54\x0b\x0c", 6}}));
   EXPECT_EQ(dates.keysStored, 5);
 
-  // The report holds the one copy of the record left out.
+  // The report holds a copy of each slot left out: Dorn's, which may be a
+  // record (the damaged chain does not say it is free), and the duplicate.
+  std::vector<uint8_t> dorn = people[5];
+  std::copy_n(I32(-1).begin(), 4, dorn.begin());
   int runs = 0;
-  EXPECT_EQ(ReportEntries(&runs), Crlf("Key BERG, HANS") + Crlf("with Number 1 duplicate!") +
-                                      Crlf("Dump follows") + Crlf(Bytes(people[2])));
+  EXPECT_EQ(ReportEntries(&runs), Crlf("Data not readable") + Crlf("Dump follows") +
+                                      Crlf(Bytes(dorn)) + Crlf("Key BERG, HANS") +
+                                      Crlf("with Number 1 duplicate!") + Crlf("Dump follows") +
+                                      Crlf(Bytes(people[2])));
   EXPECT_EQ(runs, 1);
 
   fb = Open("PERS");
@@ -335,6 +342,104 @@ TEST_F(Reorganize, RebuildsADamagedFileFromItsData) {
   FindKey(fb, 1, ref, "ENGEL, MAX");
   EXPECT_EQ(ref, 6);
   CloseFileBlock(fb);
+}
+
+// A record whose first four bytes are damaged looks like a free slot; the
+// free chain tells it from the free slots, and it is named in the report.
+TEST_F(Reorganize, ARecordWithDamagedFirstBytesIsNamedInTheReport) {
+  std::vector<std::vector<uint8_t>> people;
+  for (int i = 0; i < 6; ++i) people.push_back(Person("Name " + std::to_string(i), "d"));
+  MakePersons(people);
+  FileBlock* fb = Open("PERS");
+  DeleteRecord(fb, 2);  // the free chain: 5, then 2
+  DeleteKey(fb, 1, 2, "NAME 1");
+  DeleteKey(fb, 2, 2, "d");
+  DeleteRecord(fb, 5);
+  DeleteKey(fb, 1, 5, "NAME 4");
+  DeleteKey(fb, 2, 5, "d");
+  CloseFileBlock(fb);
+  struct Case {
+    const char* what;
+    int32_t first;  // what slot 4's first LongInt becomes
+  } cases[] = {{"out of range", 0x41424344}, {"a free slot's number", 2}, {"the chain's end", -1}};
+  const auto dat = ReadFile(Name("PERS.DAT")), ix = ReadFile(Name("PERS.IX"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(Name("PERS.MSG"));
+    WriteFile(Name("PERS.DAT"), dat);
+    WriteFile(Name("PERS.IX"), ix);
+    Patch("PERS.DAT", 4 * kPersonLen, I32(c.first));
+    std::vector<uint8_t> damaged = people[3];
+    std::copy_n(I32(c.first).begin(), 4, damaged.begin());
+    ReorganizePersons();
+    ASSERT_TRUE(DbOk) << DbError;
+    EXPECT_EQ(LastReorg.dropped, 1);
+    int runs = 0;
+    EXPECT_EQ(ReportEntries(&runs),
+              Crlf("Data not readable") + Crlf("Dump follows") + Crlf(Bytes(damaged)));
+    const Dat rebuilt = ParseDat(ReadFile(Name("PERS.DAT")), kPersonLen);
+    ASSERT_EQ(rebuilt.slots.size(), 4u);
+    EXPECT_EQ(rebuilt.slots[1], people[0]);
+    EXPECT_EQ(rebuilt.slots[2], people[2]);
+    EXPECT_EQ(rebuilt.slots[3], people[5]);
+  }
+}
+
+// A record dropped as a duplicate of a later key leaves the indexes of the keys
+// before it too; and a run with little memory sorts through work files that
+// it removes.
+TEST_F(Reorganize, IndexesHoldExactlyTheRecordsKept) {
+  struct Case {
+    const char* what;
+    int64_t memory;  // the engine's free memory for the run, 0 as it is
+    int count;
+  } cases[] = {{"in memory", 0, 300}, {"through work files", 160 * 1024, 3000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir_.path())) fs::remove(e.path());
+    std::vector<std::vector<uint8_t>> people;
+    for (int i = 0; i < c.count; ++i) {
+      // Every tenth record repeats the date of the one before: a duplicate of key 2.
+      const int date = i % 10 == 9 ? i - 1 : i;
+      char d[5];
+      std::snprintf(d, sizeof d, "%04d", date % 10000);
+      people.push_back(Person("Name " + std::to_string(c.count - i), d));
+    }
+    MakePersons(people, [&] {
+      std::vector<size_t> all(people.size());
+      for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+      return all;
+    }());
+    const int64_t eaten = c.memory ? LargestFreeBlock() - c.memory : 0;
+    ASSERT_TRUE(HeapTake(eaten));
+    // Names may repeat, dates may not.
+    ReorganizeFileBlock(Name("PERS"), kPersonLen, 2, Keys({{30, true}, {4, false}}), PersonKey);
+    HeapGive(eaten);
+    ASSERT_TRUE(DbOk) << DbError;
+    EXPECT_EQ(LastReorg.dropped, c.count / 10);
+    std::vector<Entry> names, dates;
+    for (int i = 0; i < c.count; ++i) {
+      if (i % 10 == 9) continue;
+      const auto& p = people[static_cast<size_t>(i)];
+      names.push_back({PersonKey(p.data(), 1), i + 1});
+      dates.push_back({PersonKey(p.data(), 2), i + 1});
+    }
+    auto byKey = [](const Entry& a, const Entry& b) {
+      return a.key != b.key ? a.key < b.key : a.ref < b.ref;
+    };
+    std::sort(names.begin(), names.end(), byKey);
+    std::sort(dates.begin(), dates.end(), byKey);
+    const auto ix = ReadFile(Name("PERS.IX"));
+    EXPECT_EQ(ParseIndex(ix, kPersonKeyLens, 1).entries, names);
+    EXPECT_EQ(ParseIndex(ix, kPersonKeyLens, 2).entries, dates);
+    FileBlock* fb = Open("PERS");
+    ASSERT_NE(fb, nullptr);
+    EXPECT_EQ(CheckTree(*fb, 1), "");
+    EXPECT_EQ(CheckTree(*fb, 2), "");
+    CloseFileBlock(fb);
+    for (const auto& e : fs::directory_iterator(dir_.path()))
+      EXPECT_NE(e.path().extension().string().substr(0, 2), ".R") << e.path();
+  }
 }
 
 TEST_F(Reorganize, AnOlderReportIsAddedToUnderALineNamingTheRun) {
@@ -461,6 +566,37 @@ TEST_F(Reorganize, RebuildsAFileOfChainsLeavingOutWhatCannotBeRead) {
                 Crlf("Dump follows") + Crlf(Bytes(texts[3])));
 }
 
+// A head whose first bytes are damaged is no head to the sequential reader; it
+// lies on no free chain either, so it is named in the report.
+TEST_F(Reorganize, AChainWhoseHeadIsDamagedIsNamedInTheReport) {
+  CreateFileBlock(Name("TEXT"), kSlot, 1, Keys({{6, false}}));
+  FileBlock* fb = Open("TEXT");
+  std::vector<int32_t> heads;
+  const std::vector<std::vector<uint8_t>> texts = {Text("TXT001", 200), Text("TXT002", 300),
+                                                   Text("TXT003", 40), Text("TXT004", 250)};
+  for (const auto& t : texts) {
+    int32_t ref = 0;
+    AddVarRecord(fb, ref, t.data(), static_cast<uint16_t>(t.size()));
+    heads.push_back(ref);
+  }
+  DeleteVarRecord(fb, heads[2]);  // free slots, whatever their links look like
+  CloseFileBlock(fb);
+  Patch("TEXT.DAT", static_cast<size_t>(heads[1]) * kSlot, I32(0x41424344));
+  const std::vector<uint8_t> stored = ReadFile(Name("TEXT.DAT"));
+  const std::vector<uint8_t> damaged(stored.begin() + heads[1] * kSlot,
+                                     stored.begin() + (heads[1] + 1) * kSlot);
+  ReorganizeTexts();
+  ASSERT_TRUE(DbOk) << DbError;
+  EXPECT_EQ(LastReorg.dropped, 1);
+  std::vector<std::vector<uint8_t>> found;
+  for (const auto& [head, rec] : ParseChains(ReadFile(Name("TEXT.DAT")), kSlot))
+    found.push_back(rec);
+  EXPECT_EQ(found, (std::vector<std::vector<uint8_t>>{texts[0], texts[3]}));
+  const std::string all = Bytes(ReadFile(Name("TEXT.MSG")));
+  EXPECT_EQ(all.substr(all.find("\r\n") + 2),
+            Crlf("Data not readable") + Crlf("Dump follows") + Crlf(Bytes(damaged)));
+}
+
 TEST_F(Reorganize, AChainCutOffAtTheEndOfTheFileIsDumpedAsFarAsItIsStored) {
   CreateFileBlock(Name("TEXT"), kSlot, 1, Keys({{6, false}}));
   FileBlock* fb = Open("TEXT");
@@ -471,7 +607,8 @@ TEST_F(Reorganize, AChainCutOffAtTheEndOfTheFileIsDumpedAsFarAsItIsStored) {
   AddVarRecord(fb, ref, cut.data(), 60);
   CloseFileBlock(fb);
   std::vector<uint8_t> dat = ReadFile(Name("TEXT.DAT"));
-  dat.resize(dat.size() - 40);  // the last head loses its trailer
+  ASSERT_GT(dat.size(), 40u);
+  dat.erase(dat.end() - 40, dat.end());  // the last head loses its trailer
   WriteFile(Name("TEXT.DAT"), dat);
   ReorganizeTexts();
   ASSERT_TRUE(DbOk) << DbError;
@@ -521,15 +658,13 @@ TEST_F(Reorganize, ProgressReportsEachPassAndItsTotal) {
                                                                    {1, 3, 3}}));
 }
 
-// A run stopped anywhere keeps every record, refuses to open, and is resumed:
-// in the copy pass from the saved copy once the partly filled data file is
-// removed, in the key pass from the data file.
+// A run stopped anywhere keeps its saved copy and every record, leaves a file
+// that refuses to open, and the next run starts again from the saved copy by
+// itself.
 TEST_F(Reorganize, ARunStoppedInEitherPassIsResumed) {
   struct Case {
     int phase, at;
-    bool inCopyPass;
-  } cases[] = {{0, 1, true},  {0, 3, true},  {0, 5, true},
-               {1, 1, false}, {1, 4, false}, {2, 2, false}};
+  } cases[] = {{0, 1}, {0, 3}, {0, 5}, {1, 1}, {1, 4}, {2, 2}};
   std::vector<std::vector<uint8_t>> people;
   for (int i = 0; i < 4; ++i) people.push_back(Person("Name " + std::to_string(i), "d"));
   for (const Case& c : cases) {
@@ -545,22 +680,12 @@ TEST_F(Reorganize, ARunStoppedInEitherPassIsResumed) {
     ReorgProgressProc = nullptr;
     EXPECT_EQ(DbError, 10460);
     EXPECT_FALSE(Exists("PERS.IX"));
-    EXPECT_EQ(LastReorg.savedCopyLeft, c.inCopyPass);
+    EXPECT_TRUE(LastReorg.savedCopyLeft);
     EXPECT_EQ(LastReorg.saved, Name("PERS.SAV"));
+    EXPECT_EQ(ReadFile(Name("PERS.SAV")), original);
     FileBlock* fb = nullptr;
     OpenFileBlock(fb, Name("PERS"), false, false, false, false);
     EXPECT_EQ(DbError, 10010);
-    if (c.inCopyPass) {
-      EXPECT_EQ(ReadFile(Name("PERS.SAV")), original);
-      const auto before = Snapshot(dir_.path());
-      ReorganizePersons();
-      EXPECT_EQ(DbError, 10399);
-      EXPECT_EQ(Snapshot(dir_.path()), before);
-      fs::remove(Name("PERS.DAT"));
-    } else {
-      const Dat dat = ParseDat(ReadFile(Name("PERS.DAT")), kPersonLen);
-      EXPECT_EQ(dat.allocated, 4);
-    }
     ReorganizePersons();
     ASSERT_TRUE(DbOk) << DbError;
     const Dat dat = ParseDat(ReadFile(Name("PERS.DAT")), kPersonLen);
@@ -568,6 +693,42 @@ TEST_F(Reorganize, ARunStoppedInEitherPassIsResumed) {
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(dat.slots[i + 1], people[i]);
     EXPECT_EQ(ParseIndex(ReadFile(Name("PERS.IX")), kPersonKeyLens, 1).entries.size(), 4u);
     EXPECT_FALSE(Exists("PERS.SAV"));
+  }
+}
+
+// The state an interrupted run of earlier versions left: the saved copy beside
+// a data file that holds part of the records and carries the mark.
+TEST_F(Reorganize, ASavedCopyBesideAHalfBuiltDataFileIsRebuiltFrom) {
+  std::vector<std::vector<uint8_t>> people;
+  for (int i = 0; i < 5; ++i) people.push_back(Person("Name " + std::to_string(i), "d"));
+  struct Case {
+    const char* what;
+    std::function<void()> halfBuild;
+  };
+  const Case cases[] = {
+      {"marked, part of the records",
+       [&] {
+         MakePersons({people[0], people[1]});
+         Patch("PERS.DAT", 20, {1});
+       }},
+      {"no record yet", [&] { MakePersons({}); }},
+      {"cut off in its header",
+       [&] {
+         WriteFile(Name("PERS.DAT"), {0xFF, 0xFF});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir_.path())) fs::remove(e.path());
+    MakePersons(people);
+    fs::rename(Name("PERS.DAT"), Name("PERS.SAV"));
+    c.halfBuild();
+    ReorganizePersons();
+    ASSERT_TRUE(DbOk) << DbError;
+    EXPECT_FALSE(Exists("PERS.SAV"));
+    const Dat dat = ParseDat(ReadFile(Name("PERS.DAT")), kPersonLen);
+    ASSERT_EQ(dat.slots.size(), 6u);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(dat.slots[i + 1], people[i]);
   }
 }
 
@@ -594,7 +755,7 @@ TEST_F(Reorganize, AFileOfChainsStoppedInTheCopyPassKeepsItsSavedCopy) {
     bool stop;
     int16_t error;
   } cases[] = {{"stopped", true, 10460}, {"no memory for a long record", false, 10411}};
-  const std::vector<std::vector<uint8_t>> texts = {Text("TXT001", 300), Text("TXT002", 5000)};
+  const std::vector<std::vector<uint8_t>> texts = {Text("TXT001", 300), Text("TXT002", 60000)};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& e : fs::directory_iterator(dir_.path())) fs::remove(e.path());
@@ -612,7 +773,7 @@ TEST_F(Reorganize, AFileOfChainsStoppedInTheCopyPassKeepsItsSavedCopy) {
       gStopAt = 2;
       ReorgProgressProc = Note;
     } else {
-      eaten = LargestFreeBlock() - 8192;  // room for the file, not for 2 x 5000 bytes
+      eaten = LargestFreeBlock() - 96 * 1024;  // room for the run, not for 2 x 60000 bytes
       ASSERT_TRUE(HeapTake(eaten));
     }
     ReorganizeTexts();
@@ -623,7 +784,6 @@ TEST_F(Reorganize, AFileOfChainsStoppedInTheCopyPassKeepsItsSavedCopy) {
     EXPECT_TRUE(LastReorg.savedCopyLeft);
     EXPECT_EQ(ReadFile(Name("TEXT.SAV")), original);
     EXPECT_FALSE(Exists("TEXT.IX"));
-    fs::remove(Name("TEXT.DAT"));
     ReorganizeTexts();
     ASSERT_TRUE(DbOk) << DbError;
     std::vector<std::vector<uint8_t>> found;
@@ -633,53 +793,190 @@ TEST_F(Reorganize, AFileOfChainsStoppedInTheCopyPassKeepsItsSavedCopy) {
   }
 }
 
-// A run killed after any number of writes: the saved copy is never touched,
-// no record is lost, and the next run (after the partly filled data file is
-// removed, where a saved copy is left) rebuilds the whole file.
-TEST_F(Reorganize, ARunKilledAnywhereIsResumedFromTheSavedCopy) {
+// A run killed before any one of its file operations: the next run, with no
+// help, brings back every record and every key; and at no moment does the file
+// open (without the saved copy's check) as valid but incomplete.
+TEST_F(Reorganize, ARunKilledAtAnyFileOperationIsFinishedByTheNextRun) {
   std::vector<std::vector<uint8_t>> people;
-  for (int i = 0; i < 30; ++i) people.push_back(Person("Person " + std::to_string(100 + i), "d"));
-  MakePersons(people);
-  const auto dat = ReadFile(Name("PERS.DAT")), ix = ReadFile(Name("PERS.IX"));
-  int kills = 0;
-  for (int cut = 0;; ++cut) {
-    SCOPED_TRACE(testing::Message() << "cut after " << cut << " writes");
-    WriteFile(Name("PERS.DAT"), dat);
-    WriteFile(Name("PERS.IX"), ix);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      Faults& f = InstallFaults();
-      f.killAfterWrites = cut;
-      f.halfWriteAtKill = cut % 2 == 1;
-      ReorganizePersons();
-      ::_exit(DbOk ? 1 : 2);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 2);
-    if (WEXITSTATUS(status) == 1) break;
-    ++kills;
-    if (Exists("PERS.SAV")) {
-      EXPECT_EQ(ReadFile(Name("PERS.SAV")), dat);
-      fs::remove(Name("PERS.DAT"));
-    } else if (ReadFile(Name("PERS.DAT")) != dat || ReadFile(Name("PERS.IX")) != ix) {
-      // Killed in the key pass: the data file is whole but must not open.
-      const Dat partial = ParseDat(ReadFile(Name("PERS.DAT")), kPersonLen);
-      EXPECT_EQ(partial.allocated, 30);
+  for (int i = 0; i < 150; ++i)
+    people.push_back(Person("Person " + std::to_string(1000 - i), std::to_string(i % 7)));
+  std::vector<std::vector<uint8_t>> texts;
+  for (int i = 0; i < 40; ++i) texts.push_back(Text("TX" + std::to_string(1000 + i), 30 + i * 17));
+  struct Case {
+    const char* what;
+    std::function<void()> make, reorganize;
+    std::function<std::vector<std::vector<uint8_t>>()> records;
+    std::vector<int> keyLens;
+    int32_t keys;  // entries of each index
+  };
+  const Case cases[] = {
+      {"fixed records", [&] { MakePersons(people); }, [&] { ReorganizePersons(); },
+       [&] {
+         std::vector<std::vector<uint8_t>> found;
+         const Dat dat = ParseDat(ReadFile(Name("PERS.DAT")), kPersonLen);
+         for (size_t n = 1; n < dat.slots.size(); ++n) found.push_back(dat.slots[n]);
+         return found;
+       },
+       kPersonKeyLens, 150},
+      {"chains",
+       [&] {
+         CreateFileBlock(Name("PERS"), kSlot, 1, Keys({{6, false}}));
+         FileBlock* fb = Open("PERS");
+         for (const auto& t : texts) {
+           int32_t ref = 0;
+           AddVarRecord(fb, ref, t.data(), static_cast<uint16_t>(t.size()));
+           AddKey(fb, 1, ref, TextKey(t.data(), 1));
+         }
+         CloseFileBlock(fb);
+       },
+       [&] {
+         ReorganizeVarFileBlock(Name("PERS"), kSlot, 1, Keys({{6, false}}), TextKey);
+       },
+       [&] {
+         std::vector<std::vector<uint8_t>> found;
+         for (const auto& [head, rec] : ParseChains(ReadFile(Name("PERS.DAT")), kSlot))
+           found.push_back(rec);
+         return found;
+       },
+       {6},
+       40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir_.path())) fs::remove(e.path());
+    c.make();
+    const auto dat = ReadFile(Name("PERS.DAT")), ix = ReadFile(Name("PERS.IX"));
+    const auto wanted = c.records();
+    FileBlock* made = Open("PERS");
+    ASSERT_NE(made, nullptr);
+    const int32_t slots = UsedRecords(made);
+    CloseFileBlock(made);
+    int kills = 0;
+    for (int cut = 0;; ++cut) {
+      SCOPED_TRACE(testing::Message() << "killed at file operation " << cut);
+      for (const auto& e : fs::directory_iterator(dir_.path())) fs::remove(e.path());
+      WriteFile(Name("PERS.DAT"), dat);
+      WriteFile(Name("PERS.IX"), ix);
+      pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        InstallFaults().killAtOp = cut;
+        c.reorganize();
+        ::_exit(DbOk ? 1 : 2);
+      }
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_NE(WEXITSTATUS(status), 2);
+      if (WEXITSTATUS(status) == 1) break;
+      ++kills;
       FileBlock* fb = nullptr;
       OpenFileBlock(fb, Name("PERS"), false, false, false, false);
-      EXPECT_EQ(DbError, 10010);
+      if (DbOk) {
+        EXPECT_EQ(UsedRecords(fb), slots);
+        for (int k = 1; k <= static_cast<int>(c.keyLens.size()); ++k)
+          EXPECT_EQ(UsedKeys(fb, k), c.keys) << "key " << k;
+        CloseFileBlock(fb);
+      }
+      c.reorganize();
+      ASSERT_TRUE(DbOk) << DbError;
+      EXPECT_EQ(c.records(), wanted);
+      for (int k = 1; k <= static_cast<int>(c.keyLens.size()); ++k)
+        EXPECT_EQ(ParseIndex(ReadFile(Name("PERS.IX")), c.keyLens, k).entries.size(),
+                  static_cast<size_t>(c.keys));
+      fb = Open("PERS");
+      ASSERT_NE(fb, nullptr);
+      for (int k = 1; k <= static_cast<int>(c.keyLens.size()); ++k)
+        EXPECT_EQ(CheckTree(*fb, k), "") << "key " << k;
+      CloseFileBlock(fb);
+      std::vector<std::string> left;
+      for (const auto& e : fs::directory_iterator(dir_.path()))
+        left.push_back(e.path().filename().string());
+      std::sort(left.begin(), left.end());
+      EXPECT_EQ(left, (std::vector<std::string>{"PERS.DAT", "PERS.IX"}));
     }
+    EXPECT_GT(kills, 30);
+  }
+}
+
+// A full disk at any write of a run: the run fails, and the next one, with room
+// again, brings back every record.
+TEST_F(Reorganize, ADiskFullAtAnyWriteIsFinishedByTheNextRun) {
+  std::vector<std::vector<uint8_t>> people;
+  for (int i = 0; i < 100; ++i) people.push_back(Person("Name " + std::to_string(i), "d"));
+  MakePersons(people);
+  const auto dat = ReadFile(Name("PERS.DAT")), ix = ReadFile(Name("PERS.IX"));
+  int failures = 0;
+  for (int skip = 0;; ++skip) {
+    SCOPED_TRACE(testing::Message() << "disk full after " << skip << " writes");
+    for (const auto& e : fs::directory_iterator(dir_.path())) fs::remove(e.path());
+    WriteFile(Name("PERS.DAT"), dat);
+    WriteFile(Name("PERS.IX"), ix);
+    Faults& f = InstallFaults();
+    f.op = Op::Write;
+    f.error = ENOSPC;
+    f.skip = skip;
+    ReorganizePersons();
+    const bool ok = DbOk;
+    BindDosHooks();
+    if (ok) break;
+    ++failures;
     ReorganizePersons();
     ASSERT_TRUE(DbOk) << DbError;
     const Dat rebuilt = ParseDat(ReadFile(Name("PERS.DAT")), kPersonLen);
-    ASSERT_EQ(rebuilt.slots.size(), 31u);
-    for (size_t i = 0; i < 30; ++i) EXPECT_EQ(rebuilt.slots[i + 1], people[i]);
-    EXPECT_EQ(ParseIndex(ReadFile(Name("PERS.IX")), kPersonKeyLens, 1).entries.size(), 30u);
+    ASSERT_EQ(rebuilt.slots.size(), 101u);
+    for (size_t i = 0; i < 100; ++i) EXPECT_EQ(rebuilt.slots[i + 1], people[i]);
+    EXPECT_EQ(ParseIndex(ReadFile(Name("PERS.IX")), kPersonKeyLens, 1).entries.size(), 100u);
   }
-  EXPECT_GT(kills, 40);
+  EXPECT_GT(failures, 5);
+}
+
+// Random damage anywhere in the data file: every run ends, and a run that
+// succeeds leaves sound trees over the records it kept.
+TEST_F(Reorganize, RandomDamageLeavesSoundTrees) {
+  std::vector<std::vector<uint8_t>> people;
+  for (int i = 0; i < 70; ++i)
+    people.push_back(Person("Person " + std::to_string(i), std::to_string(i % 9)));
+  MakePersons(people);
+  FileBlock* fb = Open("PERS");
+  for (int32_t r = 5; r <= 70; r += 11) DeleteRecord(fb, r);
+  CloseFileBlock(fb);
+  const auto persons = ReadFile(Name("PERS.DAT"));
+  CreateFileBlock(Name("TEXT"), kSlot, 1, Keys({{6, false}}));
+  fb = Open("TEXT");
+  for (int i = 0; i < 25; ++i) {
+    const auto t = Text("TX" + std::to_string(1000 + i % 20), 20 + static_cast<size_t>(i) * 37);
+    int32_t ref = 0;
+    AddVarRecord(fb, ref, t.data(), static_cast<uint16_t>(t.size()));
+    if (i == 7) DeleteVarRecord(fb, ref);
+  }
+  CloseFileBlock(fb);
+  const auto texts = ReadFile(Name("TEXT.DAT"));
+  std::mt19937 rng(11);
+  int rebuilt = 0;
+  for (int run = 0; run < 300; ++run) {
+    SCOPED_TRACE(run);
+    const bool chains = run % 2 == 1;
+    const std::string base = chains ? "TEXT" : "PERS";
+    for (const auto& e : fs::directory_iterator(dir_.path()))
+      if (e.path().stem() == base) fs::remove(e.path());
+    std::vector<uint8_t> bytes = chains ? texts : persons;
+    for (int n = 1 + static_cast<int>(rng() % 4); n > 0; --n)
+      bytes[rng() % bytes.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
+    if (rng() % 8 == 0) bytes.resize(rng() % bytes.size());
+    WriteFile(Name(base + ".DAT"), bytes);
+    if (chains)
+      ReorganizeTexts();
+    else
+      ReorganizePersons();
+    if (!DbOk) continue;
+    ++rebuilt;
+    fb = Open(base);
+    ASSERT_NE(fb, nullptr);
+    for (int k = 1; k <= (chains ? 1 : 2); ++k) EXPECT_EQ(CheckTree(*fb, k), "") << "key " << k;
+    CloseFileBlock(fb);
+  }
+  EXPECT_GT(rebuilt, 250);  // damage to records is no reason to fail
 }
 
 // --- The report cannot be written ----------------------------------------------
@@ -836,6 +1133,12 @@ TEST_F(Reorganize, RefusalsChangeNothing) {
        },
        persons, 10399},
       {"data file open", [&] { held = Open("PERS"); }, persons, 10399},
+      {"saved copy beside a data file that lost its index",
+       [this] {
+         WriteFile(Name("PERS.SAV"), ReadFile(Name("PERS.DAT")));
+         fs::remove(Name("PERS.IX"));
+       },
+       persons, 10399},
       {"data file on another drive, saved copy beside it",
        [this] {
          WriteFile(Name("PERS.SAV"), {1, 2, 3});
@@ -920,20 +1223,38 @@ TEST_F(Reorganize, ADataFileThatCannotBeRenamedIsCopied) {
 // A failure before any record is copied puts the data file back; its index is
 // gone, so it waits for the next reorganisation instead of opening empty.
 TEST_F(Reorganize, AFailedCreationPutsTheDataFileBack) {
-  MakePersons({Person("Ott, Ida", "d1")});
-  const auto original = ReadFile(Name("PERS.DAT"));
-  InstallFileFault(".IX", FileFault::Create);
-  ReorganizePersons();
-  BindDosHooks();
-  EXPECT_EQ(DbError, 10140);
-  EXPECT_EQ(ReadFile(Name("PERS.DAT")), original);
-  EXPECT_FALSE(Exists("PERS.SAV"));
-  EXPECT_FALSE(LastReorg.savedCopyLeft);
-  FileBlock* fb = nullptr;
-  OpenFileBlock(fb, Name("PERS"), false, false, false, false);
-  EXPECT_EQ(DbError, 10010);
-  ReorganizePersons();
-  EXPECT_TRUE(DbOk) << DbError;
+  static int renames;
+  struct Case {
+    const char* what;
+    bool copied;  // the data file could not be renamed, so it was copied aside
+  } cases[] = {{"moved aside", false}, {"copied aside", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::recursive_directory_iterator(dir_.path()))
+      if (e.is_regular_file()) fs::remove(e.path());
+    fs::create_directories(Name("other"));
+    const std::string name = c.copied ? Name("PERS") + ";;" + Name("other/KEEP") : Name("PERS");
+    MakePersons({Person("Ott, Ida", "d1")});
+    const auto original = ReadFile(Name("PERS.DAT"));
+    InstallFileFault(".IX", FileFault::Create);
+    renames = 0;
+    if (c.copied)
+      Hooks().rename = [](const char* a, const char* b) {
+        return renames++ == 0 ? -EXDEV : PosixServices().rename(a, b);
+      };
+    ReorganizeFileBlock(name, kPersonLen, 2, Keys({{30, false}, {4, true}}), PersonKey);
+    BindDosHooks();
+    EXPECT_EQ(DbError, 10140);
+    EXPECT_EQ(ReadFile(Name("PERS.DAT")), original);
+    EXPECT_FALSE(Exists("PERS.SAV"));
+    EXPECT_TRUE(fs::is_empty(Name("other")));
+    EXPECT_FALSE(LastReorg.savedCopyLeft);
+    FileBlock* fb = nullptr;
+    OpenFileBlock(fb, Name("PERS"), false, false, false, false);
+    EXPECT_EQ(DbError, 10010);
+    ReorganizeFileBlock(name, kPersonLen, 2, Keys({{30, false}, {4, true}}), PersonKey);
+    EXPECT_TRUE(DbOk) << DbError;
+  }
 }
 
 }  // namespace

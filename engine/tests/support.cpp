@@ -151,7 +151,14 @@ namespace {
 
 Faults gFaults;
 
+// Every file service counts as one operation for killAtOp.
+void CountOp() {
+  if (gFaults.killAtOp >= 0 && gFaults.ops >= gFaults.killAtOp) ::_exit(kKilledExit);
+  ++gFaults.ops;
+}
+
 bool Hit(Op op) {
+  CountOp();
   if (gFaults.op != op) return false;
   if (gFaults.skip > 0) {
     --gFaults.skip;

@@ -74,6 +74,8 @@ struct Faults {
   int killAfterWrites = -1;    // _exit(kKilledExit) when this many writes have been made
   bool halfWriteAtKill = false;
   int writes = 0;
+  int killAtOp = -1;  // _exit(kKilledExit) instead of this file operation (0 the first)
+  int ops = 0;
   bool readEnded = false;
   std::vector<size_t> readSizes;  // what each read asked for
 };

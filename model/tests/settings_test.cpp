@@ -76,17 +76,19 @@ TEST(Settings, DefaultsWithoutAProfileFile) {
   EXPECT_EQ(s.TitleFont.lfPitchAndFamily, 34);
   EXPECT_EQ(Face(s.TitleFont), "Arial");
   EXPECT_EQ(s.HoroTabFont.lfHeight, -12);
-  const COLORREF aspColors[12] = {0,          ColorYellow, ColorRed,   ColorRed,
-                                  ColorGreen, ColorBlue,   ColorGreen, ColorGreen,
-                                  0,          0,           0,          0};
+  // The yellow and green shades that reach 3:1 on white.
+  constexpr COLORREF DarkYellow = 0x009A9A, DarkGreen = 0x00AD00;
+  const COLORREF aspColors[12] = {0,         DarkYellow, ColorRed, ColorRed, DarkGreen, ColorBlue,
+                                  DarkGreen, DarkGreen,  0,        0,        0,         0};
   for (std::size_t r = 1; r <= 11; ++r) {
     EXPECT_EQ(s.AspColor[r], aspColors[r]) << r;
     EXPECT_EQ(s.AspectSwitches[r], r <= 5) << r;
   }
   for (COLORREF c : s.PlanetColor) EXPECT_EQ(c, ColorBlue);
   EXPECT_EQ(s.FirstChartColor, ColorBlue);
-  EXPECT_EQ(s.PartnerChartColor, ColorRed);
-  EXPECT_EQ(s.TransitChartColor, ColorGreen);
+  // Red and green shades that reach 3:1 on the grey around the wheel.
+  EXPECT_EQ(s.PartnerChartColor, 0x0000D5u);
+  EXPECT_EQ(s.TransitChartColor, 0x007B00u);
   for (std::size_t i = 1; i <= 25; ++i)
     EXPECT_TRUE(s.PrnRadix[i] && s.PrnTransit[i] && s.PrnSynastry[i] && s.PrnComposit[i]);
   EXPECT_EQ(s.Geometry[DevicePrinter].CenterY, 13000);
@@ -238,6 +240,38 @@ TEST(Settings, NumbersUseAPointUnderACommaLocale) {
   LoadSettings();
   ASSERT_TRUE(SaveSettings());
   EXPECT_EQ(dir.Read(ProfileFileName), DefaultProfile());
+}
+
+TEST(Settings, DefaultColoursReachThreeToOneAndStoredOnesStay) {
+  struct Case {
+    COLORREF color, background, shade;
+  };
+  // Each shade reaches 3:1 and the next lighter one (one step of 1/1024 less
+  // darkening, rounded) does not; colours that reach it stay.
+  const Case cases[] = {{ColorYellow, ColorWhite, 0x009A9A},
+                        {ColorGreen, ColorWhite, 0x00AD00},
+                        {ColorGreen, ColorChartBackground, 0x007B00},
+                        {ColorRed, ColorChartBackground, 0x0000D5},
+                        {ColorRed, ColorWhite, ColorRed},
+                        {ColorBlue, ColorChartBackground, ColorBlue},
+                        {ColorWhite, ColorBlack, ColorWhite},
+                        {ColorBlack, ColorBlack, 0x5A5A5A}};
+  for (const Case& c : cases) {
+    const COLORREF shade = ShadeForContrast(c.color, c.background);
+    EXPECT_EQ(shade, c.shade) << std::hex << c.color << " on " << c.background;
+    EXPECT_GE(ContrastRatio(shade, c.background), 3.0) << std::hex << c.color;
+  }
+  EXPECT_LT(ContrastRatio(0x00AE00, ColorWhite), 3.0);
+  EXPECT_LT(ContrastRatio(0x00009B9B, ColorWhite), 3.0);
+  EXPECT_NEAR(ContrastRatio(ColorBlack, ColorWhite), 21.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio(ColorYellow, ColorWhite), 1.79, 0.01);
+
+  // A colour the user chose is kept, however pale.
+  testenv::TempDir dir;
+  dir.Write(ProfileFileName, "[Chart Options]\nAspColor1=51400\n");
+  LoadSettings();
+  EXPECT_EQ(Settings.AspColor[1], ColorYellow);
+  EXPECT_EQ(Settings.AspColor[4], 0x00AD00u);
 }
 
 TEST(Settings, TypedReadersAndWriters) {

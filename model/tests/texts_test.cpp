@@ -1,6 +1,7 @@
 #include "model/texts.h"
 
 #include "engine/dbinterface.h"
+#include "engine/reorganize.h"
 #include "engine/varrecords.h"
 #include "model/tests/recordfiles_fixture.h"
 
@@ -179,6 +180,33 @@ TEST_F(TextsFile, AMissingFileIsShownAndNeverCreated) {
   EXPECT_EQ(boxes_[0].text, "9903: Datei nicht gefunden");
   EXPECT_FALSE(std::filesystem::exists("Ks_Text_.DAT"));
   EXPECT_FALSE(std::filesystem::exists("Ks_Text.DAT"));
+}
+
+// A texts reorganisation cut off after it moved the data aside: the texts are
+// in the saved copy, and the file beside it must not open as one without them.
+TEST_F(TextsFile, ASavedCopyBesideTheFileAsksForTheReorganisation) {
+  ASSERT_EQ(Pack(SourceOf({{{TextGeneral, 0, 0, 0, 0, 1}, "Prolog", "Prolog"}})), 0);
+  std::filesystem::rename("Ks_Text.DAT", "Ks_Text.SAV");
+  SetTextKeyDescription();
+  engine::CreateFileBlock("Ks_Text", 128, 1, KeyDescrBuffer);  // opens, holding no text
+  ASSERT_TRUE(engine::DbOk);
+  OpenTextFile("Ks_Text");
+  EXPECT_FALSE(TextFileOpen);
+  EXPECT_EQ(engine::DbError, 10010);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text.rfind("10010: ", 0), 0u);
+  CloseTextFile();
+
+  engine::ReorganizeVarFileBlock("Ks_Text", 128, 1, KeyDescrBuffer, TextRecordKey);
+  ASSERT_TRUE(engine::DbOk) << engine::DbError;
+  OpenTextFile("Ks_Text");
+  ASSERT_TRUE(TextFileOpen) << engine::DbError;
+  std::int32_t ref = 0;
+  engine::FindKeyRetry(TextFile, 1, ref, MakeTextKey(TextGeneral, 0, 0, 0, 0, 1));
+  ASSERT_TRUE(engine::DbOk);
+  ReadText(ref);
+  EXPECT_EQ(TextBufferText(), "Prolog");
+  CloseTextFile();
 }
 
 TEST_F(TextsFile, ThePackingToolRefusesBadSourcesAndKeepsTheOldFile) {

@@ -252,6 +252,7 @@ bool Dialog::Create() {
     w->setGeometry(Units(template_->x, unitX), Units(template_->y, unitY),
                    Units(template_->w, unitX), Units(template_->h, unitY));
   }
+  if (w->isWindow() && Attr.noActivate) w->setAttribute(Qt::WA_ShowWithoutActivating);
   Attach(w);
   QWidget* previous = nullptr;
   // Radio buttons from one marked "group" to the next control so marked form a
@@ -294,7 +295,7 @@ bool Dialog::Create() {
   const WindowRef self(this);
   SetupWindow();
   if (!self) return false;
-  if (!modal_ && !ended_ && (Attr.style & WS_VISIBLE) != 0) w->show();
+  if (!modal_ && !ended_ && (Attr.style & WS_VISIBLE) != 0 && !WaitForOwner()) w->show();
   return true;
 }
 

@@ -133,6 +133,8 @@ void ToolPalette::paintEvent(QPaintEvent*) {
   QPainter p(this);
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     const Button& b = buttons_[i];
+    // A button without pictures is an empty cell.
+    if (b.up.isNull() && b.down.isNull()) continue;
     const QRect r = CellRect(static_cast<int>(i)).adjusted(1, 1, -1, -1);
     const QPixmap& pic = b.isDown && !b.down.isNull() ? b.down : b.up;
     p.fillRect(r, b.isDown ? palette().dark() : palette().button());
@@ -143,8 +145,6 @@ void ToolPalette::paintEvent(QPaintEvent*) {
       QRect at(QPoint(0, 0), shown);
       at.moveCenter(r.center());
       p.drawPixmap(at, pic);
-    } else {
-      p.drawText(r, Qt::AlignCenter, QString::number(b.id));
     }
     p.setPen(b.isDown ? palette().shadow().color() : palette().light().color());
     p.drawRect(r.adjusted(0, 0, -1, -1));
@@ -154,7 +154,8 @@ void ToolPalette::paintEvent(QPaintEvent*) {
 void ToolPalette::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    if (CellRect(static_cast<int>(i)).contains(e->position().toPoint())) {
+    const bool inert = buttons_[i].up.isNull() && buttons_[i].down.isNull();
+    if (!inert && CellRect(static_cast<int>(i)).contains(e->position().toPoint())) {
       buttons_[i].isDown = !buttons_[i].isDown;
       update();
     }

@@ -1,8 +1,11 @@
 #include "platform/ui/menu.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <sstream>
 
 #include "platform/ui/qtext.h"
@@ -50,7 +53,58 @@ void Build(const std::vector<MenuNode>& nodes, QMenu* menu, Window* owner,
   }
 }
 
+// The letter after the '&' of a menu text, upper case; 0 for none.
+QChar Mnemonic(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] != '&') return text[i + 1].toUpper();
+    ++i;
+  }
+  return QChar();
+}
+
+QAction* ActionOfLetter(const QMenuBar* bar, QChar letter) {
+  for (QAction* a : bar->actions()) {
+    if (a->isVisible() && a->isEnabled() && Mnemonic(a->text()) == letter) return a;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+// Alt and a letter in any other window of the program that has no menu of its
+// own with that letter opens the main window's menu of the letter.
+class MenuKeys : public QObject {
+ public:
+  explicit MenuKeys(QMenuBar* bar) : bar_(bar) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress || !watched->isWidgetType() || bar_ == nullptr) return false;
+    const auto* ke = static_cast<QKeyEvent*>(e);
+    if ((ke->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return false;
+    if (ke->key() < Qt::Key_A || ke->key() > Qt::Key_Z) return false;
+    if (QApplication::activeModalWidget() != nullptr ||
+        QApplication::activePopupWidget() != nullptr)
+      return false;
+    QWidget* top = static_cast<QWidget*>(watched)->window();
+    QWidget* mainTop = bar_->window();
+    if (top == mainTop || !mainTop->isVisible() || WindowOf(top) == nullptr) return false;
+    const QChar letter(static_cast<char16_t>('A' + (ke->key() - Qt::Key_A)));
+    for (const QMenuBar* own : top->findChildren<QMenuBar*>()) {
+      if (ActionOfLetter(own, letter) != nullptr) return false;
+    }
+    QAction* action = ActionOfLetter(bar_, letter);
+    if (action == nullptr) return false;
+    mainTop->raise();
+    mainTop->activateWindow();
+    bar_->setActiveAction(action);
+    return true;
+  }
+
+ private:
+  QPointer<QMenuBar> bar_;
+};
 
 bool ParseMenu(const std::string& source, std::vector<MenuNode>& top, std::string* error) {
   std::vector<std::vector<MenuNode>*> stack{&top};
@@ -104,10 +158,16 @@ std::unique_ptr<Menu> Menu::Load(const std::string& name, Window* owner) {
       menu->items_[n.id] = AddItem(menu->bar_, n, owner);
     }
   }
+  // The menu of the program's main window, the one window that has no owner.
+  if (owner != nullptr && owner->Parent() == nullptr && qApp != nullptr) {
+    menu->keys_ = std::make_unique<MenuKeys>(menu->bar_);
+    qApp->installEventFilter(menu->keys_.get());
+  }
   return menu;
 }
 
 Menu::~Menu() {
+  if (keys_ != nullptr && qApp != nullptr) qApp->removeEventFilter(keys_.get());
   // The bar belongs to the frame's layout once set; only a lone bar is ours.
   if (bar_ != nullptr && bar_->parent() == nullptr) delete bar_;
 }

@@ -16,6 +16,7 @@ class QMenuBar;
 namespace platform {
 
 class Window;
+class MenuKeys;
 
 struct MenuItem {
   int id = 0;
@@ -42,6 +43,7 @@ class Menu {
   Menu() = default;
   QMenuBar* bar_ = nullptr;
   std::map<int, QAction*> items_;
+  std::unique_ptr<MenuKeys> keys_;  // the main window's letters from its other windows
 };
 
 // Parses a menu resource; false with a message on a malformed one. Each line is

@@ -18,8 +18,11 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "platform/ui/application.h"
@@ -326,6 +329,7 @@ bool Window::Create() {
                          Attr.h == CW_USEDEFAULT ? 100 : Attr.h);
   }
   if ((Attr.style & WS_DISABLED) != 0) top->setEnabled(false);
+  if (!child && Attr.noActivate) top->setAttribute(Qt::WA_ShowWithoutActivating);
   // A window surface made with scroll bars has them from the start, at the
   // standard range 0..100 until the window sets its own.
   if (dynamic_cast<WindowSurface*>(widget_) != nullptr) {
@@ -337,13 +341,36 @@ bool Window::Create() {
     scroller_->SetPageSize();
   }
   const WindowRef self(this);
+  // The owned windows made in the set-up are shown after this one: mapped
+  // before their owner, the window manager would not keep them above it.
+  creating_ = true;
   SetupWindow();
   if (!self) return false;
-  if ((Attr.style & WS_VISIBLE) != 0 && widget_ != nullptr)
-    top->show();
-  else if (child && widget_ != nullptr)
+  creating_ = false;
+  if ((Attr.style & WS_VISIBLE) != 0 && widget_ != nullptr) {
+    if (!WaitForOwner()) {
+      top->show();
+      ShowWaitingWindows();
+    }
+  } else if (child && widget_ != nullptr) {
     top->hide();
+  }
   return true;
+}
+
+bool Window::WaitForOwner() {
+  const QWidget* top = TopWidget();
+  if (parent_ == nullptr || !parent_->creating_ || top == nullptr || !top->isWindow()) return false;
+  showWithOwner_ = true;
+  return true;
+}
+
+void Window::ShowWaitingWindows() {
+  for (Window* c : children_) {
+    if (!c->showWithOwner_) continue;
+    c->showWithOwner_ = false;
+    if (QWidget* top = c->TopWidget()) top->show();
+  }
 }
 
 void Window::Attach(QWidget* widget) {
@@ -561,6 +588,21 @@ bool Window::HandleEvent(QEvent* e) {
       if (vk != 0) Translate(WM_KEYUP, vk, 1, e, handled);
       break;
     }
+    case QEvent::Wheel: {
+      // The wheel scrolls a window with a vertical bar by three lines a notch,
+      // as the bar's arrows do.
+      if (!Binds(WM_VSCROLL) && scroller_ == nullptr) break;
+      if (!Shown(scroll_[SB_VERT])) break;
+      auto* we = static_cast<QWheelEvent*>(e);
+      wheel_ += we->angleDelta().y();
+      const int notches = wheel_ / 120;
+      wheel_ -= notches * 120;
+      for (int i = 0; i < 3 * std::abs(notches) && self; ++i)
+        SendMessage(this, WM_VSCROLL, notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+      if (notches != 0 && self) SendMessage(this, WM_VSCROLL, SB_ENDSCROLL, 0);
+      e->accept();
+      return true;
+    }
     case QEvent::Resize: {
       PlaceScrollBars();
       const RECT r = GetClientRect();
@@ -642,10 +684,13 @@ void Window::ShowWindow(int cmd) {
     top->setVisible(cmd != SW_HIDE);
     return;
   }
+  if (cmd == SW_HIDE) {
+    showWithOwner_ = false;
+    top->hide();
+    return;
+  }
+  if (WaitForOwner()) return;
   switch (cmd) {
-    case SW_HIDE:
-      top->hide();
-      break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
       top->showMinimized();
@@ -661,6 +706,7 @@ void Window::ShowWindow(int cmd) {
       top->show();
       break;
   }
+  ShowWaitingWindows();
 }
 
 bool Window::IsIconic() const {
@@ -675,7 +721,7 @@ bool Window::IsZoomed() const {
 
 bool Window::IsVisible() const {
   const QWidget* top = frame_ != nullptr ? frame_ : widget_;
-  return top != nullptr && top->isVisible();
+  return top != nullptr && (top->isVisible() || showWithOwner_);
 }
 
 void Window::SetFocus() {

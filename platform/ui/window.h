@@ -67,6 +67,8 @@ struct WindowAttr {
   int h = CW_USEDEFAULT;
   std::string menu;  // menu resource name, empty for none
   int id = 0;        // control id of a child
+  // A top-level window shown without taking the focus from the window the user is in.
+  bool noActivate = false;
 };
 
 // Class values: style bits, cursor, icon and background of the client area.
@@ -190,6 +192,9 @@ class Window {
   virtual QWidget* MakeWidget(QWidget* parentWidget);
   // The widget that is the window on the screen: the frame, else the widget.
   QWidget* TopWidget() const;
+  // True when this owned window is to be shown while its owner is still being
+  // made: it is shown right after its owner (and counts as visible till then).
+  bool WaitForOwner();
 
  private:
   friend class WindowFilter;
@@ -199,6 +204,8 @@ class Window {
   void Translate(UINT message, WPARAM w, LPARAM l, QEvent* e, bool& handled);
   // Hides the owned windows while this one is minimised; shows them again after.
   void ShowOwnedWindows(bool show);
+  // Shows the owned windows that waited for this one to be shown.
+  void ShowWaitingWindows();
   void PlaceScrollBars();
 
   std::uint64_t serial_;
@@ -220,6 +227,9 @@ class Window {
   bool inDefault_ = false;
   bool closing_ = false;
   bool hiddenWithOwner_ = false;
+  bool creating_ = false;       // inside Create: the set-up runs
+  bool showWithOwner_ = false;  // to be shown when the owner is
+  int wheel_ = 0;               // wheel turns short of a notch
 };
 
 // True while an object exists at w (messages to destroyed windows are dropped).

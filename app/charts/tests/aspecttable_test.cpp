@@ -223,7 +223,9 @@ TEST_F(AspectTableTest, ShowReplacesTheOpenOneOnlyWhileSwitchedOn) {
   EXPECT_STREQ(first->GetClassName(), "AspectWindow");
   EXPECT_EQ(first->Title(), "Aspektarian");
   EXPECT_EQ(first->Parent(), &frame);
-  EXPECT_EQ(first->Attr.x, 600);
+  // Beside the chart data window, which opens at 600: no room right of it on
+  // this screen, so left of it.
+  EXPECT_EQ(first->Attr.x, 600 - 300 - 16);
   EXPECT_EQ(first->Attr.y, 225);
   EXPECT_EQ(first->Attr.w, 300);
   EXPECT_EQ(first->Attr.h, 450);

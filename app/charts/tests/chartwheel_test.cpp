@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <numbers>
 #include <utility>
 #include <string>
 #include <vector>
@@ -92,6 +94,31 @@ const DrawCall* TextCall(const std::vector<DrawCall>& calls, const std::string& 
   return nullptr;
 }
 
+// The longitude (degrees) at the middle of a text's cell, from the wheel's
+// centre (pixels) and the ascendant (degrees).
+double LongitudeOf(const DrawCall& c, double cx, double cy, double asc) {
+  const double x = (c.rect.left + c.rect.right) / 2 - cx;
+  const double y = (c.rect.top + c.rect.bottom) / 2 - cy;
+  // Device y grows downward; the angle a(L) runs from the left, downward first.
+  const double a = std::atan2(y, -x) * 180 / std::numbers::pi;
+  return std::fmod(a + asc + 720, 360);
+}
+
+// Whether each house number lies within its house (cusps in degrees, 1..12).
+void ExpectNumbersInTheirHouses(const std::vector<DrawCall>& calls, double cx, double cy,
+                                const std::array<double, 13>& cusp) {
+  for (int house = 1; house <= 12; ++house) {
+    const DrawCall* c = TextCall(calls, std::to_string(house));
+    ASSERT_NE(c, nullptr) << house;
+    const double from = cusp[static_cast<std::size_t>(house)];
+    const double to = cusp[static_cast<std::size_t>(house % 12 + 1)];
+    const double at = std::fmod(LongitudeOf(*c, cx, cy, cusp[1]) - from + 360, 360);
+    EXPECT_GT(at, 0) << house;
+    EXPECT_LT(at, std::fmod(to - from + 360, 360)) << house;
+    EXPECT_EQ(c->color, model::ColorBlack) << house;
+  }
+}
+
 TEST_F(ChartWheelTest, NatalWheelInAWideWindow) {
   const ChartTools tools = MakeChartTools(ChartRadix, false);
   RecordingDC dc(500, 400);
@@ -143,7 +170,7 @@ TEST_F(ChartWheelTest, NatalWheelInAWideWindow) {
   const SignCase signs[] = {
       {"A", 11465 * 0.02, 400 - 18649 * 0.02, model::ColorRed},
       {"D", 4011 * 0.02, 400 - 9765 * 0.02, model::ColorBlue},
-      {"G", 12895 * 0.02, 400 - 2311 * 0.02, model::ColorYellow},
+      {"G", 12895 * 0.02, 400 - 2311 * 0.02, 0x009A9A},  // yellow dark enough on white
   };
   for (const SignCase& s : signs) {
     const DrawCall* c = TextCall(calls, s.glyph);
@@ -152,8 +179,7 @@ TEST_F(ChartWheelTest, NatalWheelInAWideWindow) {
     EXPECT_NEAR(c->rect.top, s.y, 1e-9) << s.glyph;
     EXPECT_EQ(c->color, s.color) << s.glyph;
   }
-  const platform::COLORREF element[4] = {model::ColorRed, model::ColorGreen, model::ColorYellow,
-                                         model::ColorBlue};
+  const platform::COLORREF element[4] = {model::ColorRed, 0x00AD00, 0x009A9A, model::ColorBlue};
   for (int k = 0; k < 12; ++k) {
     const DrawCall* c = TextCall(calls, std::string(1, static_cast<char>('A' + k)));
     ASSERT_NE(c, nullptr) << k;
@@ -170,14 +196,10 @@ TEST_F(ChartWheelTest, NatalWheelInAWideWindow) {
   EXPECT_EQ(natal_.PlanetX[0], 12300);
   EXPECT_EQ(natal_.PlanetY[0], 17080);
 
-  // House 2 labelled 7.5 degrees on from its cusp on the house-number circle.
-  const DrawCall* two = TextCall(calls, "2");
-  ASSERT_NE(two, nullptr);
-  EXPECT_NEAR(two->rect.left, 8132 * 0.02, 1e-9);
-  EXPECT_NEAR(two->rect.top, 400 - 7901 * 0.02, 1e-9);
-  EXPECT_EQ(two->color, model::ColorBlack);
-  for (const char* label : {"1", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "a", "b"})
-    EXPECT_NE(TextCall(calls, label), nullptr) << label;
+  // Each house number inside its house.
+  ExpectNumbersInTheirHouses(calls, 250, 200,
+                             {0, 100, 125, 152, 183, 215, 248, 280, 305, 332, 3, 35, 68});
+  for (const char* label : {"a", "b"}) EXPECT_NE(TextCall(calls, label), nullptr) << label;
   EXPECT_EQ(Texts(calls).size(), 11u + 12u + 12u + 2u);
 
   // Left as the reports go on drawing: chart mapping, HouseFont, black text,
@@ -216,17 +238,26 @@ TEST_F(ChartWheelTest, NatalWheelOnATallPage) {
   };
   EXPECT_EQ(lines, expected);
 
-  // The printer's glyph offsets: the Sun at (-240 + 10000, 480 + 21390).
+  // The glyphs shrink with the wheel: 800 x 6400 / 8800 = 582 units high. The
+  // printer's glyph offsets of that height: the Sun on the ring at 5040 - 291,
+  // at (-175 + 10000, 349 + 16750 + 4749).
   const DrawCall* sun = TextCall(calls, "Q");
   ASSERT_NE(sun, nullptr);
-  EXPECT_NEAR(sun->rect.left, 9760 * 0.12, 1e-9);
-  EXPECT_NEAR(sun->rect.top, 3300 - 21870 * 0.12, 1e-9);
+  EXPECT_NEAR(sun->rect.left, 9825 * 0.12, 1e-9);
+  EXPECT_NEAR(sun->rect.top, 3300 - 21848 * 0.12, 1e-9);
+  EXPECT_EQ(natal_.PlanetRadius[0], 5040 - 291);
   const DrawCall* aries = TextCall(calls, "A");
   ASSERT_NE(aries, nullptr);
-  EXPECT_NEAR(aries->rect.left, 9161 * 0.12, 1e-9);
-  EXPECT_NEAR(aries->rect.top, 3300 - 23167 * 0.12, 1e-9);
-  // The glyphs are 800 units high on the page too.
-  EXPECT_NEAR(sun->rect.bottom - sun->rect.top, 800 * 0.12, 1e-9);
+  EXPECT_NEAR(aries->rect.left, (9481 - 233) * 0.12, 1e-9);
+  EXPECT_NEAR(aries->rect.top, 3300 - (22687 + 349) * 0.12, 1e-9);
+  EXPECT_NEAR(sun->rect.bottom - sun->rect.top, 582 * 0.12, 1e-9);
+  const DrawCall* two = TextCall(calls, "12");
+  ASSERT_NE(two, nullptr);
+  EXPECT_NEAR(two->rect.bottom - two->rect.top, 582 * 0.12, 1e-9);
+  ExpectNumbersInTheirHouses(calls, cx, cy,
+                             {0, 100, 125, 152, 183, 215, 248, 280, 305, 332, 3, 35, 68});
+  // The reports go on in the window's own house font.
+  EXPECT_TRUE(dc.CurrentFont() == tools.HouseFont);
 }
 
 TEST_F(ChartWheelTest, EqualSystemLabelsTheTenthCuspApartFromTheMidheaven) {
@@ -238,27 +269,13 @@ TEST_F(ChartWheelTest, EqualSystemLabelsTheTenthCuspApartFromTheMidheaven) {
   DrawChart(dc, {ChartRadix, false, &tools, &natal_, nullptr}, model::DeviceScreen,
             {0, 0, 400, 400});
 
-  // The tenth cusp at 10 Aries (90 degrees before the ascendant), its label 7.5
-  // degrees on: (-320 + round(10000 - 4800 cos 277.5), 480 + round(10000 - 4800 sin 277.5)).
-  const DrawCall* ten = TextCall(dc.Calls(), "10");
-  ASSERT_NE(ten, nullptr);
-  EXPECT_NEAR(ten->rect.left, 9053 * 0.02, 1e-9);
-  EXPECT_NEAR(ten->rect.top, 400 - 15239 * 0.02, 1e-9);
+  // The tenth cusp at 10 Aries, the MC at 3 Aries: "10" lies in the tenth
+  // house, from 10 to 40 Aries, not at the MC.
+  ExpectNumbersInTheirHouses(dc.Calls(), 200, 200,
+                             {0, 100, 130, 160, 190, 220, 250, 280, 310, 340, 10, 40, 70});
   const std::map<Radii, int> lines = LinesByRadii(dc.Calls(), 200, 200, 0.02);
   EXPECT_EQ(lines.at({9000, 4200}), 4);  // the MC line among them
   EXPECT_EQ(lines.at({7200, 4200}), 9);  // and the tenth cusp as an ordinary one
-  // The tenth cusp is drawn with house 10, before house 11: its label, then its
-  // line, then the "11" label.
-  const auto& calls = dc.Calls();
-  const auto at = [&](const std::string& text) {
-    for (std::size_t i = 0; i < calls.size(); ++i)
-      if (calls[i].kind == DrawCall::Text && calls[i].text == text) return i;
-    return calls.size();
-  };
-  ASSERT_LT(at("11"), calls.size());
-  EXPECT_LT(at("10"), at("11"));
-  EXPECT_EQ(calls[at("10") + 1].kind, DrawCall::Line);
-  EXPECT_EQ(at("10") + 2, at("11"));
 
   // A tenth cusp on the MC: no "10" at all.
   natal_.Cusp[10] = natal_.Cusp[14];
@@ -267,6 +284,27 @@ TEST_F(ChartWheelTest, EqualSystemLabelsTheTenthCuspApartFromTheMidheaven) {
             {0, 0, 400, 400});
   EXPECT_EQ(TextCall(same.Calls(), "10"), nullptr);
   EXPECT_NE(TextCall(same.Calls(), "b"), nullptr);
+}
+
+TEST_F(ChartWheelTest, HouseNumbersOfHousesWithoutWidthStayOnTheWheel) {
+  // Beyond the polar circle Placidus gives cusps 2 and 3 the ascendant and 11
+  // and 12 the midheaven: houses 1, 2, 10 and 11 have no width. Their numbers
+  // still sit at their cusps, between the aspect circle and the scale.
+  natal_.Cusp[2] = natal_.Cusp[3] = natal_.Cusp[13];
+  natal_.Cusp[11] = natal_.Cusp[12] = natal_.Cusp[14];
+  const ChartTools tools = MakeChartTools(ChartRadix, false);
+  RecordingDC dc(400, 400);
+  DrawChart(dc, {ChartRadix, false, &tools, &natal_, nullptr}, model::DeviceScreen,
+            {0, 0, 400, 400});
+  for (int house = 1; house <= 12; ++house) {
+    const DrawCall* c = TextCall(dc.Calls(), std::to_string(house));
+    ASSERT_NE(c, nullptr) << house;
+    const double r = std::hypot((c->rect.left + c->rect.right) / 2 - 200,
+                                (c->rect.top + c->rect.bottom) / 2 - 200) /
+                     0.02;
+    EXPECT_GT(r, 4200) << house;
+    EXPECT_LT(r, 7200) << house;
+  }
 }
 
 TEST_F(ChartWheelTest, BlackAndWhiteKeepsTheTextColourAndBlackPens) {
@@ -302,10 +340,12 @@ TEST_F(ChartWheelTest, TransitWheelDrawsAspectsBetweenTheTwoChartsOnly) {
   // five aspect pairs from either side (10).
   EXPECT_EQ(lines.at({7400, 7000}), 22);
   EXPECT_EQ(lines.at({4200, 4200}), 21);
-  // The transit glyphs outside the wheel in the transit colour; of Jupiter and
-  // Saturn at one place, Saturn moves outward.
+  // The transit glyphs outside the wheel in the transit colour. Jupiter and
+  // Saturn at one place near the window's lower edge: pushing Saturn out would
+  // leave the window, so both stay on the ring and part along it.
   EXPECT_EQ(transit.PlanetRadius[5], 9000 + 400);
-  EXPECT_GT(transit.PlanetRadius[6], 9000 + 400);
+  EXPECT_EQ(transit.PlanetRadius[6], 9000 + 400);
+  EXPECT_GE(std::abs(transit.PlanetX[6] - transit.PlanetX[5]), 400);
   std::vector<DrawCall> glyphs;
   for (const DrawCall& c : Texts(dc.Calls()))
     if (c.text.size() == 1 && ((c.text[0] >= 'Q' && c.text[0] <= 'Z') || c.text[0] == '<'))

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/charts/chartwindow.h"
@@ -236,6 +237,23 @@ TEST_F(ChartWindowTest, ChartsThatCannotBeDrawnAreRefusedWithAReason) {
   EXPECT_EQ(messages_[0], "Person not found:\nNobody");
 }
 
+// Without stored placements the charts cascade instead of opening at one spot.
+TEST_F(ChartWindowTest, ChartsWithoutAPlacementCascade) {
+  Frame frame;
+  ASSERT_TRUE(frame.Create());
+  std::vector<std::pair<int, int>> at;
+  for (int number = 1; number <= 3; ++number) {
+    ChartWindow* chart = MakeChartWindow(&frame, number, ChartRadix, "Muster, Anna", "", {}, false);
+    ASSERT_NE(chart, nullptr);
+    at.emplace_back(chart->Attr.x, chart->Attr.y);
+    delete chart;
+  }
+  EXPECT_LT(at[0].first, at[1].first);
+  EXPECT_LT(at[1].first, at[2].first);
+  EXPECT_LE(at[0].second, at[1].second);
+  EXPECT_NE(at[0], at[1]);
+}
+
 TEST_F(ChartWindowTest, WindowTellsTheMainWindowItsNumberAndKeepsItsPlacement) {
   Frame frame;
   ASSERT_TRUE(frame.Create());
@@ -265,7 +283,7 @@ TEST_F(ChartWindowTest, WindowTellsTheMainWindowItsNumberAndKeepsItsPlacement) {
   platform::RecordingDC page(2400, 3300, 300, 300);
   copy->Draw(page, model::DevicePrinter, {0, 0, 2400, 3300});
   EXPECT_FALSE(page.Calls().empty());
-  EXPECT_EQ(copy->Horoscope1()->PlanetRadius[0], 5040 - 400);
+  EXPECT_EQ(copy->Horoscope1()->PlanetRadius[0], 5040 - 291);  // half a scaled glyph
   EXPECT_TRUE(page.CurrentFont() == copy->Tools().HouseFont);
   delete copy;
   EXPECT_EQ(frame.closed, (std::vector<int>{3, 11}));

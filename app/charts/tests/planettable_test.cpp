@@ -19,6 +19,8 @@
 #include "model/utilities.h"
 #include "platform/base/datadir.h"
 #include "platform/ui/application.h"
+#include "platform/ui/devicecontext.h"
+#include "platform/ui/gdiobjects.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/recordingdc.h"
 
@@ -250,6 +252,8 @@ TEST_F(PlanetTableTest, ShowOpensItOnlyWhileSwitchedOnAndItGoesWithItsParent) {
   EXPECT_EQ(table->Title(), "Chart Data");
   EXPECT_EQ(table->GetMenu()->Text(CmdFont), "&Font");
   EXPECT_EQ(platform::FaceName(table->GlyphLogFont), "VEROZ");
+  // Built anew at every click on its chart, it leaves the focus where it is.
+  EXPECT_TRUE(table->Widget()->window()->testAttribute(Qt::WA_ShowWithoutActivating));
   table->MoveWindow(30, 40, 350, 300, true);
   Pump();
   platform::WindowPos shown{};
@@ -272,6 +276,23 @@ TEST_F(PlanetTableTest, ShowOpensItOnlyWhileSwitchedOnAndItGoesWithItsParent) {
   ASSERT_TRUE(OpenPopups.PlanetTable.Get()->GetWindowPlacement(again));
   EXPECT_EQ(again, shown);
   platform::DestroyWindow(OpenPopups.PlanetTable.Get());
+}
+
+// On a screen 1024 pixels wide a quarter of it cuts off the cusps' sign glyphs
+// and the house system at column 43: the default width holds the columns.
+TEST_F(PlanetTableTest, TheDefaultWidthHoldsTheColumnsOnANarrowScreen) {
+  const auto dc = platform::GetDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  const platform::Font font = platform::CreateFontIndirect(model::Settings.HoroTabFont);
+  dc->SelectObject(font);
+  const int dw = dc->GetTextExtent("0123456789").cx / 10;
+  ASSERT_GT(dw, 0);
+  for (int width : {1024, 1600}) {
+    ScreenWidth = width;
+    PlanetTable table(&frame, &natal, nullptr);
+    EXPECT_GE(table.Attr.w, 44 * dw) << width;
+    EXPECT_GE(table.Attr.w, width / 4) << width;
+  }
 }
 
 }  // namespace

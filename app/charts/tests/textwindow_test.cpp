@@ -40,6 +40,12 @@ namespace {
 
 constexpr std::int32_t Degree = 360000;  // centiseconds
 
+// The text's width in a box of the default width on a screen this wide: two
+// fifths of the screen, at least 360 pixels where the screen has them.
+int DefaultWrap(int screenWidth) {
+  return std::max(screenWidth * 2 / 5, std::min(screenWidth - 30, 360)) - 40;
+}
+
 // Sun 15°23'45" Aries in the 1st house, Moon 10° Cancer in the 4th, Jupiter
 // 15°23'45" Leo (a trine to the Sun); the others far from any aspect to the Sun.
 model::Horoscope Natal() {
@@ -238,7 +244,7 @@ TEST_F(TextWindowTest, WrapsToTheWidthAndNeverLoopsOrReadsPastTheEnd) {
   DataBox* box = Show(&h, nullptr, 0, 0);  // builds no text
   ASSERT_NE(box, nullptr);
   const int wide = box->WrapWidth();
-  ASSERT_EQ(wide, 640 - 30 - 40);
+  ASSERT_EQ(wide, DefaultWrap(640));
   const std::string longWord(400, 'W');
   const struct {
     const char* what;
@@ -298,18 +304,44 @@ TEST_F(TextWindowTest, WrapsToTheWidthAndNeverLoopsOrReadsPastTheEnd) {
 TEST_F(TextWindowTest, TheRuleSpansTheDefaultWidthOnAnyScreen) {
   PackTexts();
   const model::Horoscope h = Natal();
-  for (int width : {640, 4000}) {
+  for (int width : {640, 12000}) {
     ScreenWidth = width;
     DataBox* box = Show(&h, nullptr, model::OrbNatal, 0);
     ASSERT_NE(box, nullptr);
     const std::string rule(box->RuleLength(), '*');
-    EXPECT_GE(box->TextWidth(rule), width - 70) << width;
-    EXPECT_LT(box->TextWidth(rule.substr(1)), width - 70) << width;
+    EXPECT_GE(box->TextWidth(rule), DefaultWrap(width)) << width;
+    EXPECT_LT(box->TextWidth(rule.substr(1)), DefaultWrap(width)) << width;
     EXPECT_EQ(box->Lines()[1], rule);
-    if (width == 4000) {
+    if (width == 12000) {
       EXPECT_GT(box->RuleLength(), 255u);
     }
   }
+}
+
+// Beside the chart it tells of where the screen has room; Escape closes it.
+TEST_F(TextWindowTest, OpensBesideTheChartAndEscapeClosesIt) {
+  PackTexts();
+  const model::Horoscope h = Natal();
+  ScreenWidth = 1600;
+  parent_ = new platform::Window(nullptr, "chart");
+  parent_->Attr.x = 10;
+  parent_->Attr.y = 10;
+  parent_->Attr.w = 700;
+  parent_->Attr.h = 700;
+  ASSERT_TRUE(parent_->Create());
+  parent_->ShowWindow(platform::SW_SHOWNORMAL);
+  DataBox* box = Show(&h, nullptr, model::OrbNatal, 0);
+  ASSERT_NE(box, nullptr);
+  EXPECT_GE(box->Attr.x, parent_->GetWindowRect().right);
+  EXPECT_LE(box->Attr.x + box->Attr.w, 1600);
+  const platform::WindowRef ref(box);
+  platform::SendMessage(box, platform::WM_KEYDOWN, platform::VK_ESCAPE, 0);
+  for (int i = 0; i < 5; ++i) {
+    QApplication::processEvents();
+    platform::PumpMessages();
+  }
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(OpenPopups.DataBox.Get(), nullptr);
 }
 
 TEST_F(TextWindowTest, ScrollsByLinesAndPagesFromKeysAndTheScrollBar) {
@@ -407,13 +439,13 @@ TEST_F(TextWindowTest, ANewClickReplacesTheBoxAndThePlacementIsKept) {
   const auto trine =
       std::find(lines.begin(), lines.end(), "Jupiter in Leo in Trine with Sun in Aries");
   ASSERT_NE(trine, lines.end());
-  EXPECT_GE(second->TextWidth(*(trine + 1)), 640 - 70);
+  EXPECT_GE(second->TextWidth(*(trine + 1)), DefaultWrap(640));
   EXPECT_EQ(*(trine + 2), "A trine of the Sun and Jupiter gives ease. ");
   // A placement narrower than a fifth of the screen is not taken.
   second->MoveWindow(50, 60, 100, 300, true);
   DataBox* third = Show(&h, nullptr, model::OrbNatal, 0);
   ASSERT_NE(third, nullptr);
-  EXPECT_EQ(third->WrapWidth(), 640 - 30 - 40);
+  EXPECT_EQ(third->WrapWidth(), DefaultWrap(640));
   // Closing the parent takes the box along.
   delete parent_;
   parent_ = nullptr;

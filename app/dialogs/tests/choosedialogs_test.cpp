@@ -267,6 +267,11 @@ TEST_F(ChooseDialogTest, TransitHintsGoToTheStatusLineAndTheFilesStayOpenForTheC
     seen.push_back(Text(d, ChooseStatusLine));
     FocusTo(d.GetDlgItem(103)->Widget());
     seen.push_back(Text(d, ChooseStatusLine));
+    // The date field's hint is read whole in the status line.
+    QWidget* status = d.GetDlgItem(ChooseStatusLine)->Widget();
+    EXPECT_LE(
+        status->fontMetrics().horizontalAdvance(QString::fromStdString(Text(d, ChooseStatusLine))),
+        status->contentsRect().width());
     FocusTo(d.GetDlgItem(platform::IDOK)->Widget());
     seen.push_back(Text(d, ChooseStatusLine));
     FocusTo(d.GetDlgItem(101)->Widget());
@@ -282,6 +287,46 @@ TEST_F(ChooseDialogTest, TransitHintsGoToTheStatusLineAndTheFilesStayOpenForTheC
   EXPECT_TRUE(model::PersonFileOpen);
   EXPECT_FALSE(model::PlaceFileOpen);
   ExpectCallersBuffers();
+}
+
+// Tab goes through the fields first, in reading order, then the buttons; the
+// list buttons come last.
+TEST_F(ChooseDialogTest, TabGoesThroughTheFieldsFirst) {
+  auto chain = [](platform::Dialog& d, std::initializer_list<int> ids) {
+    std::vector<int> order;
+    QWidget* w = d.GetDlgItem(*ids.begin())->Widget();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      order.push_back(platform::WindowOf(w) != nullptr ? platform::WindowOf(w)->GetId() : -1);
+      do {
+        w = w->nextInFocusChain();
+      } while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(d.Widget()));
+    }
+    return order;
+  };
+  std::vector<int> radix, transit, partner;
+  WhenShown<RadixDialog>([&](RadixDialog& d) {
+    radix = chain(d, {101, platform::IDHELP, platform::IDCANCEL, platform::IDOK, 150});
+    Click(d, platform::IDCANCEL);
+  });
+  model::CountedString<30> name("Muster, Hans");
+  EXPECT_FALSE(RunRadixDialog(nullptr, name));
+  EXPECT_EQ(radix,
+            (std::vector<int>{101, platform::IDHELP, platform::IDCANCEL, platform::IDOK, 150}));
+  WhenShown<TransitDialog>([&](TransitDialog& d) {
+    transit = chain(d, {101, 105, 103, platform::IDHELP});
+    Click(d, platform::IDCANCEL);
+  });
+  model::CountedString<30> place("Thun");
+  platform::KitDate date{1, 1, 2000};
+  EXPECT_FALSE(RunTransitDialog(nullptr, name, place, date));
+  EXPECT_EQ(transit, (std::vector<int>{101, 105, 103, platform::IDHELP}));
+  WhenShown<PartnerDialog>([&](PartnerDialog& d) {
+    partner = chain(d, {110, 111, platform::IDHELP});
+    Click(d, platform::IDCANCEL);
+  });
+  model::CountedString<30> him("Muster, Hans"), her("Beispiel, Eva");
+  EXPECT_FALSE(RunPartnerDialog(nullptr, him, her));
+  EXPECT_EQ(partner, (std::vector<int>{110, 111, platform::IDHELP}));
 }
 
 TEST_F(ChooseDialogTest, PartnerIsRenderedForALook) {

@@ -149,7 +149,9 @@ TEST_F(ColorsWithChartTest, AChosenColourShowsAtOnceAndOkKeepsAndSavesIt) {
   EXPECT_EQ(model::ReadIntSetting("Chart Options", "PlanetColor_SUN", 0), 16711935);
   EXPECT_EQ(model::ReadIntSetting("Chart Options", "AspColor4", 0), 0x030201);
   // The choice opened on the setting's colour, in full.
-  EXPECT_EQ(offered, (std::vector<COLORREF>{model::ColorBlue, model::ColorGreen}));
+  EXPECT_EQ(offered,
+            (std::vector<COLORREF>{model::ColorBlue,
+                                   model::ShadeForContrast(model::ColorGreen, model::ColorWhite)}));
   EXPECT_EQ(flags, platform::CC_RGBINIT | platform::CC_FULLOPEN);
   EXPECT_GT(SunPixels(), 0);
 }

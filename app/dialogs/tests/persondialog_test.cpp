@@ -4,6 +4,8 @@
 // hints, and the record buffers after OK and Cancel.
 #include "app/dialogs/persondialog.h"
 
+#include <QTest>
+
 #include "app/dialogs/tests/recorddialogs_fixture.h"
 #include "platform/ui/resources.h"
 
@@ -236,6 +238,56 @@ TEST_F(PersonDialogTest, FieldsShowTheirHintsAndHelpHasItsPage) {
                                       "Place for Transit", "Form: Name, First-name", ""}));
   EXPECT_EQ(helpPages,
             std::vector<std::string>{platform::HelpPage("Veroz.HLP", platform::HELP_CONTEXT, 105)});
+}
+
+// A result stands while the person it tells of is shown: a field's hint does
+// not replace it, another person picked or a name typed over it ends it.
+TEST_F(PersonDialogTest, AResultStaysForThePersonItTellsOf) {
+  StorePlace("Bern");
+  StorePerson("Muster, Hans", "Bern");
+  StorePerson("Beispiel, Eva", "Bern");
+  std::vector<std::string> seen;
+  answers = {platform::IDYES};
+  WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+    Click(d, PersonSaveButton);
+    FocusTo(d.GetDlgItem(102)->Widget());
+    FocusTo(d.GetDlgItem(101)->Widget());
+    seen.push_back(Status(d));
+    persons.pick = "Beispiel, Eva";
+    Click(d, PersonListButton);
+    seen.push_back(Status(d) + "|" + Text(d, 101));
+    FocusTo(d.GetDlgItem(102)->Widget());
+    FocusTo(d.GetDlgItem(101)->Widget());
+    seen.push_back(Status(d));
+    Click(d, PersonDeleteButton);
+    FocusTo(d.GetDlgItem(102)->Widget());
+    FocusTo(d.GetDlgItem(101)->Widget());
+    seen.push_back(Status(d));
+    QTest::keyClicks(d.GetDlgItem(101)->Widget(), "M");
+    seen.push_back(Status(d));
+    Click(d, platform::IDCANCEL);
+  });
+  RunPerson("Muster, Hans");
+  EXPECT_EQ(seen, (std::vector<std::string>{"Person saved", "|Beispiel, Eva",
+                                            "Form: Name, First-name", "Person deleted", ""}));
+}
+
+// Tab goes from each field to the next in reading order; the list buttons come
+// after the dialog's buttons.
+TEST_F(PersonDialogTest, TabGoesFromFieldToField) {
+  std::vector<int> order;
+  WhenShown<PersonRecordDialog>([&](PersonRecordDialog& d) {
+    QWidget* w = d.GetDlgItem(101)->Widget();
+    for (int i = 0; i < 6; ++i) {
+      order.push_back(platform::WindowOf(w) != nullptr ? platform::WindowOf(w)->GetId() : -1);
+      do {
+        w = w->nextInFocusChain();
+      } while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(d.Widget()));
+    }
+    Click(d, platform::IDCANCEL);
+  });
+  RunPerson("");
+  EXPECT_EQ(order, (std::vector<int>{101, 102, 103, 104, 105, 106}));
 }
 
 TEST_F(PersonDialogTest, CancelPutsBothBuffersBackAfterPicksAndSaves) {

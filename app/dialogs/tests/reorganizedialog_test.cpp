@@ -377,11 +377,12 @@ TEST_F(ReorganizeRun, TurboModePumpsOnlyDuringTheWaitAfterTheCopyRange) {
 // A window that the pump reaches calls the engine, and the call fails: the run
 // stops, and the user learns where the saved copy and the problem report are.
 TEST_F(ReorganizeRun, AStoppedRunIsReportedWithTheSavedCopyAndTheProblemReport) {
+  // The saved copy stays until the new file is complete, in either pass.
   const struct {
     bool inKeyPass;  // else in the copy pass
     bool savedCopyLeft;
     bool reportWritten;  // a duplicate was dumped before the stop
-  } cases[] = {{false, true, false}, {true, false, true}};
+  } cases[] = {{false, true, false}, {true, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.inKeyPass ? "key pass" : "copy pass");
     std::filesystem::remove("Ks_Name.SAV");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QWheelEvent>
 #include <QDir>
 #include <QImage>
 #include <QScrollBar>
@@ -267,6 +268,25 @@ TEST_F(RecordListsTest, KeysMoveTheCursorAndScrollAtTheEdges) {
   EXPECT_EQ(list->HScrollPos, 0);
   Key(list, Qt::Key_PageUp);
   EXPECT_EQ(rows.RowAt(1)->Key, KeyOf(0));
+}
+
+// Escape closes a list as it does a dialog; the wheel moves through it.
+TEST_F(RecordListsTest, EscapeClosesTheListAndTheWheelMovesThroughIt) {
+  StorePlaces(100);
+  PlaceList* list = OpenPlaces();
+  ASSERT_NE(list, nullptr);
+  const platform::WindowRef ref(list);
+  const QPointF at(40, 60);
+  QWheelEvent wheel(at, list->Widget()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(list->Widget(), &wheel);
+  Pump();
+  // Three lines, as the bar's arrows move the cursor.
+  EXPECT_EQ(list->RowSource()->CurrentRow, 4);
+  EXPECT_EQ(list->CurrentKeyText(), KeyOf(3));
+  Key(list, Qt::Key_Escape);
+  Pump();
+  EXPECT_FALSE(ref);
 }
 
 TEST_F(RecordListsTest, ClicksOnTheHeaderOrBelowTheLastRecordStayOnTheRows) {

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QMenuBar>
+
+#include <QAction>
+
 #include <QApplication>
 #include <QDate>
 #include <QGuiApplication>
@@ -281,13 +287,31 @@ TEST_F(MainWindowTest, ClosingWritesPlacementSwitchesAndDefaultsAndClosesTheChar
   model::PersonBuffer = model::PersonRecord{};
   model::PlaceBuffer = model::PlaceRecord{};
   // The legend cannot open yet: its switch stays on. The aspect tool window
-  // opened at start; no chart showed the two data windows.
+  // opened at start; the two data windows' switches stay on though no chart
+  // showed them.
   EXPECT_EQ(ReadProfile("ChildWindows", "Legend"), "on");
   EXPECT_EQ(ReadProfile("ChildWindows", "AspectWin"), "on");
-  EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "off");
-  EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "off");
+  EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "on");
+  EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "on");
   // The settings were saved with them.
   EXPECT_EQ(ReadProfile("Printer Options", "XFactor"), "1.00");
+}
+
+// Each menu of the bar has a letter of its own: Alt and the letter opens it.
+TEST_F(MainWindowTest, TheMenusOfTheBarHaveLettersOfTheirOwn) {
+  MainWindow* w = Make();
+  std::vector<QChar> letters;
+  for (QAction* a : w->GetMenu()->Bar()->actions()) {
+    const QString text = a->text();
+    const qsizetype amp = text.indexOf('&');
+    ASSERT_GE(amp, 0) << text.toStdString();
+    letters.push_back(text[amp + 1].toUpper());
+  }
+  std::vector<QChar> sorted = letters;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+      << QString(letters.data(), static_cast<qsizetype>(letters.size())).toStdString();
+  platform::DestroyWindow(w);
 }
 
 TEST_F(MainWindowTest, ChildWindowSwitchesFollowTheirWindowsOrKeepWhatTheUserHad) {
@@ -306,11 +330,11 @@ TEST_F(MainWindowTest, ChildWindowSwitchesFollowTheirWindowsOrKeepWhatTheUserHad
     // tool window opened at start by its switch is open at the end.
     EXPECT_EQ(ReadProfile("ChildWindows", "Legend"), c.written) << shown;
     EXPECT_EQ(ReadProfile("ChildWindows", "AspectWin"), c.written) << shown;
-    // The data windows are on at the end only when a chart showed them.
-    EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "off") << shown;
-    EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "off") << shown;
+    // The data windows keep the user's switch whether or not a chart showed them.
+    EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), c.written) << shown;
+    EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), c.written) << shown;
   }
-  // Switched on from the menu without a person to show, they stay closed.
+  // Switched on from the menu without a person to show, they stay closed and on.
   for (const char* key : keys) WriteProfile("ChildWindows", key, "off");
   MainWindow* w = Make();
   platform::SendMessage(w, platform::WM_COMMAND, CmdChartData, 0);
@@ -320,6 +344,16 @@ TEST_F(MainWindowTest, ChildWindowSwitchesFollowTheirWindowsOrKeepWhatTheUserHad
   EXPECT_TRUE(w->GetMenu()->IsChecked(CmdChartData));
   EXPECT_TRUE(w->GetMenu()->IsChecked(CmdAspectarian));
   EXPECT_EQ(OpenPopups.PlanetTable.Get(), nullptr);
+  platform::DestroyWindow(w);
+  EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "on");
+  EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "on");
+  // Turned off by the user, also while no chart shows them, they stay off.
+  w = Make();
+  EXPECT_TRUE(w->GetMenu()->IsChecked(CmdChartData));
+  platform::SendMessage(w, platform::WM_COMMAND, CmdChartData, 0);
+  platform::SendMessage(w, platform::WM_COMMAND, CmdAspectarian, 0);
+  EXPECT_FALSE(w->GetMenu()->IsChecked(CmdChartData));
+  EXPECT_FALSE(w->GetMenu()->IsChecked(CmdAspectarian));
   platform::DestroyWindow(w);
   EXPECT_EQ(ReadProfile("ChildWindows", "PlanetTable"), "off");
   EXPECT_EQ(ReadProfile("ChildWindows", "AspectTable"), "off");

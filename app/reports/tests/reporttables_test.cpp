@@ -230,7 +230,9 @@ TEST_F(ReportTest, SquareAspectGridCellsUnderTheWheel) {
   };
   const Case cases[] = {
       {false, model::ColorBlack, model::ColorBlack, model::ColorBlack},
-      {true, model::ColorYellow, model::ColorGreen, model::ColorBlue},
+      // The default conjunction and transit colours, dark enough to read.
+      {true, model::ShadeForContrast(model::ColorYellow, model::ColorWhite),
+       model::ShadeForContrast(model::ColorGreen, model::ColorChartBackground), model::ColorBlue},
   };
   for (const Case& c : cases) {
     model::Settings.ColorPrint = c.colour;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -286,6 +288,42 @@ TEST(DialogTemplateTest, RefusesMalformedTemplates) {
     EXPECT_FALSE(ParseDialogTemplate(c.source, &error)) << c.source;
     EXPECT_EQ(error, c.error) << c.source;
   }
+}
+
+// The texts of the program's own templates fit their controls in the font
+// the dialogs are shown in: none is clipped.
+TEST(DialogTemplates, EveryTextFitsItsControl) {
+  testing::EnsureQtApp();
+  const char* saved = std::getenv("VEROZ_RESOURCES");
+  const std::string kept = saved != nullptr ? saved : "";
+  unsetenv("VEROZ_RESOURCES");
+  for (const char* name :
+       {"AspFarben", "ChartPar", "DruckPar", "GetOrte", "Legende", "NAMEERF", "NoHoroskop",
+        "ORTEERF", "OrbisTabelle", "Partner", "PrintDlg", "PrinterSetup", "PrnRadix", "PrnSyna",
+        "PrnTransit", "Radix", "ReoWin", "Transite"}) {
+    Dialog dialog(nullptr, name);
+    ASSERT_TRUE(dialog.Create()) << name;
+    for (QWidget* w : dialog.Widget()->findChildren<QWidget*>()) {
+      QString text;
+      int room = w->width();
+      if (auto* b = qobject_cast<QPushButton*>(w)) {
+        text = b->text();
+        room -= 6;  // the button's frame
+      } else if (auto* box = qobject_cast<QAbstractButton*>(w)) {
+        text = box->text();
+        room -= box->sizeHint().width() -
+                box->fontMetrics().horizontalAdvance(QString(text).remove('&'));
+      } else if (auto* l = qobject_cast<QLabel*>(w);
+                 l != nullptr && l->pixmap().isNull() && !l->wordWrap()) {
+        text = l->text();
+      }
+      text.remove('&');
+      if (text.isEmpty()) continue;
+      EXPECT_LE(w->fontMetrics().horizontalAdvance(text), room)
+          << name << ": \"" << text.toStdString() << "\" in " << w->width() << " pixels";
+    }
+  }
+  if (!kept.empty()) setenv("VEROZ_RESOURCES", kept.c_str(), 1);
 }
 
 }  // namespace

@@ -477,7 +477,11 @@ TEST_F(KitTest, ToolPaletteButtonsToggleAndKeepTheirState) {
   for (std::int16_t id = 441; id <= 452; ++id) {
     ToolboxButton b;
     b.id = id;
+    b.upBitmap = LoadBitmap(1000 + id);  // none for 452
+    b.downBitmap = LoadBitmap(5000 + id);
     SendMessage(&w, KIT_TOOLBOX_ADD, 0, reinterpret_cast<LPARAM>(&b));
+    DeleteObject(b.upBitmap);
+    DeleteObject(b.downBitmap);
   }
   EXPECT_EQ(palette.ButtonCount(), 12);
   SendMessage(&w, KIT_TOOLBOX_SETSTATE, 441, 1);
@@ -492,6 +496,20 @@ TEST_F(KitTest, ToolPaletteButtonsToggleAndKeepTheirState) {
   EXPECT_EQ(SendMessage(&w, KIT_TOOLBOX_ISDOWN, 442, 0), 1);
   QCoreApplication::sendEvent(&palette, &press);
   EXPECT_EQ(SendMessage(&w, KIT_TOOLBOX_ISDOWN, 442, 0), 0);
+  // The twelfth button has no pictures: its cell stays empty and a press there
+  // changes nothing.
+  const QPointF twelfth = palette.CellRect(11).center();
+  QMouseEvent pressTwelfth(QEvent::MouseButtonPress, twelfth, palette.mapToGlobal(twelfth),
+                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&palette, &pressTwelfth);
+  EXPECT_EQ(SendMessage(&w, KIT_TOOLBOX_ISDOWN, 452, 0), 0);
+  const QImage shot = palette.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect cell = palette.CellRect(11);
+  const QRgb ground = shot.pixel(cell.topLeft());
+  int others = 0;
+  for (int y = cell.top(); y <= cell.bottom(); ++y)
+    for (int x = cell.left(); x <= cell.right(); ++x) others += shot.pixel(x, y) != ground;
+  EXPECT_EQ(others, 0) << "the twelfth cell draws something";
 }
 
 // True when picture stands pixel for pixel somewhere inside area of shot.

@@ -6,10 +6,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWheelEvent>
+#include <vector>
 #include <cstdlib>
 
 #include "platform/ui/application.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/tests/qtapp.h"
 #include "platform/ui/window.h"
 
@@ -147,6 +152,105 @@ TEST_F(OwnedWindowsTest, OwnedWindowsStayAboveTheirOwnerAndGoWithIt) {
     EXPECT_TRUE(chartWidget.isNull());
     EXPECT_TRUE(popupWidget.isNull());
   }
+}
+
+// Alt and a letter in an owned window without a menu of its own open the main
+// window's menu of that letter; a window with its own menu of the letter keeps it.
+TEST_F(OwnedWindowsTest, TheMainMenusLettersWorkFromTheOtherWindows) {
+  int clicks = 0;
+  Window owner(nullptr, "main");
+  MakeOwner(owner, true, &clicks);
+  auto* popup = new Window(&owner, "popup");
+  popup->Attr.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  ASSERT_TRUE(popup->Create());
+  QMenuBar* bar = owner.GetMenu()->Bar();
+  ASSERT_EQ(bar->activeAction(), nullptr);
+  QTest::keyClick(popup->Widget(), Qt::Key_F, Qt::AltModifier);
+  ASSERT_NE(bar->activeAction(), nullptr);
+  EXPECT_EQ(bar->activeAction()->text(), "&File");
+  if (QMenu* open = bar->activeAction()->menu()) open->close();
+  // A letter the main menu lacks goes on to the window.
+  int keys = 0;
+  popup->Bind(WM_KEYDOWN, [&keys](Message& m) { keys += m.wParam == 'Q'; });
+  QTest::keyClick(popup->Widget(), Qt::Key_Q, Qt::AltModifier);
+  EXPECT_EQ(keys, 1);
+  // A window with a menu of its own keeps its own letter.
+  auto* framed = new Window(&owner, "framed");
+  framed->Attr.menu = "OWNERMENU";
+  framed->Attr.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  ASSERT_TRUE(framed->Create());
+  bar->setActiveAction(nullptr);
+  QTest::keyClick(framed->Widget(), Qt::Key_F, Qt::AltModifier);
+  EXPECT_EQ(bar->activeAction(), nullptr);
+}
+
+// The wheel scrolls a window with a vertical scroll bar three lines a notch.
+TEST_F(OwnedWindowsTest, TheWheelScrollsAWindowWithAScrollBar) {
+  Window w(nullptr, "list");
+  w.Attr.style = WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE;
+  w.Attr.w = 200;
+  w.Attr.h = 150;
+  std::vector<WPARAM> codes;
+  w.Bind(WM_VSCROLL, [&codes](Message& m) { codes.push_back(m.wParam); });
+  ASSERT_TRUE(w.Create());
+  const QPointF at(50, 50);
+  QWheelEvent down(at, w.Widget()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(w.Widget(), &down);
+  EXPECT_EQ(codes, (std::vector<WPARAM>{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL}));
+  codes.clear();
+  QWheelEvent up(at, w.Widget()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                 Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(w.Widget(), &up);
+  EXPECT_EQ(codes, (std::vector<WPARAM>{SB_LINEUP, SB_LINEUP, SB_LINEUP, SB_ENDSCROLL}));
+}
+
+// An owned window made in its owner's set-up is shown only once its owner is,
+// right after it: mapped first, the window manager would not know it as the
+// owner's and would stack the owner over it. Until then it counts as shown.
+TEST_F(OwnedWindowsTest, WindowsMadeInTheirOwnersSetUpAreShownAfterIt) {
+  struct Owner : Window {
+    Owner() : Window(nullptr, "main") {
+      Attr.w = 300;
+      Attr.h = 200;
+    }
+    void SetupWindow() override {
+      early = new Window(this, "early");
+      early->Attr.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+      early->Create();
+    }
+    Window* early = nullptr;
+  };
+  for (bool ownerVisible : {false, true}) {
+    SCOPED_TRACE(ownerVisible ? "shown by its creation" : "shown afterwards");
+    Owner owner;
+    if (ownerVisible) owner.Attr.style |= WS_VISIBLE;
+    bool ownerShownFirst = false;
+    int shows = 0;
+    ASSERT_TRUE(owner.Create());
+    ASSERT_NE(owner.early, nullptr);
+    owner.early->Bind(WM_SHOWWINDOW, [&](Message& m) {
+      if (m.wParam != 1) return;
+      ++shows;
+      ownerShownFirst = owner.Widget()->isVisible();
+    });
+    if (!ownerVisible) {
+      EXPECT_FALSE(owner.early->Widget()->isVisible());
+      EXPECT_TRUE(owner.early->IsVisible());
+      owner.ShowWindow(SW_SHOWNORMAL);
+      EXPECT_EQ(shows, 1);
+      EXPECT_TRUE(ownerShownFirst);
+    }
+    EXPECT_TRUE(owner.early->Widget()->isVisible());
+    EXPECT_TRUE(owner.early->IsVisible());
+  }
+  // One made once the owner exists shows at once, shown or not the owner.
+  Window owner(nullptr, "main");
+  ASSERT_TRUE(owner.Create());
+  auto* later = new Window(&owner, "later");
+  later->Attr.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  ASSERT_TRUE(later->Create());
+  EXPECT_TRUE(later->Widget()->isVisible());
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/datadir.h"
 #include "platform/ui/help.h"
@@ -34,8 +39,66 @@ TEST(HelpTest, ContextsOpenTheirPageOfTheProgramsHelpFolder) {
   EXPECT_TRUE(WinHelp(nullptr, "Veroz.HLP", HELP_QUIT, 0));
   EXPECT_EQ(opened, "");
   SetHelpViewer({});
-  // Without the page there is nothing to open.
+  // Without the page there is nothing to open, and a box says so.
+  std::vector<MessageBoxRequest> boxes;
+  SetMessageBoxAnswer([&](const MessageBoxRequest& r) {
+    boxes.push_back(r);
+    return IDOK;
+  });
   EXPECT_FALSE(WinHelp(nullptr, "Veroz.HLP", HELP_CONTEXT, 121));
+  SetMessageBoxAnswer({});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(home + "help/Veroz/121.html"), std::string::npos) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("cannot be found"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(HelpWindowWidget(), nullptr);
+}
+
+// The pages show in the program's own help window: a link is followed, Back and
+// Forward go along the pages seen, and a second request reuses the window.
+TEST(HelpTest, PagesShowInTheHelpWindowWithLinksBackAndForward) {
+  testing::EnsureQtApp();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string home = dir.path().toStdString() + "/";
+  SetProgramDirectory(home);
+  QDir().mkpath(QString::fromStdString(home + "help/Veroz"));
+  const std::string index = home + "help/Veroz/index.html";
+  const std::string page = home + "help/Veroz/105.html";
+  for (const auto& [file, body] :
+       {std::pair{index, std::string("<html><head><title>Index</title></head><body>"
+                                     "<a href=\"105.html\">Persons</a></body></html>")},
+        std::pair{page, std::string("<html><head><title>Persons</title></head>"
+                                    "<body>Record persons</body></html>")}}) {
+    QFile f(QString::fromStdString(file));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(body.c_str());
+  }
+  ASSERT_TRUE(WinHelp(nullptr, "Veroz.HLP", HELP_INDEX, 0));
+  QWidget* window = HelpWindowWidget();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(HelpWindowPage(), index);
+  EXPECT_NE(window->windowTitle().indexOf("Index"), -1);
+  auto* browser = window->findChild<QTextBrowser*>();
+  ASSERT_NE(browser, nullptr);
+  // The link, as a click on it follows it.
+  browser->setSource(browser->source().resolved(QUrl("105.html")));
+  EXPECT_EQ(HelpWindowPage(), page);
+  EXPECT_TRUE(browser->isBackwardAvailable());
+  browser->backward();
+  EXPECT_EQ(HelpWindowPage(), index);
+  EXPECT_TRUE(browser->isForwardAvailable());
+  browser->forward();
+  EXPECT_EQ(HelpWindowPage(), page);
+  // A context asked for later shows in the same window.
+  ASSERT_TRUE(WinHelp(nullptr, "Veroz.HLP", HELP_INDEX, 0));
+  EXPECT_EQ(HelpWindowWidget(), window);
+  EXPECT_EQ(HelpWindowPage(), index);
+  // Escape closes it.
+  QTest::keyClick(browser, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(HelpWindowWidget(), nullptr);
+  SetProgramDirectory("");
 }
 
 TEST(HelpTest, TheInstallsPagesServeWhereTheDataFolderHasNone) {
