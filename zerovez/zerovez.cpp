@@ -6,6 +6,10 @@
 
 #include "zerovez/helconst.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -479,7 +483,8 @@ constexpr int EPHE_SPAN = 100000;  // days per file
 constexpr int EPHE_STEP = 80;      // days between records
 constexpr int WINDOW = 6;          // records around the moment
 constexpr int OUTER_BODIES = 5;
-constexpr INT4 OPENING = -10000;  // file number while a file is being opened
+constexpr INT4 OPENING = -10000;            // file number while a file is being opened
+constexpr long FULL_TURN = 360L * 3600000;  // longitude unit: 0.001 arc second
 
 struct ephe_family {
   const char* routine;  // name in the diagnostics
@@ -509,6 +514,22 @@ std::string ephe_file_name(const char* prefix, INT4 n) {
   return name;
 }
 
+constexpr int NOT_REGULAR = -2;
+
+// A descriptor of the file for reading, -1 when it cannot be opened, or
+// NOT_REGULAR for a directory, a named pipe or a device. The open does not
+// wait: a named pipe would block it until a writer came.
+int open_regular(const std::string& name) {
+  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return NOT_REGULAR;
+  }
+  return fd;
+}
+
 // Opens the file of the family that holds the full Julian day jd, unless it
 // is open already, and seeks to that moment's record.
 INT2 file_posit(ephe_family& fam, REAL8 jd, FILE** lrzfpp) {
@@ -531,8 +552,15 @@ INT2 file_posit(ephe_family& fam, REAL8 jd, FILE** lrzfpp) {
   if (*lrzfpp == nullptr || n != fam.open_nr) {
     fam.open_nr = OPENING;
     if (*lrzfpp != nullptr) std::fclose(*lrzfpp);
-    *lrzfpp = std::fopen(name.c_str(), "rb");
+    *lrzfpp = nullptr;
+    const int fd = open_regular(name);
+    if (fd == NOT_REGULAR) {
+      diagnostic(std::string(fam.routine) + ": file " + name + " is not a regular file\n");
+      return -1;
+    }
+    if (fd >= 0) *lrzfpp = fdopen(fd, "rb");
     if (*lrzfpp == nullptr) {
+      if (fd >= 0) close(fd);
       diagnostic(std::string(fam.routine) + ": file " + name + " does not exist\n");
       return -1;
     }
@@ -548,7 +576,8 @@ INT2 file_posit(ephe_family& fam, REAL8 jd, FILE** lrzfpp) {
 }
 
 // Reads one record of the family at the current position into out (host
-// integers). A record cut short by the end of the file is a failure.
+// integers). A record cut short by the end of the file, or one that holds no
+// position, is a failure.
 INT2 read_record(ephe_family& fam, FILE* fp, INT4* out) {
   unsigned char raw[OUTER_BODIES * 3 * 4];
   const int nbytes = fam.bodies * 3 * 4;
@@ -560,6 +589,16 @@ INT2 read_record(ephe_family& fam, FILE* fp, INT4* out) {
   }
   if constexpr (std::endian::native == std::endian::little) longreorder(raw, nbytes);
   std::memcpy(out, raw, static_cast<size_t>(nbytes));
+  // A damaged record must not pass for a position: a longitude within one
+  // turn, a radius above zero and a height no greater than the radius.
+  for (int b = 0; b < fam.bodies; ++b) {
+    const long lon = out[3 * b], rad = out[3 * b + 1], zet = out[3 * b + 2];
+    if (lon < 0 || lon > FULL_TURN || rad <= 0 || std::labs(zet) > rad) {
+      diagnostic(std::string(fam.routine) + ": damaged record in " +
+                 ephe_file_name(fam.prefix, fam.open_nr) + "\n");
+      return -1;
+    }
+  }
   return 0;
 }
 

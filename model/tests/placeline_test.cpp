@@ -137,6 +137,16 @@ TEST(ReadPlaceLine, RejectsALineThatIsNoPlace) {
       {"a block in the country", Line("Bern", "7.44", "46.95", "\xDB")},
       {"no CR LF at the end", noLineEnd},
       {"LF for CR", lfOnly},
+      {"a line of 0xFF", std::string(74, '\xFF')},
+      {"a line of 0xFF with CR LF", std::string(72, '\xFF') + "\r\n"},
+      {"a line of zero bytes with CR LF", std::string(72, '\0') + "\r\n"},
+      {"a line of blanks with CR LF", std::string(72, ' ') + "\r\n"},
+      {"a line of CR LF pairs",
+       [] {
+         std::string l;
+         for (int i = 0; i < 37; ++i) l += "\r\n";
+         return l;
+       }()},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(c.line.size(), 74u) << c.what;

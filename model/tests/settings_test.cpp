@@ -1,10 +1,12 @@
 #include "model/settings.h"
 
 #include "model/houses.h"
+#include "platform/base/tests/mutator.h"
 #include "platform/base/tests/testenv.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -328,4 +330,77 @@ TEST(Settings, WindowPlacements) {
       std::string::npos);
   ReadWindowPos("PlaceList", pos);
   EXPECT_EQ(pos, p);
+}
+
+namespace {
+
+void ExpectInRange(double v, double lo, double hi, const std::string& what) {
+  EXPECT_TRUE(v >= lo && v <= hi) << what << " = " << v;
+}
+
+// Every field of the loaded record lies in the range its users rely on.
+void ExpectSettingsInRange(const std::string& what) {
+  const SettingsRecord& s = Settings;
+  EXPECT_LT(s.HouseSystem, HouseSystemNames.size()) << what;
+  for (double v : {s.XFactor, s.YFactor}) ExpectInRange(v, 0.1, 10.0, what + " factor");
+  for (double v : {s.LMargin, s.RMargin, s.TMargin, s.BMargin, s.Head, s.Foot})
+    ExpectInRange(v, 0.0, 20.0, what + " length");
+  for (std::int32_t v :
+       {s.ThickCircle, s.ThinCircle, s.MainAspect, s.HelpAspect, s.ThickACMC, s.ThickHouse})
+    ExpectInRange(v, 0, 1000, what + " pen");
+  for (const LOGFONT* f : {&s.HeadFont, &s.TitleFont, &s.TextFont, &s.ElementFont, &s.TableFont,
+                           &s.HoroTabFont, &s.AspTabFont}) {
+    ExpectInRange(f->lfHeight, -1000, 1000, what + " font height");
+    ExpectInRange(f->lfWeight, 0, 1000, what + " font weight");
+    EXPECT_LT(strnlen(f->lfFaceName.data(), f->lfFaceName.size()), f->lfFaceName.size()) << what;
+  }
+  for (const auto& kind : s.Orbs)
+    for (const auto& row : kind)
+      for (const Real6& orb : row)
+        if (orb.Bytes[0] != 0) ExpectInRange(static_cast<double>(orb), -30.0, 30.0, what + " orb");
+  for (const auto* a :
+       {&s.PlanetXOfs, &s.PlanetYOfs, &s.SignXOfs, &s.SignYOfs, &s.AspXOfs, &s.AspYOfs,
+        &s.ElementXOfs, &s.ElementYOfs, &s.ElePlanetXOfs, &s.ElePlanetYOfs})
+    for (double v : *a) ExpectInRange(v, -10.0, 10.0, what + " offset");
+  for (const ChartGeometry& g : s.Geometry)
+    for (std::int32_t v :
+         {g.CenterX, g.CenterY, g.CircleChart, g.CircleTransit, g.CircleCusp, g.CircleOutSide,
+          g.CircleScale1, g.CircleScale2, g.CircleScale3, g.CirclePlanet, g.CircleAspect})
+      ExpectInRange(v, 0, 20000, what + " geometry");
+  for (COLORREF c : s.PlanetColor) EXPECT_EQ(c & 0xFF000000u, 0u) << what;
+  for (COLORREF c : s.AspColor) EXPECT_EQ(c & 0xFF000000u, 0u) << what;
+}
+
+}  // namespace
+
+// Mutated profiles: the settings come out in range, and what they save reads
+// back as the same settings.
+TEST(Settings, MutatedProfilesLoadInRangeAndSaveStably) {
+  testenv::TempDir dir;
+  const std::string profile = DefaultProfile();
+  ASSERT_FALSE(profile.empty());
+  const int count = mutation::Count(60);
+  const std::uint32_t first = mutation::FirstSeed();
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t seed = first + static_cast<std::uint32_t>(i);
+    mutation::Mutator m(seed);
+    std::string damaged = profile;
+    for (std::uint32_t k = 1 + m.Below(8); k > 0; --k) damaged = m.Mutate(damaged);
+    dir.Write(ProfileFileName, damaged);
+    const std::string what = "seed " + std::to_string(seed);
+    LoadSettings();
+    ExpectSettingsInRange(what);
+    ASSERT_TRUE(SaveSettings()) << what;
+    const std::string saved = dir.Read(ProfileFileName);
+    LoadSettings();
+    ExpectSettingsInRange(what);
+    ASSERT_TRUE(SaveSettings()) << what;
+    const std::string again = dir.Read(ProfileFileName);
+    const auto diff = std::mismatch(saved.begin(), saved.end(), again.begin(), again.end());
+    const auto at = static_cast<std::size_t>(diff.first - saved.begin());
+    EXPECT_TRUE(again == saved) << what << ": first change at byte " << at << ": \""
+                                << saved.substr(at > 40 ? at - 40 : 0, 80) << "\" became \""
+                                << again.substr(at > 40 ? at - 40 : 0, 80) << "\"";
+    if (HasFailure()) return;
+  }
 }

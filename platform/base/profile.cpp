@@ -1,6 +1,7 @@
 // Profile files. The file is read whole for each call and rewritten whole for each
 // write, through a temporary file renamed over the old one, so that a failed write
-// leaves the old file as it was. Lines keep their bytes; a line is a section
+// leaves the old file as it was. Lines keep their bytes and their own line ends
+// (new lines take the file's first); a line is a section
 // header "[name]", a "key=value" pair (blanks around key and value ignored), or
 // anything else (comments, blank lines), which is kept and otherwise ignored.
 #include "platform/base/profile.h"
@@ -12,11 +13,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -27,7 +28,18 @@ constexpr const char* WinIniName = "WIN.INI";
 
 struct ProfileText {
   std::vector<std::string> lines;  // without line ends
+  std::vector<std::string> ends;   // the line end of each line, kept as it was
   std::string eol = "\n";          // the line end new lines get
+  bool readable = true;            // false: the file is there but unreadable
+
+  void Insert(std::size_t at, std::string line) {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    ends.insert(ends.begin() + static_cast<std::ptrdiff_t>(at), eol);
+  }
+  void Erase(std::size_t at) {
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+    ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(at));
+  }
 };
 
 std::string_view Trim(std::string_view s) {
@@ -64,11 +76,39 @@ std::optional<KeyLine> ParseKeyLine(std::string_view line) {
   return KeyLine{Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))};
 }
 
+// A profile is a few kilobytes; each call reads the file whole, so a huge one
+// would stall the program's start for minutes. It is left alone unread.
+constexpr off_t MaxProfileSize = 1 << 20;
+
+// The whole file; false when it is there but cannot be read whole, is larger
+// than MaxProfileSize, or is no regular file (a directory, or a named pipe that
+// would wait for a writer). A missing file reads as empty.
+bool ReadBytes(const std::string& file, std::string& all) {
+  all.clear();
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MaxProfileSize;
+  char chunk[65536];
+  while (ok) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    all.append(chunk, static_cast<std::size_t>(n));
+    if (all.size() > static_cast<std::size_t>(MaxProfileSize)) ok = false;
+  }
+  ::close(fd);
+  return ok;
+}
+
 ProfileText ReadProfile(const std::string& file) {
   ProfileText text;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return text;
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string all;
+  if (!ReadBytes(file, all)) {
+    text.readable = false;
+    return text;
+  }
   std::size_t pos = 0;
   bool eolSeen = false;
   while (pos < all.size()) {
@@ -81,6 +121,8 @@ ProfileText ReadProfile(const std::string& file) {
       eolSeen = true;
     }
     text.lines.emplace_back(all, pos, cut - pos);
+    // A last line without its line end gets one when the file is written.
+    text.ends.push_back(nl == std::string::npos ? std::string() : all.substr(cut, end + 1 - cut));
     pos = end + 1;
   }
   return text;
@@ -100,9 +142,9 @@ bool WriteAll(int fd, const std::string& data) {
 
 bool WriteProfile(const std::string& file, const ProfileText& text) {
   std::string data;
-  for (const std::string& line : text.lines) {
-    data += line;
-    data += text.eol;
+  for (std::size_t i = 0; i < text.lines.size(); ++i) {
+    data += text.lines[i];
+    data += text.ends[i].empty() ? text.eol : text.ends[i];
   }
   std::string tmp = file + ".~" + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -116,8 +158,10 @@ bool WriteProfile(const std::string& file, const ProfileText& text) {
   return ok;
 }
 
+// A value ends at a NUL byte, so that its length is that of the C text.
 int CopyOut(std::string_view value, char* buffer, int size) {
   if (!buffer || size <= 0) return 0;
+  value = value.substr(0, value.find('\0'));
   std::size_t n = std::min(value.size(), static_cast<std::size_t>(size - 1));
   std::memcpy(buffer, value.data(), n);
   buffer[n] = '\0';
@@ -168,7 +212,9 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
     newLine = std::string(k) + "=" + std::string(Trim(v));
   }
 
+  // A file that is there but cannot be read would be replaced by the one key.
   ProfileText text = ReadProfile(file);
+  if (!text.readable) return false;
   std::vector<std::string>& lines = text.lines;
   std::optional<std::size_t> header;
   std::size_t end = lines.size();  // the next section header or the end
@@ -183,9 +229,9 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
   }
   if (!header) {
     if (!newLine) return true;
-    if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
-    lines.push_back(std::string("[").append(sec).append("]"));
-    lines.push_back(*newLine);
+    if (!lines.empty() && !Trim(lines.back()).empty()) text.Insert(lines.size(), "");
+    text.Insert(lines.size(), std::string("[").append(sec).append("]"));
+    text.Insert(lines.size(), *newLine);
     return WriteProfile(file, text);
   }
   std::size_t begin = *header + 1;
@@ -195,13 +241,13 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
       if (newLine)
         lines[i] = *newLine;
       else
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+        text.Erase(i);
       return WriteProfile(file, text);
     }
     if (!Trim(lines[i]).empty()) lastContent = i + 1;
   }
   if (!newLine) return true;
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastContent), *newLine);
+  text.Insert(lastContent, *newLine);
   return WriteProfile(file, text);
 }
 

@@ -13,7 +13,9 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
 
 // Replaces the key in place, or adds it at the end of its section, or adds the section
 // at the end of the file; creates the file on the first write. A null value deletes
-// the key. Returns false when the file cannot be written.
+// the key. Returns false when the file cannot be written, or when it is there but
+// cannot be read (a directory, a named pipe, no permission, over 1 MiB), which is
+// left as it is; such a file reads as a missing one.
 bool WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const std::string& file);
 

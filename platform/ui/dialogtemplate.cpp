@@ -70,11 +70,26 @@ bool Number(const std::string& s, long long& v) {
   }
   const char* first = s.data() + start;
   const char* last = s.data() + s.size();
+  // One sign only: the conversion would take a second one.
+  if (first == last || *first == '-') return false;
   auto [p, ec] = std::from_chars(first, last, v, base);
-  if (ec != std::errc() || p != last || first == last) return false;
+  if (ec != std::errc() || p != last) return false;
   if (negative) v = -v;
   return true;
 }
+
+// A number within lo..hi.
+bool Number(const std::string& s, long long& v, long long lo, long long hi) {
+  return Number(s, v) && v >= lo && v <= hi;
+}
+
+// Positions, sizes and ids of a template are 16-bit; the font size is one of a
+// dialog's, so that a damaged template cannot ask for windows or fonts the
+// screen cannot hold.
+constexpr long long UnitMin = -32768, UnitMax = 32767;
+constexpr long long IdMax = 65535;
+constexpr long long FontSizeMax = 255;
+constexpr long long LengthMax = 65535;
 
 std::string Cp1252(const std::string& utf8) {
   return FromQString(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
@@ -114,23 +129,25 @@ std::optional<DialogTemplate> ParseDialogTemplate(const std::string& source, std
       t.style = static_cast<std::uint32_t>(n[0]);
     } else if (key == "RECT" && w.size() == 5) {
       for (int i = 0; i < 4; ++i) {
-        if (!Number(w[static_cast<std::size_t>(i) + 1], n[i])) return fail("number expected");
+        if (!Number(w[static_cast<std::size_t>(i) + 1], n[i], UnitMin, UnitMax))
+          return fail("number expected");
       }
       t.x = static_cast<int>(n[0]);
       t.y = static_cast<int>(n[1]);
       t.w = static_cast<int>(n[2]);
       t.h = static_cast<int>(n[3]);
-    } else if (key == "FONT" && w.size() == 3 && Number(w[1], n[0]) && q[2]) {
+    } else if (key == "FONT" && w.size() == 3 && Number(w[1], n[0], 0, FontSizeMax) && q[2]) {
       t.fontSize = static_cast<int>(n[0]);
       t.fontFace = w[2];
     } else if (key == "CONTROL" && w.size() >= 8) {
       ControlTemplate c;
-      if (!Number(w[1], n[0])) return fail("control id expected");
+      if (!Number(w[1], n[0], UnitMin, IdMax)) return fail("control id expected");
       c.id = static_cast<int>(n[0]);
       c.kind = w[2];
       if (Kinds().count(c.kind) == 0) return fail("unknown control kind " + c.kind);
       for (int i = 0; i < 4; ++i) {
-        if (!Number(w[static_cast<std::size_t>(i) + 3], n[i + 1])) return fail("number expected");
+        if (!Number(w[static_cast<std::size_t>(i) + 3], n[i + 1], UnitMin, UnitMax))
+          return fail("number expected");
       }
       c.x = static_cast<int>(n[1]);
       c.y = static_cast<int>(n[2]);
@@ -143,7 +160,7 @@ std::optional<DialogTemplate> ParseDialogTemplate(const std::string& source, std
         long long v = 0;
         if (opt.rfind("style=", 0) == 0 && Number(opt.substr(6), v)) {
           c.style = static_cast<std::uint32_t>(v);
-        } else if (opt.rfind("len=", 0) == 0 && Number(opt.substr(4), v) && v >= 0) {
+        } else if (opt.rfind("len=", 0) == 0 && Number(opt.substr(4), v, 0, LengthMax)) {
           c.length = static_cast<int>(v);
         } else if (opt == "tab") {
           c.tabStop = true;

@@ -1,6 +1,7 @@
 #include "platform/ui/resources.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,9 @@ std::optional<std::string> ReadResource(const std::string& path) {
     places << QString::fromLocal8Bit(dir) + "/" + QString::fromStdString(path);
   places << ":/resources/" + QString::fromStdString(path);
   for (const QString& place : places) {
+    // Only a regular file of the user's folder: a named pipe would keep the
+    // open waiting, a device would never end.
+    if (!place.startsWith(':') && !QFileInfo(place).isFile()) continue;
     QFile f(place);
     if (f.open(QIODevice::ReadOnly)) {
       const QByteArray bytes = f.readAll();

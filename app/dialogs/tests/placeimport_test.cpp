@@ -20,6 +20,7 @@
 
 #include "app/dialogs/placeimport.h"
 #include "model/tests/placelines.h"
+#include "platform/base/tests/mutator.h"
 #include "app/tests/appqt.h"
 #include "engine/dbglue.h"
 #include "engine/dbinterface.h"
@@ -414,6 +415,38 @@ TEST_F(PlaceImportTest, TheDeliveredPlacesFileImportsWhole) {
   }
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text.rfind(std::to_string(lines) + " places imported, 0 of them", 0), 0u);
+}
+
+// Mutated files of good lines: a file is refused whole with its box, or read
+// whole, each record imported or rejected, with the summary.
+TEST_F(PlaceImportTest, MutatedFilesAreRefusedWholeOrReadRecordByRecord) {
+  std::string good;
+  for (int i = 0; i < 12; ++i)
+    good += Line("Place " + std::to_string(i), std::to_string(i) + ".25", "47.5", "CH", "15", "8");
+  const int count = mutation::Count(25);
+  const std::uint32_t first = mutation::FirstSeed();
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t seed = first + static_cast<std::uint32_t>(i);
+    mutation::Mutator m(seed);
+    const std::string bytes = m.Mutate(good);
+    const std::int32_t before = StoredPlaces();
+    boxes.clear();
+    const ImportCounts counts = Import(Write("mutated.ASC", bytes));
+    const std::string what = "seed " + std::to_string(seed);
+    ASSERT_EQ(boxes.size(), 1u) << what;
+    EXPECT_FALSE(model::PlaceFileOpen) << what;
+    if (boxes[0].caption == "Error reading places") {
+      EXPECT_EQ(counts.Imported + counts.Rejected, 0) << what;
+      EXPECT_EQ(StoredPlaces(), before) << what;
+    } else {
+      EXPECT_EQ(bytes.size() % PlaceLineLength, 0u) << what;
+      EXPECT_EQ(static_cast<std::size_t>(counts.Imported + counts.Rejected),
+                bytes.size() / PlaceLineLength)
+          << what;
+      EXPECT_LE(StoredPlaces(), before + counts.Imported) << what;
+    }
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace

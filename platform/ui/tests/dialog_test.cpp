@@ -273,6 +273,15 @@ TEST(DialogTemplateTest, RefusesMalformedTemplates) {
       {"DIALOG \"A\"\nCONTROL 1 edit 0 0 1 1 \"abc\n", "line 2: unterminated text"},
       {"DIALOG \"A\"\nCONTROL 1 edit 0 0 1 1 \"\" len=-3\n", "line 2: unknown option len=-3"},
       {"DIALOG \"A\"\nRECT 1 2 3 z\n", "line 2: number expected"},
+      // Numbers no dialog holds.
+      {"DIALOG \"A\"\nRECT --9223372036854775808 0 1 1\n", "line 2: number expected"},
+      {"DIALOG \"A\"\nRECT 0 0 99999 1\n", "line 2: number expected"},
+      {"DIALOG \"A\"\nRECT 0 0 1 -0x7FFFFFFF\n", "line 2: number expected"},
+      {"DIALOG \"A\"\nFONT 30000 \"Helv\"\n", "line 2: unknown or incomplete line FONT"},
+      {"DIALOG \"A\"\nCONTROL 4294967297 edit 0 0 1 1 \"\"\n", "line 2: control id expected"},
+      {"DIALOG \"A\"\nCONTROL 1 edit 0 2147483648 1 1 \"\"\n", "line 2: number expected"},
+      {"DIALOG \"A\"\nCONTROL 1 edit 0 0 1 1 \"\" len=99999999999\n",
+       "line 2: unknown option len=99999999999"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -1,13 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QDir>
 #include <QIcon>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QWidget>
+#include <chrono>
+#include <future>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/base/tests/mutator.h"
 #include "platform/ui/dialogtemplate.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
@@ -315,6 +325,84 @@ TEST(ResourceFilesTest, EveryDialogTemplateAndMenuParses) {
     std::string error;
     EXPECT_TRUE(ParseMenu(*ReadResource("menus/" + file.toStdString()), nodes, &error))
         << file.toStdString() << ": " << error;
+  }
+}
+
+// What is no regular file in the user's resource folder is passed over for the
+// built-in resource: a named pipe would keep the read waiting for a writer.
+TEST(ResourceFilesTest, ANamedPipeOrDirectoryInTheUsersFolderGivesTheBuiltInResource) {
+  testing::EnsureQtApp();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkpath("dialogs/GetOrte.dlg"));
+  ASSERT_TRUE(QDir(dir.path()).mkpath("menus"));
+  const std::string fifo = dir.path().toStdString() + "/menus/ZusatzMenu.menu";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  setenv("VEROZ_RESOURCES", dir.path().toLocal8Bit().constData(), 1);
+  auto read = std::async(std::launch::async, [] {
+    return std::make_pair(ReadResource("menus/ZusatzMenu.menu"),
+                          ReadResource("dialogs/GetOrte.dlg"));
+  });
+  if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+    ADD_FAILURE() << "the read of a named pipe waits for a writer";
+  }
+  const auto [menu, dialog] = read.get();
+  unsetenv("VEROZ_RESOURCES");
+  EXPECT_EQ(menu, ReadResource("menus/ZusatzMenu.menu"));
+  EXPECT_EQ(dialog, ReadResource("dialogs/GetOrte.dlg"));
+  ASSERT_TRUE(dialog);
+  EXPECT_NE(dialog->find("DIALOG \"GetOrte\""), std::string::npos);
+}
+
+// A user's resource folder (VEROZ_RESOURCES) may hold damaged files: each
+// parses, or is refused with an error, and what parses is in range.
+TEST(ResourceFilesTest, MutatedTemplatesMenusAndStringsParseOrAreRefused) {
+  testing::EnsureQtApp();
+  std::vector<std::string> dialogs, menus;
+  for (const QString& file : QDir(":/resources/dialogs").entryList())
+    dialogs.push_back(*ReadResource("dialogs/" + file.toStdString()));
+  for (const QString& file : QDir(":/resources/menus").entryList())
+    menus.push_back(*ReadResource("menus/" + file.toStdString()));
+  const std::string strings = *ReadResource("strings/strings.txt");
+  ASSERT_FALSE(dialogs.empty());
+  ASSERT_FALSE(menus.empty());
+  const int count = mutation::Count(300);
+  const std::uint32_t first = mutation::FirstSeed();
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t seed = first + static_cast<std::uint32_t>(i);
+    const std::string what = "seed " + std::to_string(seed);
+    mutation::Mutator m(seed);
+    std::string error;
+    const std::string& dialog = dialogs[m.Below(static_cast<std::uint32_t>(dialogs.size()))];
+    if (const auto t = ParseDialogTemplate(m.Mutate(dialog), &error)) {
+      for (int v : {t->x, t->y, t->w, t->h}) EXPECT_TRUE(v >= -32768 && v <= 32767) << what;
+      EXPECT_TRUE(t->fontSize >= 0 && t->fontSize <= 255) << what;
+      for (const ControlTemplate& c : t->controls) {
+        for (int v : {c.x, c.y, c.w, c.h}) EXPECT_TRUE(v >= -32768 && v <= 32767) << what;
+        EXPECT_TRUE(c.length >= 0 && c.length <= 65535) << what;
+      }
+    } else {
+      EXPECT_FALSE(error.empty()) << what;
+    }
+    std::vector<MenuNode> nodes;
+    error.clear();
+    if (!ParseMenu(m.Mutate(menus[m.Below(static_cast<std::uint32_t>(menus.size()))]), nodes,
+                   &error)) {
+      EXPECT_FALSE(error.empty()) << what;
+    }
+    error.clear();
+    std::map<unsigned, std::string> texts;
+    if (!detail::ParseStringTable(
+            m.Mutate(strings),
+            [](unsigned id, std::string text, void* ctx) {
+              (*static_cast<std::map<unsigned, std::string>*>(ctx))[id] = std::move(text);
+            },
+            &texts, &error)) {
+      EXPECT_FALSE(error.empty()) << what;
+    }
+    if (HasFailure()) return;
   }
 }
 
