@@ -531,10 +531,11 @@ class Rebuild {
     return true;
   }
 
-  // The slots of the saved copy in blocks; a slot cut off at the end is no
-  // slot. A slot that does not begin with a LongInt 0 is free, or a record
-  // whose first bytes are damaged: which, the free chain tells afterwards.
-  bool CopySlots(int64_t slots) {
+  // Reads the saved copy's header (its free-chain head), then hands each slot
+  // to each(number, bytes) in blocks; a slot cut off at the end is no slot.
+  // Stops at a read that fails or when each gives false.
+  template <typename Each>
+  bool ForEachSavedSlot(int64_t slots, Each each) {
     if (slots < 1) return true;
     ReadAt(save_, 0, recLen_, read_.data());  // the header
     if (!DbOk) return false;
@@ -544,22 +545,29 @@ class Rebuild {
       ReadAt(save_, s * recLen_, n * recLen_, in_.data());
       if (!DbOk) return false;
       for (int64_t i = 0; i < n; ++i) {
-        const uint8_t* slot = in_.data() + i * recLen_;
-        const auto done = static_cast<int32_t>(std::min<int64_t>(s + i, INT32_MAX));
-        if (GetI32(slot) == 0) {
-          int32_t ref = 0;
-          uint8_t* to = OutSlot(&ref);
-          if (!to) return false;
-          std::memcpy(to, slot, static_cast<size_t>(recLen_));
-          if (!SortKeys(to, ref)) return false;
-        } else {
-          notLive_.push_back({done, GetI32(slot)});
-        }
-        if (!Progress(0, done, total_, slot, RecordLength())) return false;
+        if (!each(s + i, in_.data() + i * recLen_)) return false;
       }
       s += n;
     }
     return true;
+  }
+
+  // A slot that does not begin with a LongInt 0 is free, or a record whose
+  // first bytes are damaged: which, the free chain tells afterwards.
+  bool CopySlots(int64_t slots) {
+    return ForEachSavedSlot(slots, [&](int64_t number, const uint8_t* slot) {
+      const auto done = static_cast<int32_t>(std::min<int64_t>(number, INT32_MAX));
+      if (GetI32(slot) == 0) {
+        int32_t ref = 0;
+        uint8_t* to = OutSlot(&ref);
+        if (!to) return false;
+        std::memcpy(to, slot, static_cast<size_t>(recLen_));
+        if (!SortKeys(to, ref)) return false;
+      } else {
+        notLive_.push_back({done, GetI32(slot)});
+      }
+      return Progress(0, done, total_, slot, RecordLength());
+    });
   }
 
   // Stores a record as a chain: its tail in continuation slots from the last
@@ -637,21 +645,11 @@ class Rebuild {
   // Chains: the slots of the saved copy that begin with no LongInt 0, for
   // ReportDamaged.
   bool ScanChainSlots(int64_t slots) {
-    if (slots < 1) return true;
-    ReadAt(save_, 0, recLen_, read_.data());
-    if (!DbOk) return false;
-    firstFree_ = GetI32(read_.data());
-    for (int64_t s = 1; s < slots;) {
-      const int64_t n = std::min<int64_t>(blockSlots_, slots - s);
-      ReadAt(save_, s * recLen_, n * recLen_, in_.data());
-      if (!DbOk) return false;
-      for (int64_t i = 0; i < n; ++i) {
-        const int32_t first = GetI32(in_.data() + i * recLen_);
-        if (first != 0) notLive_.push_back({static_cast<int32_t>(s + i), first});
-      }
-      s += n;
-    }
-    return true;
+    return ForEachSavedSlot(slots, [&](int64_t number, const uint8_t* slot) {
+      const int32_t first = GetI32(slot);
+      if (first != 0) notLive_.push_back({static_cast<int32_t>(number), first});
+      return true;
+    });
   }
 
   // A slot that does not begin with a LongInt 0 and lies on no free chain from
