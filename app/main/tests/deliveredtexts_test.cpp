@@ -73,51 +73,6 @@ TEST_F(DeliveredTexts, AFreshDataFolderGetsTheTextsAndAnOwnFileStays) {
   EXPECT_NE(error.find("Cannot copy the texts file"), std::string::npos) << error;
 }
 
-// Every key of every kind, over all planets, signs, houses and aspects; an
-// aspect pair in either order, as the window and the reports ask for it.
-TEST_F(DeliveredTexts, HoldsATextForEveryKeyAChartCanAskFor) {
-  std::string error;
-  ASSERT_EQ(CopyTextsFile(VEROZ_TEXTS_DIR, data_, &error), 2) << error;
-  QDir::setCurrent(QString::fromStdString(data_));
-  ASSERT_GT(engine::DbInit(0, 1 << 20, 0), 0);
-  model::OpenTextFile(model::TextFileName);
-  ASSERT_TRUE(model::TextFileOpen);
-
-  int asked = 0;
-  std::vector<std::string> missing;
-  auto expect = [&](int kind, int a, int b, int c, int d, int e) {
-    ++asked;
-    std::int32_t ref = 0;
-    const auto u = [](int v) { return static_cast<std::uint8_t>(v); };
-    engine::FindKeyRetry(model::TextFile, 1, ref,
-                         model::MakeTextKey(u(kind), u(a), u(b), u(c), u(d), u(e)));
-    if (engine::DbOk) model::ReadText(ref);
-    if (!engine::DbOk || model::TextBufferLength() < 40)
-      missing.push_back(std::to_string(kind) + " " + std::to_string(a) + " " + std::to_string(b) +
-                        " " + std::to_string(c) + " " + std::to_string(d) + " " +
-                        std::to_string(e));
-  };
-  for (int n = 1; n <= 6; ++n) expect(model::TextGeneral, 0, 0, 0, 0, n);
-  for (int p = 0; p <= 10; ++p) {
-    for (int s = 0; s < 12; ++s) expect(model::TextPlanetInSign, p, 0, s, 0, 0);
-    for (int h = 1; h <= 12; ++h) expect(model::TextPlanetInHouse, p, 0, 0, 0, h);
-    for (int m = 1; m <= 3; ++m) expect(model::TextPlanetMeaning, p, 0, 0, 0, m);
-    for (int q = 0; q <= 10; ++q) {
-      for (int a = 1; a <= 11; ++a) {
-        if (q != p) expect(model::TextAspect, p, q, 0, 0, a);
-        expect(model::TextSynastryAspect, p, q, 0, 0, a);
-      }
-    }
-  }
-  for (int s = 0; s < 12; ++s) {
-    expect(model::TextMoonSign, 1, 0, s, 0, 0);
-    for (int asc = 0; asc < 12; ++asc) expect(model::TextSunAscendant, 0, 0, s, asc, 0);
-  }
-  EXPECT_EQ(asked, 6 + 11 * (12 + 12 + 3 + 10 * 11 + 11 * 11) + 12 * 13);
-  EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first " << missing.front();
-  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
-}
-
 // The names a text of each key holds, as the reports and the window head it.
 const char* const Planets[11] = {"Sun",    "Moon",   "Mercury", "Venus", "Mars", "Jupiter",
                                  "Saturn", "Uranus", "Neptune", "Pluto", "Node"};
@@ -242,6 +197,44 @@ class DeliveredTextsRead : public DeliveredTexts {
     return all;
   }
 };
+
+// Every key of every kind, over all planets, signs, houses and aspects; an
+// aspect pair in either order, as the window and the reports ask for it.
+TEST_F(DeliveredTextsRead, HoldsATextForEveryKeyAChartCanAskFor) {
+  int asked = 0;
+  std::vector<std::string> missing;
+  auto expect = [&](int kind, int a, int b, int c, int d, int e) {
+    ++asked;
+    std::int32_t ref = 0;
+    const auto u = [](int v) { return static_cast<std::uint8_t>(v); };
+    engine::FindKeyRetry(model::TextFile, 1, ref,
+                         model::MakeTextKey(u(kind), u(a), u(b), u(c), u(d), u(e)));
+    if (engine::DbOk) model::ReadText(ref);
+    if (!engine::DbOk || model::TextBufferLength() < 40)
+      missing.push_back(std::to_string(kind) + " " + std::to_string(a) + " " + std::to_string(b) +
+                        " " + std::to_string(c) + " " + std::to_string(d) + " " +
+                        std::to_string(e));
+  };
+  for (int n = 1; n <= 6; ++n) expect(model::TextGeneral, 0, 0, 0, 0, n);
+  for (int p = 0; p <= 10; ++p) {
+    for (int s = 0; s < 12; ++s) expect(model::TextPlanetInSign, p, 0, s, 0, 0);
+    for (int h = 1; h <= 12; ++h) expect(model::TextPlanetInHouse, p, 0, 0, 0, h);
+    for (int m = 1; m <= 3; ++m) expect(model::TextPlanetMeaning, p, 0, 0, 0, m);
+    for (int q = 0; q <= 10; ++q) {
+      for (int a = 1; a <= 11; ++a) {
+        if (q != p) expect(model::TextAspect, p, q, 0, 0, a);
+        expect(model::TextSynastryAspect, p, q, 0, 0, a);
+      }
+    }
+  }
+  for (int s = 0; s < 12; ++s) {
+    expect(model::TextMoonSign, 1, 0, s, 0, 0);
+    for (int asc = 0; asc < 12; ++asc) expect(model::TextSunAscendant, 0, 0, s, asc, 0);
+  }
+  EXPECT_EQ(asked, 6 + 11 * (12 + 12 + 3 + 10 * 11 + 11 * 11) + 12 * 13);
+  EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first " << missing.front();
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
 
 std::string KeyText(const std::array<int, 6>& k) {
   std::string s;
